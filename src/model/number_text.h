@@ -1,0 +1,17 @@
+#pragma once
+// Numbers as users type them and as program files hold them.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quintava {
+
+// Leading white space is skipped, one optional '+' or '-' is taken, then decimal digits up to the
+// first other character. A text without digits reads as 0. The value wraps to 16 bits, so an
+// absurdly long run of digits is defined behaviour rather than overflow.
+std::int16_t readNumber(std::string_view text);
+
+// "%2d": a blank before a single digit, the form the system itself writes for delays.
+std::string formatDelay(int value);
+
+}  // namespace quintava

@@ -1,0 +1,15 @@
+#include "model/step_program.h"
+
+#include "model/number_text.h"
+
+namespace quintava {
+
+void initStepProgram(StepProgram& program) {
+  for (int i = 0; i < kMaxSteps; ++i) {
+    program.stepOutputs[i] = 0;
+    program.delayText[i] = formatDelay(1);
+    program.stepDelays[i] = readNumber(program.delayText[i]);
+  }
+}
+
+}  // namespace quintava

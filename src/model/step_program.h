@@ -1,0 +1,34 @@
+#pragma once
+// The one step program that the user edits, files and transfers.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace quintava {
+
+constexpr int kMaxSteps = 50;
+constexpr std::size_t kDelayTextWidth = 2;    // characters, without a terminator
+constexpr std::size_t kOutputsTextWidth = 3;
+constexpr std::size_t kLengthTextWidth = 3;
+
+struct StepProgram {
+  // Bit n set switches output n+1 on; bits 8..15 are kept but never reach the controller.
+  std::array<std::uint16_t, kMaxSteps> stepOutputs{};
+  std::array<std::int16_t, kMaxSteps> stepDelays{};
+  // The delay as the editor shows it and program files store it, at most kDelayTextWidth characters.
+  std::array<std::string, kMaxSteps> delayText{};
+  // Scratch texts of the program-file reader and writer.
+  std::array<std::string, kMaxSteps> outputsText{};
+  std::int16_t programLength = 1;
+  std::string lengthText;
+
+  std::int16_t currentStep = 0;  // slot the step editor opens on next
+  bool programModified = false;
+  bool fileLoaded = false;
+  bool endRequested = false;
+};
+
+// Every slot to mask 0, delay " 1". Length, position and flags keep their values.
+void initStepProgram(StepProgram& program);
+
+}  // namespace quintava
