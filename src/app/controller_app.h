@@ -1,0 +1,70 @@
+#pragma once
+// TControllerApp: the main widget. It owns the menu bar, the status line, the title and port labels,
+// runs the start-up sequence, dispatches the commands and runs the quit flow. The command bodies of
+// each feature live in their own file of this folder.
+#include <final/final.h>
+
+#include <memory>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/commands.h"
+#include "ui/top_label.h"
+
+namespace quintava {
+
+constexpr const char* kTitleText = "Quintava 1.0";  // at most 15 characters
+
+class TControllerApp : public finalcut::FWidget {
+ public:
+  explicit TControllerApp(finalcut::FWidget* parent);
+  ~TControllerApp() override;
+
+  // Start-up steps that may show dialogs; run once the screen is up, before the event loop.
+  void startUp();
+
+  AppState& state() { return state_; }
+  void dispatch(Command command);
+  // While a dialog is open only help is taken: the menu accelerators would otherwise act inside it.
+  bool dialogOpen() const;
+
+  // Command bodies (one file each).
+  void showAboutBox();                   // about_box.cpp
+  void helpHook();                       // help_hook.cpp
+  void loadProgramFile();                // file_commands.cpp
+  bool saveProgramFile();                // file_commands.cpp: true when the file was written
+  void editProgram();                    // editor_commands.cpp
+  void writeDevice();                    // device_commands.cpp
+  void readDevice();                     // device_commands.cpp
+  void countSerialPorts();               // device_commands.cpp: sets serialPortCount
+  void lineInit();                       // device_commands.cpp: the last start-up step
+  void lineRelease();                    // device_commands.cpp: at quit
+  void runSetup();                       // setup_commands.cpp
+  void loadSettingsFile();               // setup_commands.cpp
+  void saveSettingsFile();               // setup_commands.cpp
+  int loadPortConfig();                  // port_commands.cpp: -10 when the port must be chosen
+  void choosePort();                     // port_commands.cpp
+  void applyPort();                      // port_commands.cpp
+  void savePortConfig();                 // port_commands.cpp
+
+  TopLabel& portLabel() { return *portLabel_; }
+
+ protected:
+  void draw() override;
+  void onKeyPress(finalcut::FKeyEvent* ev) override;
+
+ private:
+  void buildMenuBar();
+  void buildStatusLine();
+  void quitProgram();
+  void addMenuItem(finalcut::FMenu* menu, finalcut::FMenuItem* item, Command command);
+
+  AppState state_;
+  std::unique_ptr<finalcut::FMenuBar> menuBar_;
+  std::unique_ptr<finalcut::FStatusBar> statusBar_;
+  std::unique_ptr<TopLabel> titleLabel_;
+  std::unique_ptr<TopLabel> portLabel_;
+  int running_ = 0;  // depth of command bodies in progress
+};
+
+}  // namespace quintava

@@ -1,0 +1,12 @@
+#pragma once
+// The prompt shown on quit while the step program has unsaved edits.
+#include <memory>
+
+#include "ui/tv_dialog.h"
+
+namespace quintava {
+
+// "~Y~es" closes with cmYes, "~N~o" with cmNo, Esc with cmCancel. Focus starts on "~Y~es".
+std::unique_ptr<TVDialog> makeCheckSaveDialog(finalcut::FWidget* parent);
+
+}  // namespace quintava

@@ -1,0 +1,102 @@
+#include "ui/application.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "ui/type_ahead.h"
+
+namespace quintava {
+
+using namespace finalcut;
+
+namespace {
+int argcOne = 1;
+
+// Length of the mouse report at the start of buf and its button code, or 0 when it is not complete.
+std::size_t parseReport(const char* buf, std::size_t size, FKey kind, int& button) {
+  if (kind == FKey::X11mouse) {
+    if (size < 6 || std::strncmp(buf, "\033[M", 3) != 0) return 0;
+    button = static_cast<unsigned char>(buf[3]) - 32;
+    return 6;
+  }
+  // SGR: ESC [ < b ; x ; y (M|m)   urxvt: ESC [ b ; x ; y M
+  const bool sgr = kind == FKey::Extended_mouse;
+  std::size_t i = sgr ? 3 : 2;
+  if (size < i || buf[0] != '\033' || buf[1] != '[' || (sgr && buf[2] != '<')) return 0;
+  int b = 0;
+  bool digits = false;
+  while (i < size && buf[i] >= '0' && buf[i] <= '9') {
+    b = b * 10 + (buf[i++] - '0');
+    digits = true;
+  }
+  if (!digits) return 0;
+  while (i < size && buf[i] != 'M' && buf[i] != 'm') {
+    if (buf[i] != ';' && (buf[i] < '0' || buf[i] > '9')) return 0;
+    ++i;
+  }
+  if (i >= size) return 0;
+  button = sgr ? b : b - 32;
+  return i + 1;
+}
+}  // namespace
+
+char* Application::argv_[2] = {nullptr, nullptr};
+
+Application::Application(char* programName)
+    : FApplication((argv_[0] = programName, argcOne), argv_) {
+  FKeyboard::getInstance().setMouseTrackingCommand(FKeyboardCommand{&Application::filterMouse});
+}
+
+bool dropNonLeftButtonReport(char* buffer, std::size_t size, FKey kind) {
+  int button = 0;
+  const std::size_t length = parseReport(buffer, std::strlen(buffer) < size ? std::strlen(buffer) : size, kind, button);
+  if (length == 0) return false;
+  const bool wheel = (button & 64) != 0;
+  const bool motion = (button & 32) != 0;
+  const int which = button & 3;
+  // X11 releases (3) carry no button and are kept; a drag with a non-left button is dropped too.
+  if (wheel || which == 0 || which == 3) return false;
+  (void)motion;
+  std::memmove(buffer, buffer + length, size - length);
+  std::memset(buffer + size - length, 0, length);
+  return true;
+}
+
+// Repeats what the framework does with a mouse report, after the filter has had its say.
+void Application::filterMouse() {
+  auto& kb = FKeyboard::getInstance();
+  auto& buf = kb.getKeyBuffer();
+  const FKey kind = kb.getKey();
+  if (dropNonLeftButtonReport(buf, FKeyboard::FIFO_BUF_SIZE, kind)) {
+    kb.hasUnprocessedInput() = std::strlen(buf) > 0;
+    return;
+  }
+  FMouse::MouseType type = FMouse::MouseType::Sgr;
+  if (kind == FKey::X11mouse) type = FMouse::MouseType::X11;
+  else if (kind == FKey::Urxvt_mouse) type = FMouse::MouseType::Urxvt;
+  auto& mouse = FMouseControl::getInstance();
+  mouse.setRawData(type, buf);
+  kb.hasUnprocessedInput() = mouse.hasUnprocessedInput();
+  if (mouse.hasData()) {
+    mouse.processEvent(kb.getKeyPressedTime());
+    kb.hasUnprocessedInput() = mouse.hasUnprocessedInput();
+    mouse.clearEvent();
+  }
+}
+
+void Application::processExternalUserEvent() {
+  // After Esc in a drop-down the keyboard focus stays on an item of the hidden menu, which swallows
+  // every key; give the keys back to the main widget.
+  auto* focus = getFocusWidget();
+  if (focus && focus->isInstanceOf("FMenuItem") && !getOpenMenu()) {
+    auto* window = FWindow::getWindowWidget(focus);
+    if (window && window->isWindowHidden()) {
+      focus->unsetFocus();
+      FWidget::setFocusWidget(nullptr);
+      FWindow::setActiveWindow(nullptr);
+    }
+  }
+  TypeAhead::instance().deliverPending();
+}
+
+}  // namespace quintava

@@ -1,0 +1,18 @@
+#pragma once
+// Colours of the classic look: a blue desktop, grey menus and dialogs, green buttons.
+#include <final/final.h>
+
+namespace quintava {
+
+class ClassicTheme final : public finalcut::FWidgetColors {
+ public:
+  ClassicTheme() { ClassicTheme::setColorTheme(); }
+  finalcut::FString getClassName() const override { return "ClassicTheme"; }
+  void setColorTheme() override;
+};
+
+// Installs the classic colours where the terminal has 16; with fewer the framework's own 8-colour
+// and monochrome looks stay. Call after the application object and before any widget.
+void installTheme();
+
+}  // namespace quintava

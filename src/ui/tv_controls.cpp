@@ -1,0 +1,105 @@
+#include "ui/tv_controls.h"
+
+#include <vector>
+
+namespace quintava {
+
+using namespace finalcut;
+
+bool isCommandKey(FKey key) {
+  const auto k = static_cast<std::uint32_t>(key);
+  if (isEnterKey(key) || isEscapeKey(key)) return true;
+  if (key >= FKey::F1 && key <= FKey::F12) return true;
+  // Alt (Meta) combinations live in their own ranges.
+  return (k & 0xFFF00000u) == 0x01500000u || (k & 0xFF000000u) == 0x02000000u;
+}
+
+namespace {
+
+bool handleClusterKey(FWidget* self, FKeyEvent* ev) {
+  const FKey key = ev->key();
+  if (isEnterKey(key)) return true;  // not accepted: bubbles to the dialog
+  if (key == FKey::Tab || key == FKey::Back_tab) {
+    focusPastGroup(self->getParentWidget(), key == FKey::Tab);
+    ev->accept();
+    return true;
+  }
+  return false;
+}
+
+bool takesFocus(const FWidget* w) {
+  return w && w->isShown() && w->isEnabled() && w->acceptFocus();
+}
+
+// The control that a stop in the dialog's Tab order focuses: a group hands focus to its checked button.
+FWidget* entryOf(FWidget* w) {
+  if (auto* group = dynamic_cast<FButtonGroup*>(w)) {
+    FWidget* first = nullptr;
+    for (std::size_t i = 1; i <= group->getCount(); ++i) {
+      auto* b = group->getButton(static_cast<int>(i));
+      if (!takesFocus(b)) continue;
+      if (!first) first = b;
+      if (b->isChecked()) return b;
+    }
+    return first;
+  }
+  return takesFocus(w) ? w : nullptr;
+}
+
+}  // namespace
+
+void focusPastGroup(FWidget* group, bool forward) {
+  if (!group) return;
+  FWidget* dialog = group->getParentWidget();
+  if (!dialog) return;
+  std::vector<FWidget*> stops;
+  for (auto* child : dialog->getChildren()) {
+    auto* w = dynamic_cast<FWidget*>(child);
+    if (w && (w == group || entryOf(w))) stops.push_back(w);
+  }
+  const int n = static_cast<int>(stops.size());
+  int at = 0;
+  while (at < n && stops[at] != group) ++at;
+  for (int step = 1; step < n; ++step) {
+    const int i = ((forward ? at + step : at - step) % n + n) % n;
+    if (FWidget* target = entryOf(stops[i])) {
+      setWidgetFocus(target);
+      return;
+    }
+  }
+}
+
+TVCheckBox::TVCheckBox(const FString& text, FWidget* group) : FCheckBox(text, group) {}
+
+void TVCheckBox::onKeyPress(FKeyEvent* ev) {
+  if (!handleClusterKey(this, ev)) FCheckBox::onKeyPress(ev);
+}
+
+TVRadioButton::TVRadioButton(const FString& text, FWidget* group) : FRadioButton(text, group) {}
+
+void TVRadioButton::onKeyPress(FKeyEvent* ev) {
+  if (!handleClusterKey(this, ev)) FRadioButton::onKeyPress(ev);
+}
+
+int checkedIndex(const FButtonGroup* group, int fallback) {
+  for (std::size_t k = 1; k <= group->getCount(); ++k)
+    if (group->isChecked(static_cast<int>(k))) return static_cast<int>(k) - 1;
+  return fallback;
+}
+
+void setCheckedIndex(FButtonGroup* group, int index) {
+  for (std::size_t k = 1; k <= group->getCount(); ++k)
+    group->getButton(static_cast<int>(k))->setChecked(static_cast<int>(k) - 1 == index);
+}
+
+TVLineEdit::TVLineEdit(FWidget* parent, std::size_t maxLength) : FLineEdit(parent) {
+  setMaxLength(maxLength);
+  unsetShadow();
+}
+
+void TVLineEdit::onKeyPress(FKeyEvent* ev) {
+  if (isCommandKey(ev->key())) return;  // not accepted: the dialog and the application see it
+  FLineEdit::onKeyPress(ev);
+}
+
+}  // namespace quintava

@@ -1,0 +1,44 @@
+#pragma once
+// Controls that behave the classic way inside a TVDialog.
+#include <final/final.h>
+
+namespace quintava {
+
+// Enter is left to the dialog's default button (only Space toggles), and Tab leaves the whole group,
+// so a group of boxes is one stop in the Tab order.
+class TVCheckBox : public finalcut::FCheckBox {
+ public:
+  TVCheckBox(const finalcut::FString& text, finalcut::FWidget* group);
+ protected:
+  void onKeyPress(finalcut::FKeyEvent* ev) override;
+};
+
+class TVRadioButton : public finalcut::FRadioButton {
+ public:
+  TVRadioButton(const finalcut::FString& text, finalcut::FWidget* group);
+ protected:
+  void onKeyPress(finalcut::FKeyEvent* ev) override;
+};
+
+
+// Index of the checked radio button, or `fallback` when none is (a stored value outside the items).
+int checkedIndex(const finalcut::FButtonGroup* group, int fallback);
+void setCheckedIndex(finalcut::FButtonGroup* group, int index);
+
+// A line edit with a maximum length that still lets Enter, Esc, F-keys and Alt-keys reach the dialog
+// and the application, also when the line is full.
+class TVLineEdit : public finalcut::FLineEdit {
+ public:
+  TVLineEdit(finalcut::FWidget* parent, std::size_t maxLength);
+ protected:
+  void onKeyPress(finalcut::FKeyEvent* ev) override;
+};
+
+// True for keys that belong to the dialog or the application rather than to a control.
+bool isCommandKey(finalcut::FKey key);
+
+// Moves the focus from a control inside `group` to the next (forward) or previous control of the
+// dialog, treating each group as a single stop.
+void focusPastGroup(finalcut::FWidget* group, bool forward);
+
+}  // namespace quintava

@@ -1,0 +1,71 @@
+#include "ui/tv_dialog.h"
+
+#include "ui/commands.h"
+#include "ui/type_ahead.h"
+
+namespace quintava {
+
+using finalcut::FPoint;
+using finalcut::FSize;
+
+TVDialog::TVDialog(const finalcut::FString& title, finalcut::FWidget* parent, int width, int height)
+    : FDialog(finalcut::FString{title}, parent) {
+  unsetTitlebarButtonVisibility();  // no close box, no window menu, no double-click close
+  setResizeable(false);
+  setMinimizable(false);
+  FDialog::setSize(FSize(static_cast<std::size_t>(width), static_cast<std::size_t>(height)), false);
+  centre();
+}
+
+void TVDialog::centre() {
+  const auto* root = getRootWidget();
+  if (!root) return;
+  const int W = static_cast<int>(root->getClientWidth());
+  const int H = static_cast<int>(root->getClientHeight());
+  const int w = static_cast<int>(getWidth());
+  const int h = static_cast<int>(getHeight());
+  FDialog::setPos(FPoint{1 + (W - w) / 2, 1 + (H - h) / 2}, false);
+}
+
+void TVDialog::adjustSize() {
+  FDialog::adjustSize();
+  centre();
+}
+
+void TVDialog::addCommandButton(finalcut::FButton* button, int command, bool isDefault) {
+  button->addCallback("clicked", [this, command] { closeWith(command); });
+  if (isDefault) defaultButton_ = button;
+}
+
+void TVDialog::closeWith(int command) {
+  if (closing_) return;
+  closing_ = true;
+  TypeAhead::instance().beginCapture();
+  done(static_cast<ResultCode>(command));
+}
+
+void TVDialog::onKeyPress(finalcut::FKeyEvent* ev) {
+  const auto key = ev->key();
+  if (defaultButton_ && finalcut::isEnterKey(key)) {
+    ev->accept();
+    defaultButton_->emitCallback("clicked");
+    return;
+  }
+  if (finalcut::isEscapeKey(key)) {
+    ev->accept();
+    closeWith(cmCancel);
+    return;
+  }
+  FDialog::onKeyPress(ev);
+}
+
+int TVDialog::execute() {
+  centre();
+  setModal();
+  focusFirstChild();
+  const auto result = static_cast<int>(exec());
+  TypeAhead::instance().endCapture();
+  return result == static_cast<int>(ResultCode::Reject) ? cmCancel : result;
+}
+
+}  // namespace quintava

@@ -1,0 +1,35 @@
+#pragma once
+// The one dialog frame of the program: centred on the desktop, neither movable nor closable through its
+// frame, focus on the first control, a default button that answers Enter from anywhere, and buttons
+// that close it with a command code.
+#include <final/final.h>
+
+namespace quintava {
+
+class TVDialog : public finalcut::FDialog {
+ public:
+  // width and height are the dialog's whole size, frame included.
+  TVDialog(const finalcut::FString& title, finalcut::FWidget* parent, int width, int height);
+
+  // A button that closes the dialog with `command`; the default one also answers Enter anywhere.
+  void addCommandButton(finalcut::FButton* button, int command, bool isDefault = false);
+  void setDefaultButton(finalcut::FButton* button) { defaultButton_ = button; }
+
+  // Runs the dialog modally and returns the command that closed it (cmCancel for Esc).
+  int execute();
+  void closeWith(int command);
+  bool isClosing() const { return closing_; }
+
+  void move(const finalcut::FPoint&) override {}  // frames do not move
+  void adjustSize() override;
+
+ protected:
+  void onKeyPress(finalcut::FKeyEvent* ev) override;
+
+ private:
+  void centre();
+  finalcut::FButton* defaultButton_ = nullptr;
+  bool closing_ = false;
+};
+
+}  // namespace quintava
