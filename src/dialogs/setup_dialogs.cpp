@@ -1,0 +1,79 @@
+#include "dialogs/setup_dialogs.h"
+
+#include <functional>
+#include <vector>
+
+#include "ui/commands.h"
+#include "ui/layout.h"
+#include "ui/tv_controls.h"
+
+namespace quintava {
+
+using namespace finalcut;
+
+namespace {
+
+struct Binding {
+  FButtonGroup* group;
+  std::int16_t* field;
+};
+
+// A labelled pair of radio buttons bound to one field of a record.
+Binding addPair(TVDialog* dialog, const TVRect& rect, const char* first, const char* second,
+                const char* labelText, const TVRect& labelRect, std::int16_t& field) {
+  auto* group = makeCluster(dialog, rect);
+  const char* const items[] = {first, second};
+  for (int k = 0; k < 2; ++k) placeClusterItem(new TVRadioButton(items[k], group), rect, k);
+  // The label after its control: children die in insertion order and the label holds on to it.
+  auto* label = new FLabel(labelText, dialog);
+  placeText(label, labelRect);
+  label->setAccelWidget(group);
+  return {group, &field};
+}
+
+void addButtons(TVDialog* dialog, int top) {
+  auto* ok = new FButton("O&K", dialog);
+  placeButton(ok, TVRect{4, top, 18, top + 2});
+  dialog->addCommandButton(ok, cmOK, true);
+  auto* cancel = new FButton("&Cancel", dialog);
+  placeButton(cancel, TVRect{28, top, 42, top + 2});
+  dialog->addCommandButton(cancel, cmCancel);
+}
+
+BoundDialog bind(std::unique_ptr<TVDialog> dialog, std::vector<Binding> bindings) {
+  BoundDialog bound{std::move(dialog), {}, {}};
+  bound.load = [bindings] {
+    for (const auto& b : bindings) setCheckedIndex(b.group, *b.field);
+  };
+  bound.store = [bindings] {
+    for (const auto& b : bindings) *b.field = static_cast<std::int16_t>(checkedIndex(b.group, *b.field));
+  };
+  return bound;
+}
+
+}  // namespace
+
+BoundDialog makeModeDialog(FWidget* parent, ModeDialogData& data) {
+  auto dialog = std::make_unique<TVDialog>("Setup", parent, 46, 11);
+  auto mode = addPair(dialog.get(), TVRect{5, 4, 40, 6}, "Internal clock (Start mode)",
+                      "External clock (Step mode)", "&Mode:", TVRect{4, 3, 13, 4}, data.clockMode);
+  addButtons(dialog.get(), 8);
+  return bind(std::move(dialog), {mode});
+}
+
+BoundDialog makeOptionsDialog(FWidget* parent, OptionsDialogData& data) {
+  auto dialog = std::make_unique<TVDialog>("Setup", parent, 46, 16);
+  TVDialog* d = dialog.get();
+  std::vector<Binding> bindings{
+      addPair(d, TVRect{5, 4, 21, 6}, "Power on", "Button  ", "&Start:", TVRect{4, 3, 13, 4}, data.startSource),
+      addPair(d, TVRect{26, 4, 41, 6}, "Repeat  ", "One time", "&Periodicity:", TVRect{25, 3, 45, 4},
+              data.periodicity),
+      addPair(d, TVRect{5, 9, 21, 11}, "Normal", "Fast  ", "Spee&d:", TVRect{4, 8, 13, 9}, data.speed),
+      addPair(d, TVRect{26, 9, 41, 11}, "Last state", "Clear     ", "&End state:", TVRect{25, 8, 45, 9},
+              data.endState),
+  };
+  addButtons(d, 13);
+  return bind(std::move(dialog), std::move(bindings));
+}
+
+}  // namespace quintava
