@@ -1,0 +1,24 @@
+#pragma once
+// Finding and loading the program's help file. Read only: the file is never written.
+#include <filesystem>
+#include <vector>
+
+#include "help/help_file.h"
+
+namespace quintava {
+
+inline constexpr char kHelpFileName[] = "quintava.hlp";
+
+HelpReadResult openHelpFile(const std::filesystem::path& path);
+
+// Where the help file is looked for, in order: the current directory, beside the program, and
+// the data directory of the installation.
+std::vector<std::filesystem::path> helpFileCandidates(const std::filesystem::path& programDirectory);
+
+// The directory of the running program; empty when the system does not say.
+std::filesystem::path programDirectory();
+
+// The first candidate that exists is the help file; with none, CannotOpen.
+HelpReadResult openProgramHelpFile();
+
+}  // namespace quintava
