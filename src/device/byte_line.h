@@ -1,0 +1,27 @@
+#pragma once
+// The byte line that the controller transactions talk over: the POSIX serial line in the program,
+// an in-memory line in the fuzzer.
+#include <cstdint>
+
+namespace quintava {
+
+// What lineReceive gives when no byte came in time; outside 0..255, so it never equals a reply
+// byte or an 8-bit sum.
+constexpr int kNoReply = 0x101;
+
+class ByteLine {
+ public:
+  virtual ~ByteLine() = default;
+
+  // Opens the line again when it was closed (a disconnect, an adapter plugged in late).
+  // False when it cannot be opened now.
+  virtual bool lineReady() = 0;
+  // Sends the low 8 bits of value: 0 when the byte was taken, 1 when the budget ran out.
+  virtual std::uint16_t lineSend(std::uint16_t value) = 0;
+  // One received byte 0..255, or kNoReply after about 2 s.
+  virtual int lineReceive() = 0;
+  // Throws away what is already waiting, within a bound.
+  virtual void lineDrain() = 0;
+};
+
+}  // namespace quintava

@@ -1,0 +1,37 @@
+#pragma once
+// A record of everything on the line for bug reports, kept when QUINTAVA_TRACE names a file.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quintava {
+
+class LineTrace {
+ public:
+  // Off when path is empty. The file is appended to, so several runs can share it.
+  explicit LineTrace(const std::string& path);
+  // The file named by QUINTAVA_TRACE, or off.
+  static LineTrace fromEnvironment();
+
+  bool enabled() const { return file_ != nullptr; }
+  void sent(std::uint8_t byte);
+  void received(std::uint8_t byte);
+  void drained(const std::vector<std::uint8_t>& bytes);
+  // open, close, disconnect, time-out and the like.
+  void event(std::string_view text);
+
+ private:
+  void line(std::string_view text);
+
+  struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, Closer> file_;
+  std::chrono::steady_clock::time_point start_;
+};
+
+}  // namespace quintava

@@ -1,0 +1,95 @@
+#include "device/open_failure.h"
+
+#include <grp.h>
+#include <sys/stat.h>
+
+#include <sstream>
+
+#include "device/port_map.h"
+
+namespace quintava {
+
+namespace {
+
+constexpr std::size_t kLineWidth = 60;
+
+std::string groupOf(const std::string& device) {
+  struct stat st {};
+  if (::stat(device.c_str(), &st) != 0) return {};
+  const struct group* gr = ::getgrgid(st.st_gid);
+  return gr != nullptr ? gr->gr_name : std::string{};
+}
+
+std::string noSuchDeviceHint() {
+  const std::vector<std::string> ports = listSerialPorts();
+  std::string hint;
+  if (ports.empty()) {
+    hint = "No serial port was found on this machine.";
+  } else {
+    hint = "Serial ports here:";
+    for (std::size_t i = 0; i < ports.size(); ++i) hint += (i == 0 ? " " : ", ") + ports[i];
+    hint += ".";
+  }
+  const std::string example = ports.empty() ? "/dev/ttyUSB0" : ports.front();
+  return hint + " Map one to COMn with QUINTAVA_COMn, e.g. QUINTAVA_COM1=" + example + ".";
+}
+
+std::vector<std::string> wrap(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream words(text);
+  std::string word;
+  std::string line;
+  while (words >> word) {
+    if (!line.empty() && line.size() + 1 + word.size() > kLineWidth) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+OpenFailure makeOpenFailure(OpenCause cause, const std::string& device, const std::string& reason,
+                            const std::string& detail) {
+  OpenFailure failure{cause, device, reason, {}};
+  switch (cause) {
+    case OpenCause::NoSuchDevice:
+      failure.hint = noSuchDeviceHint();
+      break;
+    case OpenCause::Busy:
+      failure.hint = (detail.empty() ? std::string("Another program is using it.")
+                                     : "It is in use by " + detail + ".") +
+                     " Close that program and try again.";
+      break;
+    case OpenCause::NoPermission: {
+      const std::string group = groupOf(device);
+      failure.hint = "Join the group that owns the device (" + (group.empty() ? "dialout" : group) +
+                     "), e.g. sudo usermod -aG " + (group.empty() ? "dialout" : group) +
+                     " $USER, then log in again.";
+      break;
+    }
+    case OpenCause::NotATerminal:
+      failure.hint = "It is not a serial device. Point QUINTAVA_COMn at the adapter's tty.";
+      break;
+    case OpenCause::SettingsRejected:
+      failure.hint = "The device did not keep 2400 baud 8N1 without flow control" +
+                     (detail.empty() ? std::string(".") : " (" + detail + ").");
+      break;
+    case OpenCause::Other:
+      failure.hint = detail;
+      break;
+  }
+  return failure;
+}
+
+std::vector<std::string> openFailureLines(const OpenFailure& failure) {
+  std::vector<std::string> lines{"Cannot open " + failure.device};
+  if (!failure.reason.empty()) lines.push_back(failure.reason);
+  for (std::string& line : wrap(failure.hint)) lines.push_back(std::move(line));
+  return lines;
+}
+
+}  // namespace quintava

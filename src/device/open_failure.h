@@ -1,0 +1,31 @@
+#pragma once
+// Why a serial device could not be opened, in words that help the user put it right.
+#include <string>
+#include <vector>
+
+namespace quintava {
+
+enum class OpenCause {
+  NoSuchDevice,
+  Busy,
+  NoPermission,
+  NotATerminal,
+  SettingsRejected,  // the device did not keep 2400 8N1 raw
+  Other,
+};
+
+struct OpenFailure {
+  OpenCause cause = OpenCause::Other;
+  std::string device;  // the path as configured
+  std::string reason;  // errno text or what the device did
+  std::string hint;    // what the user can do about it
+};
+
+// Builds the failure with the hint for its cause (port list, holder, group).
+OpenFailure makeOpenFailure(OpenCause cause, const std::string& device, const std::string& reason,
+                            const std::string& detail = {});
+
+// Lines for a message box: the device, the reason, then the hint wrapped to fit the screen.
+std::vector<std::string> openFailureLines(const OpenFailure& failure);
+
+}  // namespace quintava

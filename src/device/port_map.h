@@ -1,0 +1,23 @@
+#pragma once
+// Which device each of COM1..COM4 means on this machine.
+#include <string>
+#include <vector>
+
+namespace quintava {
+
+constexpr int kComPorts = 4;
+
+// QUINTAVA_COMn when it is set and not empty, else /dev/ttyS(n-1). n is 1..4.
+std::string comDevicePath(int comNumber);
+
+// The highest n whose device is present: a /dev/ttyS* node counts only when the kernel reports a
+// UART behind it, any other device when it opens as a terminal. 0 when none is.
+int serialPortCount();
+
+// Serial devices that exist here (USB adapters, by-id names, ttyS ports with a UART), for hints.
+std::vector<std::string> listSerialPorts();
+
+// True when the device at path is a serial port that is really there (the rule of serialPortCount).
+bool serialDevicePresent(const std::string& path);
+
+}  // namespace quintava

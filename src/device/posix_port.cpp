@@ -1,0 +1,286 @@
+#include "device/posix_port.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace quintava {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;  // monotonic
+
+constexpr tcflag_t kInputOff = IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
+                               IXOFF | IXANY | IMAXBEL | INPCK;
+constexpr tcflag_t kLocalOff = ECHO | ECHONL | ICANON | ISIG | IEXTEN;
+constexpr tcflag_t kControlMask = CSIZE | PARENB | CSTOPB | CRTSCTS | CLOCAL | CREAD;
+constexpr tcflag_t kControlWanted = CS8 | CLOCAL | CREAD;
+
+std::string errnoText(int err) { return std::strerror(err); }
+
+// Milliseconds left until deadline, rounded up so that a wait never ends just short of it.
+int millisecondsLeft(Clock::time_point deadline) {
+  const auto left = deadline - Clock::now();
+  if (left <= Clock::duration::zero()) return 0;
+  return static_cast<int>(
+      std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+termios rawSettings(termios t) {
+  t.c_iflag &= ~kInputOff;
+  t.c_oflag &= ~OPOST;
+  t.c_lflag &= ~kLocalOff;
+  t.c_cflag &= ~kControlMask;
+  // HUPCL: should the program die, closing the line still drops DTR.
+  t.c_cflag |= kControlWanted | HUPCL;
+  t.c_cc[VMIN] = 0;
+  t.c_cc[VTIME] = 0;
+  cfsetispeed(&t, B2400);
+  cfsetospeed(&t, B2400);
+  return t;
+}
+
+// Empty when the device kept what was asked; otherwise which part it changed.
+std::string settingsMismatch(const termios& got) {
+  if (cfgetispeed(&got) != B2400 || cfgetospeed(&got) != B2400) return "speed";
+  if ((got.c_cflag & kControlMask) != kControlWanted) return "data format or flow control";
+  if ((got.c_iflag & kInputOff) != 0) return "input processing";
+  if ((got.c_oflag & OPOST) != 0) return "output processing";
+  if ((got.c_lflag & kLocalOff) != 0) return "local modes";
+  if (got.c_cc[VMIN] != 0 || got.c_cc[VTIME] != 0) return "read timing";
+  return {};
+}
+
+// A pseudo-terminal and some USB devices have no modem lines; that is not an error.
+bool modemLinesMissing(int err) { return err == ENOTTY || err == EINVAL; }
+
+bool setModemLine(int fd, unsigned long request, int line, int& err) {
+  while (::ioctl(fd, request, &line) != 0) {
+    if (errno == EINTR) continue;
+    err = errno;
+    return modemLinesMissing(err);
+  }
+  return true;
+}
+
+std::string processName(const std::string& pid) {
+  std::ifstream comm("/proc/" + pid + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return (name.empty() ? std::string("process") : name) + " (pid " + pid + ")";
+}
+
+// The flock holder from /proc/locks: "N: FLOCK ADVISORY WRITE pid maj:min:inode start end".
+std::string lockHolder(const struct stat& node) {
+  std::ifstream locks("/proc/locks");
+  std::string entry;
+  while (std::getline(locks, entry)) {
+    std::istringstream fields(entry);
+    std::string index, kind, mode, access, pid, where;
+    if (!(fields >> index >> kind)) continue;
+    if (kind == "->") fields >> kind;  // a waiter queued behind a lock
+    if (!(fields >> mode >> access >> pid >> where) || kind != "FLOCK") continue;
+    unsigned major = 0, minor = 0;
+    unsigned long long inode = 0;
+    if (std::sscanf(where.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
+    if (inode == node.st_ino && major == ::major(node.st_dev) && minor == ::minor(node.st_dev))
+      return processName(pid);
+  }
+  return {};
+}
+
+// Any other process with the same device open.
+std::string openerOf(const struct stat& node) {
+  std::unique_ptr<DIR, int (*)(DIR*)> proc(::opendir("/proc"), ::closedir);
+  if (!proc) return {};
+  const std::string self = std::to_string(::getpid());
+  while (const dirent* entry = ::readdir(proc.get())) {
+    const std::string pid = entry->d_name;
+    if (pid.find_first_not_of("0123456789") != std::string::npos || pid == self) continue;
+    const std::string fdDir = "/proc/" + pid + "/fd";
+    std::unique_ptr<DIR, int (*)(DIR*)> fds(::opendir(fdDir.c_str()), ::closedir);
+    if (!fds) continue;
+    while (const dirent* fd = ::readdir(fds.get())) {
+      struct stat st {};
+      if (::stat((fdDir + "/" + fd->d_name).c_str(), &st) == 0 && S_ISCHR(st.st_mode) &&
+          st.st_rdev == node.st_rdev)
+        return processName(pid);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string deviceHolder(const std::string& path) {
+  struct stat node {};
+  if (::stat(path.c_str(), &node) != 0) return {};
+  std::string holder = lockHolder(node);
+  return holder.empty() ? openerOf(node) : holder;
+}
+
+PosixPort::OpenResult PosixPort::open(const std::string& path) {
+  int raw = -1;
+  do raw = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  while (raw < 0 && errno == EINTR);
+  if (raw < 0) {
+    const int err = errno;
+    switch (err) {
+      case ENOENT:
+      case ENXIO:
+      case ENODEV:
+        return makeOpenFailure(OpenCause::NoSuchDevice, path, errnoText(err));
+      case EACCES:
+      case EPERM:
+        return makeOpenFailure(OpenCause::NoPermission, path, errnoText(err));
+      case EBUSY:
+        return makeOpenFailure(OpenCause::Busy, path, errnoText(err), deviceHolder(path));
+      default:
+        return makeOpenFailure(OpenCause::Other, path, errnoText(err));
+    }
+  }
+  UniqueFd fd(raw);
+  if (::isatty(fd.get()) != 1)
+    return makeOpenFailure(OpenCause::NotATerminal, path, errnoText(ENOTTY));
+
+  // flock follows the inode, so two names of one adapter share the lock.
+  int locked = -1;
+  do locked = ::flock(fd.get(), LOCK_EX | LOCK_NB);
+  while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    const int err = errno;
+    if (err == EWOULDBLOCK)
+      return makeOpenFailure(OpenCause::Busy, path, "Device is locked by another process",
+                             deviceHolder(path));
+    return makeOpenFailure(OpenCause::Other, path, errnoText(err));
+  }
+  // Only a courtesy to other tools: root opens past it.
+  ::ioctl(fd.get(), TIOCEXCL);
+
+  termios original{};
+  if (::tcgetattr(fd.get(), &original) != 0)
+    return makeOpenFailure(OpenCause::Other, path, errnoText(errno));
+  PosixPort port(std::move(fd), original);
+
+  const termios wanted = rawSettings(original);
+  if (::tcsetattr(port.fd_.get(), TCSANOW, &wanted) != 0)
+    return makeOpenFailure(OpenCause::SettingsRejected, path, errnoText(errno));
+  termios got{};
+  if (::tcgetattr(port.fd_.get(), &got) != 0)
+    return makeOpenFailure(OpenCause::Other, path, errnoText(errno));
+  if (const std::string what = settingsMismatch(got); !what.empty())
+    return makeOpenFailure(OpenCause::SettingsRejected, path, "Settings not taken", what);
+
+  ::tcflush(port.fd_.get(), TCIOFLUSH);
+
+  int err = 0;
+  if (!setModemLine(port.fd_.get(), TIOCMBIS, TIOCM_DTR, err) ||
+      !setModemLine(port.fd_.get(), TIOCMBIC, TIOCM_RTS, err))
+    return makeOpenFailure(OpenCause::Other, path, errnoText(err), "DTR and RTS could not be set.");
+  return port;
+}
+
+PosixPort::PosixPort(UniqueFd fd, const termios& original)
+    : fd_(std::move(fd)), original_(original) {}
+
+PosixPort& PosixPort::operator=(PosixPort&& other) noexcept {
+  if (this != &other) {
+    release();
+    fd_ = std::move(other.fd_);
+    original_ = other.original_;
+  }
+  return *this;
+}
+
+PosixPort::~PosixPort() { release(); }
+
+void PosixPort::release() {
+  if (!fd_) return;
+  int err = 0;
+  setModemLine(fd_.get(), TIOCMBIC, TIOCM_DTR, err);
+  ::tcsetattr(fd_.get(), TCSANOW, &original_);
+  ::ioctl(fd_.get(), TIOCNXCL);
+  fd_.reset();
+}
+
+PortIo PosixPort::send(std::uint8_t byte, std::chrono::milliseconds budget) {
+  const auto deadline = Clock::now() + budget;
+  for (;;) {
+    const ssize_t n = ::write(fd_.get(), &byte, 1);
+    if (n == 1) return PortIo::Ok;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) return PortIo::Disconnected;  // EIO: the device went away
+    // The output queue is full: wait until it takes a byte, or give up.
+    pollfd p{fd_.get(), POLLOUT, 0};
+    const int left = millisecondsLeft(deadline);
+    if (left == 0) return PortIo::TimedOut;
+    const int ready = ::poll(&p, 1, left);
+    if (ready < 0 && errno != EINTR) return PortIo::Disconnected;
+    if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return PortIo::Disconnected;
+  }
+}
+
+PortReceive PosixPort::receive(std::chrono::milliseconds budget) {
+  const auto deadline = Clock::now() + budget;
+  for (;;) {
+    pollfd p{fd_.get(), POLLIN, 0};
+    const int ready = ::poll(&p, 1, millisecondsLeft(deadline));
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return {PortIo::Disconnected, 0};
+    }
+    if (ready == 0) {
+      if (millisecondsLeft(deadline) == 0) return {PortIo::TimedOut, 0};
+      continue;
+    }
+    if ((p.revents & POLLIN) != 0) {
+      std::uint8_t byte = 0;
+      const ssize_t n = ::read(fd_.get(), &byte, 1);
+      if (n == 1) return {PortIo::Ok, byte};
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      // Ready but no data, or EIO: nobody is at the other end any more.
+      return {PortIo::Disconnected, 0};
+    }
+    if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return {PortIo::Disconnected, 0};
+  }
+}
+
+PortDrain PosixPort::drain(std::size_t maxBytes, std::chrono::milliseconds budget) {
+  PortDrain result;
+  const auto deadline = Clock::now() + budget;
+  std::uint8_t buf[256];
+  while (result.bytes.size() < maxBytes && Clock::now() < deadline) {
+    const std::size_t want = std::min(sizeof buf, maxBytes - result.bytes.size());
+    const ssize_t n = ::read(fd_.get(), buf, want);
+    if (n > 0) {
+      result.bytes.insert(result.bytes.end(), buf, buf + n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) {
+      result.status = PortIo::Disconnected;
+      break;
+    }
+    // Nothing waiting. With VMIN=0 a read also gives 0 after a hang-up, which poll tells apart.
+    pollfd p{fd_.get(), POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+      result.status = PortIo::Disconnected;
+    break;
+  }
+  return result;
+}
+
+}  // namespace quintava

@@ -1,0 +1,59 @@
+#pragma once
+// The serial device itself: opened exclusively, set to 2400 8N1 raw, moved byte by byte with
+// deadlines on the monotonic clock.
+#include <termios.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "device/open_failure.h"
+#include "device/unique_fd.h"
+
+namespace quintava {
+
+enum class PortIo { Ok, TimedOut, Disconnected };
+
+struct PortReceive {
+  PortIo status = PortIo::TimedOut;
+  std::uint8_t byte = 0;
+};
+
+struct PortDrain {
+  PortIo status = PortIo::Ok;
+  std::vector<std::uint8_t> bytes;  // what was thrown away
+};
+
+class PosixPort {
+ public:
+  using OpenResult = std::variant<PosixPort, OpenFailure>;
+
+  // O_NOCTTY and O_NONBLOCK, flock, the raw set checked after applying, stale input flushed,
+  // DTR on and RTS off where the device has modem lines.
+  static OpenResult open(const std::string& path);
+
+  PosixPort(PosixPort&&) noexcept = default;
+  PosixPort& operator=(PosixPort&& other) noexcept;
+  PosixPort(const PosixPort&) = delete;
+  PosixPort& operator=(const PosixPort&) = delete;
+  // Drops DTR, puts back the settings it found, and closes (which frees the lock).
+  ~PosixPort();
+
+  PortIo send(std::uint8_t byte, std::chrono::milliseconds budget);
+  PortReceive receive(std::chrono::milliseconds budget);
+  PortDrain drain(std::size_t maxBytes, std::chrono::milliseconds budget);
+
+ private:
+  PosixPort(UniqueFd fd, const termios& original);
+  void release();
+
+  UniqueFd fd_;
+  termios original_{};
+};
+
+// Who holds the device, as "name (pid N)", or empty when that cannot be found.
+std::string deviceHolder(const std::string& path);
+
+}  // namespace quintava

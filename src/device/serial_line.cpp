@@ -1,0 +1,86 @@
+#include "device/serial_line.h"
+
+#include "device/port_map.h"
+
+namespace quintava {
+
+SerialLine::SerialLine(LineTrace trace) : trace_(std::move(trace)) {}
+
+SerialLine::~SerialLine() { lineRelease(); }
+
+void SerialLine::setPortIndex(int portIndex) {
+  if (portIndex >= 0 && portIndex < kComPorts) portIndex_ = portIndex;
+}
+
+std::string SerialLine::devicePath() const { return comDevicePath(portIndex_ + 1); }
+
+std::optional<OpenFailure> SerialLine::lineInit() {
+  lineRelease();
+  const std::string path = devicePath();
+  PosixPort::OpenResult opened = PosixPort::open(path);
+  if (auto* failure = std::get_if<OpenFailure>(&opened)) {
+    trace_.event("open " + path + " failed: " + failure->reason);
+    lastFailure_ = *failure;
+    return lastFailure_;
+  }
+  port_.emplace(std::move(std::get<PosixPort>(opened)));
+  lastFailure_.reset();
+  trace_.event("open " + path + " at 2400 8N1");
+  return std::nullopt;
+}
+
+void SerialLine::lineRelease() {
+  if (!port_) return;
+  port_.reset();
+  trace_.event("close " + devicePath());
+}
+
+bool SerialLine::lineReady() { return port_.has_value() || !lineInit().has_value(); }
+
+std::uint16_t SerialLine::lineSend(std::uint16_t value) {
+  if (!port_) return 1;
+  const auto byte = static_cast<std::uint8_t>(value & 0xFF);
+  switch (port_->send(byte, kSendBudget)) {
+    case PortIo::Ok:
+      trace_.sent(byte);
+      return 0;
+    case PortIo::TimedOut:
+      trace_.event("send time-out, byte dropped");
+      return 1;
+    case PortIo::Disconnected:
+      disconnected();
+      return 1;
+  }
+  return 1;
+}
+
+int SerialLine::lineReceive() {
+  if (!port_) return kNoReply;
+  const PortReceive got = port_->receive(kReceiveBudget);
+  switch (got.status) {
+    case PortIo::Ok:
+      trace_.received(got.byte);
+      return got.byte;
+    case PortIo::TimedOut:
+      trace_.event("receive time-out, no reply");
+      return kNoReply;
+    case PortIo::Disconnected:
+      disconnected();
+      return kNoReply;
+  }
+  return kNoReply;
+}
+
+void SerialLine::lineDrain() {
+  if (!port_) return;
+  const PortDrain drained = port_->drain(kDrainMaxBytes, kDrainBudget);
+  trace_.drained(drained.bytes);
+  if (drained.status == PortIo::Disconnected) disconnected();
+}
+
+void SerialLine::disconnected() {
+  trace_.event("disconnect " + devicePath());
+  lineRelease();
+}
+
+}  // namespace quintava

@@ -1,0 +1,55 @@
+#pragma once
+// The line to the controller as the rest of the program sees it: the five line operations on the
+// selected COM port, reopened when a transaction finds it closed.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "device/byte_line.h"
+#include "device/line_trace.h"
+#include "device/open_failure.h"
+#include "device/posix_port.h"
+
+namespace quintava {
+
+constexpr std::chrono::milliseconds kReceiveBudget{2000};
+constexpr std::chrono::milliseconds kSendBudget{1000};
+constexpr std::chrono::milliseconds kDrainBudget{100};
+constexpr std::size_t kDrainMaxBytes = 4096;
+
+class SerialLine final : public ByteLine {
+ public:
+  explicit SerialLine(LineTrace trace = LineTrace::fromEnvironment());
+  ~SerialLine() override;
+
+  // 0..3 for COM1..COM4; any other index leaves the selection as it was. Takes effect at the next
+  // lineInit (or reopen).
+  void setPortIndex(int portIndex);
+  int portIndex() const { return portIndex_; }
+  // The device behind the selected port, from QUINTAVA_COMn or /dev/ttyS*.
+  std::string devicePath() const;
+  bool isOpen() const { return port_.has_value(); }
+
+  // Opens the selected port afresh (releasing one that is open) and programs it.
+  std::optional<OpenFailure> lineInit();
+  // Drops DTR, restores the device's earlier settings and closes it.
+  void lineRelease();
+  // The failure of the latest open, if it failed.
+  const std::optional<OpenFailure>& lastOpenFailure() const { return lastFailure_; }
+
+  bool lineReady() override;
+  std::uint16_t lineSend(std::uint16_t value) override;
+  int lineReceive() override;
+  void lineDrain() override;
+
+ private:
+  void disconnected();
+
+  LineTrace trace_;
+  int portIndex_ = 0;
+  std::optional<PosixPort> port_;
+  std::optional<OpenFailure> lastFailure_;
+};
+
+}  // namespace quintava

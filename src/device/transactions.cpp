@@ -1,0 +1,117 @@
+#include "device/transactions.h"
+
+#include <array>
+#include <thread>
+
+#include "device/protocol.h"
+#include "model/number_text.h"
+
+namespace quintava {
+
+namespace {
+
+// transferEnds runs on every way out once transferBegins has run.
+class TransferScope {
+ public:
+  explicit TransferScope(TransferObserver& observer) : observer_(observer) {
+    observer_.transferBegins();
+  }
+  ~TransferScope() { observer_.transferEnds(); }
+  TransferScope(const TransferScope&) = delete;
+  TransferScope& operator=(const TransferScope&) = delete;
+
+ private:
+  TransferObserver& observer_;
+};
+
+// Drain, command byte, acknowledgement.
+bool opened(ByteLine& line, std::uint8_t command) {
+  if (!line.lineReady()) return false;
+  line.lineDrain();
+  line.lineSend(command);
+  return line.lineReceive() == kAck;
+}
+
+void sendRecord(ByteLine& line, const Record& record) {
+  for (std::uint8_t byte : record) line.lineSend(byte);
+}
+
+}  // namespace
+
+void sleepMilliseconds(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+Outcome sendSettings(ByteLine& line, const DeviceSettings& settings, const WaitFunction& wait) {
+  if (!opened(line, kCmdSettings)) return Outcome::CommunicationError;
+  wait(kHeaderWaitMs);
+  sendRecord(line, settingsRecord(settings));
+  switch (line.lineReceive()) {
+    case kAck:
+      return Outcome::Success;
+    case kEepromFail:
+      return Outcome::EepromError;
+    case kNoReply:
+      return Outcome::CommunicationError;
+    default:
+      return Outcome::NoMessage;
+  }
+}
+
+Outcome downloadProgram(ByteLine& line, const DeviceSettings& settings, const StepProgram& program,
+                        TransferObserver& observer, const WaitFunction& wait) {
+  if (!opened(line, kCmdDownload)) return Outcome::CommunicationError;
+  TransferScope scope(observer);
+
+  sendRecord(line, downloadHeader(settings, program.programLength));
+  switch (line.lineReceive()) {
+    case kEepromFail:
+      return Outcome::EepromError;
+    case kNoReply:
+      return Outcome::CommunicationError;
+    default:  // '7', and any other byte, goes on
+      break;
+  }
+  wait(kHeaderWaitMs);
+
+  for (int block = 0; block < kStepBlocks; ++block) {
+    const Record record = stepBlock(program, block);
+    sendRecord(line, record);
+    if (line.lineReceive() != byteSum(record.data(), record.size()))
+      return Outcome::DownloadChecksumError;
+    switch (line.lineReceive()) {
+      case kAck:
+        break;
+      case kEepromFail:
+        return Outcome::EepromError;
+      default:
+        return Outcome::CommunicationError;
+    }
+    wait(kBlockWaitMs);
+  }
+  return Outcome::Success;
+}
+
+Outcome readProgram(ByteLine& line, StepProgram& program, TransferObserver& observer) {
+  if (!opened(line, kCmdRead)) return Outcome::CommunicationError;
+  TransferScope scope(observer);
+
+  std::array<std::uint8_t, kReadStreamSize - 1> stream{};
+  for (std::uint8_t& byte : stream) {
+    const int got = line.lineReceive();
+    if (got == kNoReply) return Outcome::CommunicationError;
+    byte = static_cast<std::uint8_t>(got);
+  }
+  // The sum covers the bytes as received, before the delays are brought into range.
+  if (line.lineReceive() != byteSum(stream.data(), stream.size()))
+    return Outcome::ReadChecksumError;
+
+  for (int slot = 0; slot < kMaxSteps; ++slot) {
+    program.stepOutputs[slot] = stream[2 * slot];
+    program.stepDelays[slot] = delayInRange(stream[2 * slot + 1]);
+    program.delayText[slot] = formatDelay(program.stepDelays[slot]);
+  }
+  return Outcome::Success;
+}
+
+}  // namespace quintava

@@ -1,0 +1,45 @@
+#pragma once
+// The three exchanges with the controller. Each returns what happened; showing it is the UI's job.
+#include <functional>
+
+#include "device/byte_line.h"
+#include "model/device_settings.h"
+#include "model/step_program.h"
+
+namespace quintava {
+
+enum class Outcome {
+  Success,                // settings or program stored, or the whole program read with its sum
+  CommunicationError,     // no acknowledgement, no reply, or a status that is neither '7' nor 'n'
+  EepromError,            // the controller answered 'n'
+  DownloadChecksumError,  // a block sum differed or did not come
+  ReadChecksumError,      // the stream sum differed or did not come
+  NoMessage,              // the settings record got a reply that is neither '7' nor 'n'
+};
+
+// The UI's hooks around the part of a download or read that moves step data.
+class TransferObserver {
+ public:
+  virtual ~TransferObserver() = default;
+  // Right after the command was acknowledged, before the header is sent or the stream awaited.
+  virtual void transferBegins() {}
+  // On every way out after transferBegins, before the outcome is returned.
+  virtual void transferEnds() {}
+};
+
+// The pauses that give the controller time to store (100 ms and 20 ms).
+using WaitFunction = std::function<void(int milliseconds)>;
+void sleepMilliseconds(int milliseconds);
+
+Outcome sendSettings(ByteLine& line, const DeviceSettings& settings,
+                     const WaitFunction& wait = sleepMilliseconds);
+
+// Sends the settings byte, programLength and all 50 slots; changes nothing in memory.
+Outcome downloadProgram(ByteLine& line, const DeviceSettings& settings, const StepProgram& program,
+                        TransferObserver& observer, const WaitFunction& wait = sleepMilliseconds);
+
+// Reads the 50 slots into a copy; stepOutputs, stepDelays and delayText of program are replaced
+// only when all of them came with a matching sum. Nothing else is touched.
+Outcome readProgram(ByteLine& line, StepProgram& program, TransferObserver& observer);
+
+}  // namespace quintava
