@@ -1,0 +1,77 @@
+// quintava-helpc: compiles help source text into a help file, and optionally writes the C symbol
+// file that lists the context number of each topic symbol.
+//
+//   quintava-helpc SOURCE HELPFILE [SYMBOLFILE]
+//
+// Diagnostics go to stderr as "Error: FILE(LINE): message" or "Warning: ...". The first error ends
+// the run with status 1 and leaves the outputs as they were; warnings alone give status 0. Outputs
+// are replaced whole (a new file renamed over the old one), so a build never sees half a file.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "help/help_compiler.h"
+#include "help/help_writer.h"
+
+namespace {
+
+bool readWhole(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  bytes = buffer.str();
+  return !in.bad();
+}
+
+bool writeReplacing(const std::string& path, const std::string& bytes) {
+  const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  std::error_code failure;
+  std::filesystem::rename(temporary, path, failure);
+  if (failure) std::remove(temporary.c_str());
+  return !failure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3 || argc > 4) {
+    std::cerr << "usage: quintava-helpc SOURCE HELPFILE [SYMBOLFILE]\n";
+    return 2;
+  }
+  const std::string sourcePath = argv[1];
+  std::string source;
+  if (!readWhole(sourcePath, source)) {
+    std::cerr << "Error: cannot read " << sourcePath << "\n";
+    return 1;
+  }
+  const auto fileName = std::filesystem::path(sourcePath).filename().string();
+  auto result = quintava::compileHelpSource(source);
+  for (const auto& diagnostic : result.diagnostics)
+    std::cerr << quintava::formatDiagnostic(diagnostic, fileName) << "\n";
+  if (!result.ok) return 1;
+
+  if (!writeReplacing(argv[2], quintava::writeHelpFile(result.contents))) {
+    std::cerr << "Error: cannot write " << argv[2] << "\n";
+    return 1;
+  }
+  if (argc == 4 && !writeReplacing(argv[3], quintava::symbolFileText(result.symbols))) {
+    std::cerr << "Error: cannot write " << argv[3] << "\n";
+    return 1;
+  }
+  return 0;
+}
