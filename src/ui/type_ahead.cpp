@@ -37,12 +37,12 @@ TypeAhead& TypeAhead::instance() {
   return self;
 }
 
-void TypeAhead::install(FWidget* mainWidget) { sink_ = std::make_unique<KeySink>(mainWidget); }
+void TypeAhead::install(FWidget* mainWidget) { sink_ = new KeySink(mainWidget); }
 
 void TypeAhead::beginCapture() {
   if (!sink_) return;
   capturing_ = true;
-  FApplication::setKeyboardWidget(sink_.get());
+  FApplication::setKeyboardWidget(sink_);
 }
 
 void TypeAhead::endCapture() {

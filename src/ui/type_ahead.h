@@ -6,7 +6,6 @@
 #include <final/final.h>
 
 #include <deque>
-#include <memory>
 
 namespace quintava {
 
@@ -27,10 +26,9 @@ class TypeAhead {
 
  private:
   static void deliver(finalcut::FKey key);
-  std::unique_ptr<finalcut::FWidget> sink_;
+  finalcut::FWidget* sink_ = nullptr;  // owned by the main widget
   std::deque<finalcut::FKey> pending_;
   bool capturing_ = false;
-  int depth_ = 0;
 };
 
 }  // namespace quintava

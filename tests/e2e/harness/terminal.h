@@ -1,0 +1,107 @@
+#pragma once
+// Runs a program in a pseudo-terminal and reads its screen through a real terminal emulator
+// (libvterm), so a test can type, click and look as a person at the keyboard would.
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace quintava::e2e {
+
+using namespace std::chrono_literals;
+
+enum class Key { Enter, Escape, Tab, BackTab, Backspace, Up, Down, Left, Right, Home, End, PageUp, PageDown, Space };
+
+struct Cell {
+  std::string text;
+  int fg = -1, bg = -1;  // palette indices, -1 when the colour is the default or not indexed
+  bool bold = false, reverse = false;
+};
+
+// A scratch directory, removed with everything in it when the test ends.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct Launch {
+  std::string program;                       // path of the binary
+  std::vector<std::string> args;
+  std::filesystem::path workDir;             // current directory of the program
+  std::map<std::string, std::string> env;    // added to a minimal environment (PATH, HOME, LANG, TERM)
+  std::string term = "xterm-256color";
+  int columns = 80, rows = 25;
+};
+
+class Terminal {
+ public:
+  explicit Terminal(const Launch& launch);
+  ~Terminal();  // kills the program if it still runs
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Reading the screen.
+  std::string row(int y);           // 0-based, trailing blanks kept
+  std::string screen();             // all rows joined with '\n'
+  Cell cell(int x, int y);
+  bool contains(const std::string& text);
+  // Position (column, row) of the first occurrence of text on screen.
+  std::optional<std::pair<int, int>> find(const std::string& text);
+
+  // Waiting: pumps the program's output until the condition holds or the deadline passes.
+  bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s);
+  bool waitForText(const std::string& text, std::chrono::milliseconds timeout = 5s);
+  bool waitForNoText(const std::string& text, std::chrono::milliseconds timeout = 5s);
+  // Pumps output until the screen has not changed for `quiet`.
+  void settle(std::chrono::milliseconds quiet = 150ms, std::chrono::milliseconds timeout = 3s);
+
+  // Typing. Each call sends one key and lets the program read it on its own.
+  void press(Key key);
+  void pressF(int n);              // F1..F12
+  void pressAlt(char letter);
+  void type(const std::string& text);  // printable characters, one at a time
+  void sendRaw(const std::string& bytes);
+  // Mouse press and release at a 0-based cell; button 0 left, 1 middle, 2 right (SGR 1006 reports).
+  void click(int x, int y, int button = 0);
+  bool clickText(const std::string& text, int button = 0);
+
+  // The program's end: its exit status, or nullopt when it is still running after the timeout.
+  std::optional<int> waitForExit(std::chrono::milliseconds timeout = 5s);
+  bool altScreen() const { return altScreen_; }
+  bool cursorVisible() const { return cursorVisible_; }
+  pid_t pid() const { return pid_; }
+
+ private:
+  bool pump(std::chrono::milliseconds wait);
+  void afterInput();
+  void writeAll(const std::string& bytes);
+  static int onTermProp(int prop, void* value, void* self);
+  static void onOutput(const char* bytes, std::size_t len, void* self);
+
+  VTerm* vt_ = nullptr;
+  VTermScreen* vs_ = nullptr;
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::optional<int> exitStatus_;
+  int columns_, rows_;
+  bool altScreen_ = false, cursorVisible_ = true;
+  std::chrono::steady_clock::time_point lastChange_;
+};
+
+}  // namespace quintava::e2e
