@@ -5,24 +5,84 @@
 #include "ui/run_dialog.h"
 #include "ui/type_ahead.h"
 
+#include <vector>
+
 namespace quintava {
 
 using namespace finalcut;
 
+struct TControllerApp::Menus {
+  explicit Menus(FWidget* owner)
+      : bar(owner),
+        help("&Help ", &bar), file("&File ", &bar), edit("&Edit ", &bar), connect("&Connect ", &bar),
+        settings("&Settings ", &bar), quit("&Quit", &bar),
+        helpItem(FKey::F1, "Help    ", &help), about("About...     ", &help),
+        save(FKey::F2, "Save edited file      ", &file), load(FKey::F3, "Load edited file      ", &file),
+        editProgram(FKey::F4, "Edit program   ", &edit),
+        write("Write data to device     ", &connect), read("Read data from device     ", &connect),
+        setup("Setup     ", &settings), setComPort("Set COM port     ", &settings),
+        quitItem(FKey::F10, "Quit     ", &quit) {
+    // The bar claims F10, Ctrl+Space and the Menu key for itself; F10 quits here instead.
+    bar.delAccelerator(&bar);
+  }
+  FMenuBar bar;
+  FMenu help, file, edit, connect, settings, quit;
+  FMenuItem helpItem, about, save, load, editProgram, write, read, setup, setComPort, quitItem;
+};
+
+struct TControllerApp::StatusLine {
+  explicit StatusLine(FWidget* owner) : bar(owner) {}
+  FStatusBar bar;
+  std::vector<std::unique_ptr<FStatusKey>> keys;
+};
+
 TControllerApp::TControllerApp(FWidget* parent) : FWidget(parent) {
   ignorePadding();
   setGeometry(FPoint{1, 1}, FSize{getDesktopWidth(), getDesktopHeight()}, false);
-  buildMenuBar();
-  buildStatusLine();
+
+  menus_ = std::make_unique<Menus>(this);
+  bind(menus_->helpItem, Command::Help);
+  bind(menus_->about, Command::About);
+  bind(menus_->save, Command::SaveFile);
+  bind(menus_->load, Command::LoadFile);
+  bind(menus_->editProgram, Command::EditProgram);
+  bind(menus_->write, Command::WriteDevice);
+  bind(menus_->read, Command::ReadDevice);
+  bind(menus_->setup, Command::Setup);
+  bind(menus_->setComPort, Command::SetComPort);
+  bind(menus_->quitItem, Command::QuitProgram);
+
+  statusLine_ = std::make_unique<StatusLine>(this);
+  struct Item { FKey key; const char* text; Command command; };
+  const Item items[] = {
+      {FKey::F1, "Help", Command::Help},          {FKey::F2, "Save", Command::SaveFile},
+      {FKey::F3, "Load", Command::LoadFile},      {FKey::F4, "Edit", Command::EditProgram},
+      {FKey::F10, "Quit", Command::QuitProgram},
+  };
+  for (const auto& item : items) {
+    auto key = std::make_unique<FStatusKey>(item.key, item.text, &statusLine_->bar);
+    FStatusKey* k = key.get();
+    const Command command = item.command;
+    k->addCallback("activate", [this, k, command] {
+      k->unsetActive();  // the key would stay drawn pressed while its command runs
+      statusLine_->bar.redraw();
+      dispatch(command);
+    });
+    statusLine_->keys.push_back(std::move(key));
+  }
+
   // Both labels sit on the second-to-last row of the desktop, in front of every dialog.
-  titleLabel_ = std::make_unique<TopLabel>(this, TopLabel::Anchor::BottomLeft, 1, 2, 15);
+  titleLabel_ = new TopLabel(this, TopLabel::Anchor::BottomLeft, 1, 2, 15);
   titleLabel_->setText(kTitleText);
-  portLabel_ = std::make_unique<TopLabel>(this, TopLabel::Anchor::BottomRight, 2, 2, 4);
+  portLabel_ = new TopLabel(this, TopLabel::Anchor::BottomRight, 2, 2, 4);
   TypeAhead::instance().install(this);
   initStepProgram(state_.program);
 }
 
-TControllerApp::~TControllerApp() = default;
+TControllerApp::~TControllerApp() {
+  statusLine_.reset();
+  menus_.reset();
+}
 
 void TControllerApp::startUp() {
   countSerialPorts();
@@ -31,52 +91,11 @@ void TControllerApp::startUp() {
   lineInit();
 }
 
-void TControllerApp::addMenuItem(FMenu*, FMenuItem* item, Command command) {
-  item->addCallback("clicked", [this, item, command] {
-    item->unsetSelected();  // a selected item's own accelerator would stay dead
+void TControllerApp::bind(FMenuItem& item, Command command) {
+  item.addCallback("clicked", [this, &item, command] {
+    item.unsetSelected();  // a selected item's own accelerator would stay dead
     dispatch(command);
   });
-}
-
-void TControllerApp::buildMenuBar() {
-  menuBar_ = std::make_unique<FMenuBar>(this);
-  auto* help = new FMenu("&Help ", menuBar_.get());
-  addMenuItem(help, new FMenuItem(FKey::F1, "Help    ", help), Command::Help);
-  addMenuItem(help, new FMenuItem("About...     ", help), Command::About);
-  auto* file = new FMenu("&File ", menuBar_.get());
-  addMenuItem(file, new FMenuItem(FKey::F2, "Save edited file      ", file), Command::SaveFile);
-  addMenuItem(file, new FMenuItem(FKey::F3, "Load edited file      ", file), Command::LoadFile);
-  auto* edit = new FMenu("&Edit ", menuBar_.get());
-  addMenuItem(edit, new FMenuItem(FKey::F4, "Edit program   ", edit), Command::EditProgram);
-  auto* connect = new FMenu("&Connect ", menuBar_.get());
-  addMenuItem(connect, new FMenuItem("Write data to device     ", connect), Command::WriteDevice);
-  addMenuItem(connect, new FMenuItem("Read data from device     ", connect), Command::ReadDevice);
-  auto* settings = new FMenu("&Settings ", menuBar_.get());
-  addMenuItem(settings, new FMenuItem("Setup     ", settings), Command::Setup);
-  addMenuItem(settings, new FMenuItem("Set COM port     ", settings), Command::SetComPort);
-  auto* quit = new FMenu("&Quit", menuBar_.get());
-  addMenuItem(quit, new FMenuItem(FKey::F10, "Quit     ", quit), Command::QuitProgram);
-  // The bar claims F10, Ctrl+Space and the Menu key for itself; F10 quits here instead.
-  menuBar_->delAccelerator(menuBar_.get());
-}
-
-void TControllerApp::buildStatusLine() {
-  statusBar_ = std::make_unique<FStatusBar>(this);
-  struct Item { FKey key; const char* text; Command command; };
-  const Item items[] = {
-      {FKey::F1, "Help", Command::Help},          {FKey::F2, "Save", Command::SaveFile},
-      {FKey::F3, "Load", Command::LoadFile},      {FKey::F4, "Edit", Command::EditProgram},
-      {FKey::F10, "Quit", Command::QuitProgram},
-  };
-  for (const auto& item : items) {
-    auto* key = new FStatusKey(item.key, item.text, statusBar_.get());
-    const Command command = item.command;
-    key->addCallback("activate", [this, key, command] {
-      key->unsetActive();  // the key would stay drawn pressed while its command runs
-      statusBar_->redraw();
-      dispatch(command);
-    });
-  }
 }
 
 bool TControllerApp::dialogOpen() const { return getModalDialogCounter() > 0; }

@@ -54,16 +54,18 @@ class TControllerApp : public finalcut::FWidget {
   void onKeyPress(finalcut::FKeyEvent* ev) override;
 
  private:
-  void buildMenuBar();
-  void buildStatusLine();
+  struct Menus;
+  struct StatusLine;
   void quitProgram();
-  void addMenuItem(finalcut::FMenu* menu, finalcut::FMenuItem* item, Command command);
+  void bind(finalcut::FMenuItem& item, Command command);
 
   AppState state_;
-  std::unique_ptr<finalcut::FMenuBar> menuBar_;
-  std::unique_ptr<finalcut::FStatusBar> statusBar_;
-  std::unique_ptr<TopLabel> titleLabel_;
-  std::unique_ptr<TopLabel> portLabel_;
+  // A menu embeds the item that stands for it in the bar, so menus and items cannot be left to the
+  // bar to free; they live here and leave their parents in reverse order.
+  std::unique_ptr<Menus> menus_;
+  std::unique_ptr<StatusLine> statusLine_;
+  TopLabel* titleLabel_ = nullptr;  // owned by this widget (a FINAL CUT child)
+  TopLabel* portLabel_ = nullptr;
   int running_ = 0;  // depth of command bodies in progress
 };
 

@@ -91,6 +91,8 @@ void Application::processExternalUserEvent() {
   if (focus && focus->isInstanceOf("FMenuItem") && !getOpenMenu()) {
     auto* window = FWindow::getWindowWidget(focus);
     if (window && window->isWindowHidden()) {
+      // A selected item ignores its own accelerator, and the item that had the focus stays selected.
+      static_cast<FMenuItem*>(focus)->unsetSelected();
       focus->unsetFocus();
       FWidget::setFocusWidget(nullptr);
       FWindow::setActiveWindow(nullptr);
