@@ -99,7 +99,21 @@ TVLineEdit::TVLineEdit(FWidget* parent, std::size_t maxLength) : FLineEdit(paren
 
 void TVLineEdit::onKeyPress(FKeyEvent* ev) {
   if (isCommandKey(ev->key())) return;  // not accepted: the dialog and the application see it
+  const auto k = static_cast<std::uint32_t>(ev->key());
+  const bool printable = k >= 0x20 && k != 0x7F && k < 0x01000000u;
+  if (armed_ && printable) clear();
+  armed_ = false;
   FLineEdit::onKeyPress(ev);
+}
+
+void TVLineEdit::onFocusIn(FFocusEvent* ev) {
+  armed_ = replaceOnFirstKey_;
+  FLineEdit::onFocusIn(ev);
+}
+
+void TVLineEdit::onMouseDown(FMouseEvent* ev) {
+  FLineEdit::onMouseDown(ev);
+  armed_ = false;
 }
 
 }  // namespace quintava

@@ -30,8 +30,16 @@ void setCheckedIndex(finalcut::FButtonGroup* group, int index);
 class TVLineEdit : public finalcut::FLineEdit {
  public:
   TVLineEdit(finalcut::FWidget* parent, std::size_t maxLength);
+  // The classic line is all selected when it takes the focus: the first character typed replaces
+  // the text (a full line would refuse it otherwise). Any other key or a click keeps the text.
+  void setReplaceOnFirstKey(bool on) { replaceOnFirstKey_ = on; }
  protected:
   void onKeyPress(finalcut::FKeyEvent* ev) override;
+  void onFocusIn(finalcut::FFocusEvent* ev) override;
+  void onMouseDown(finalcut::FMouseEvent* ev) override;
+ private:
+  bool replaceOnFirstKey_ = false;
+  bool armed_ = false;
 };
 
 // True for keys that belong to the dialog or the application rather than to a control.

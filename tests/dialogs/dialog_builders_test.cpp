@@ -1,0 +1,174 @@
+// The step editor's dialogs and the file-name rule, built in-process without a terminal.
+#include <gtest/gtest.h>
+
+#include <final/final.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogs/goto_dialog.h"
+#include "dialogs/program_dialog.h"
+#include "dialogs/program_file_dialog.h"
+#include "ui/tv_controls.h"
+
+using namespace quintava;
+using namespace finalcut;
+
+namespace {
+
+class Builders : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static char name[] = "dialog_builders_test";
+    static char* argv[] = {name, nullptr};
+    static int argc = 1;
+    app_ = new FApplication(argc, argv);
+    root_ = new FWidget(app_);
+  }
+  static FApplication* app_;
+  static FWidget* root_;
+};
+FApplication* Builders::app_ = nullptr;
+FWidget* Builders::root_ = nullptr;
+
+template <typename W>
+std::vector<W*> childrenOf(FWidget* w) {
+  std::vector<W*> found;
+  for (auto* c : w->getChildren())
+    if (auto* x = dynamic_cast<W*>(c)) found.push_back(x);
+  return found;
+}
+
+std::vector<std::string> labelTexts(FWidget* dialog) {
+  std::vector<std::string> texts;
+  for (auto* l : childrenOf<FLabel>(dialog))
+    if (!l->getText().isEmpty()) texts.push_back(l->getText().toString());  // a line edit's own label is empty
+  return texts;
+}
+
+// What the framework sends a widget that takes the focus (it sends nothing to one not on screen).
+void focus(FWidget* w) {
+  w->setFocus();
+  FFocusEvent ev{Event::FocusIn};
+  FApplication::sendEvent(w, &ev);
+}
+
+void press(FWidget* w, FKey key) {
+  FKeyEvent ev{Event::KeyPress, key};
+  FApplication::sendEvent(w, &ev);
+}
+
+}  // namespace
+
+TEST_F(Builders, ProgramDialogTextsSizesAndOrder) {
+  StepDialogData data{0, " 1"};
+  auto bound = makeProgramDialog(root_, 6, data);
+  ASSERT_TRUE(bound.dialog);
+  TVDialog* d = bound.dialog.get();
+  EXPECT_EQ(d->getText().toString(), "Program");
+  EXPECT_EQ(d->getWidth(), 50u);
+  EXPECT_EQ(d->getHeight(), 16u);
+  EXPECT_EQ(labelTexts(d), (std::vector<std::string>{"Step 7", "&Outputs:", "&Delay:", "sec"}));
+  const auto groups = childrenOf<FButtonGroup>(d);
+  ASSERT_EQ(groups.size(), 1u);
+  std::vector<std::string> items;
+  for (auto* b : childrenOf<FCheckBox>(groups[0])) items.push_back(b->getText().toString());
+  EXPECT_EQ(items, (std::vector<std::string>{" out 1", " out 2", " out 3", " out 4", " out 5",
+                                             " out 6", " out 7", " out 8"}));
+  std::vector<std::string> buttons;
+  for (auto* b : childrenOf<FButton>(d)) buttons.push_back(b->getText().toString());
+  EXPECT_EQ(buttons, (std::vector<std::string>{"O&K-Next", "&Goto", "&End"}));
+  const auto edits = childrenOf<TVLineEdit>(d);
+  ASSERT_EQ(edits.size(), 1u);
+  edits[0]->setText("123");
+  EXPECT_EQ(edits[0]->getText().toString(), "12");  // three digits cannot be typed
+
+  // Focus starts on the first box. The Tab order is the order of the controls: boxes, delay, buttons.
+  d->focusFirstChild();
+  EXPECT_EQ(FWidget::getFocusWidget(), childrenOf<FCheckBox>(groups[0])[0]);
+  std::vector<std::string> order;
+  for (auto* c : d->getChildren()) {
+    if (dynamic_cast<FButtonGroup*>(c)) order.push_back("boxes");
+    if (dynamic_cast<TVLineEdit*>(c)) order.push_back("delay");
+    if (auto* b = dynamic_cast<FButton*>(c)) order.push_back(b->getText().toString());
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"boxes", "delay", "O&K-Next", "&Goto", "&End"}));
+}
+
+TEST_F(Builders, ProgramDialogBindsTheLowByteAndKeepsTheHighBits) {
+  StepDialogData data{0xA5C3, "9"};
+  auto bound = makeProgramDialog(root_, 0, data);
+  bound.load();
+  const auto boxes = childrenOf<FCheckBox>(childrenOf<FButtonGroup>(bound.dialog.get())[0]);
+  ASSERT_EQ(boxes.size(), 8u);
+  std::string shown;
+  for (auto* b : boxes) shown += b->isChecked() ? '1' : '0';
+  EXPECT_EQ(shown, "11000011");  // 0xC3, out 1 first
+  auto* delay = childrenOf<TVLineEdit>(bound.dialog.get())[0];
+  EXPECT_EQ(delay->getText().toString(), "9");
+
+  boxes[0]->setChecked(false);
+  boxes[2]->setChecked(true);
+  delay->setText("42");
+  bound.store();
+  EXPECT_EQ(data.outputs, 0xA5C6);
+  EXPECT_EQ(data.delayText, "42");
+}
+
+TEST_F(Builders, DelayLineReplacesItsTextOnTheFirstKeyAfterFocus) {
+  StepDialogData data{0, " 1"};
+  auto bound = makeProgramDialog(root_, 0, data);
+  bound.load();
+  auto* delay = childrenOf<TVLineEdit>(bound.dialog.get())[0];
+  focus(delay);
+  ASSERT_EQ(FWidget::getFocusWidget(), delay);
+  press(delay, FKey('5'));
+  press(delay, FKey('0'));
+  EXPECT_EQ(delay->getText().toString(), "50");
+
+  // An editing key first keeps the text: Backspace, then 7 is typed after the 5.
+  focus(delay);
+  press(delay, FKey::Backspace);
+  press(delay, FKey('7'));
+  EXPECT_EQ(delay->getText().toString(), "57");
+}
+
+TEST_F(Builders, GotoDialog) {
+  GotoDialogData data{"12"};
+  auto bound = makeGotoDialog(root_, data);
+  ASSERT_TRUE(bound.dialog);
+  TVDialog* d = bound.dialog.get();
+  EXPECT_EQ(d->getText().toString(), "GOTO");
+  EXPECT_EQ(d->getWidth(), 30u);
+  EXPECT_EQ(d->getHeight(), 10u);
+  EXPECT_EQ(labelTexts(d), std::vector<std::string>{"Goto step:"});
+  ASSERT_EQ(childrenOf<FButton>(d).size(), 1u);
+  EXPECT_EQ(childrenOf<FButton>(d)[0]->getText().toString(), "O&K");
+  bound.load();
+  auto* line = childrenOf<TVLineEdit>(d)[0];
+  EXPECT_EQ(line->getText().toString(), "12");
+  d->focusFirstChild();
+  EXPECT_EQ(FWidget::getFocusWidget(), line);
+  line->setText("1234");
+  bound.store();
+  EXPECT_EQ(data.stepText, "123");
+}
+
+TEST(ProgramFilePath, TypedNames) {
+  const struct {
+    std::string typed, expected;
+  } cases[] = {
+      {"prog", "/work/dir/prog.dat"},
+      {"prog.dat", "/work/dir/prog.dat"},
+      {"prog.txt", "/work/dir/prog.txt"},
+      {"  prog  ", "/work/dir/prog.dat"},
+      {"sub/prog", "/work/dir/sub/prog.dat"},
+      {"my.dir/prog", "/work/dir/my.dir/prog.dat"},
+      {"/abs/prog", "/abs/prog.dat"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(programFilePath("/work/dir/", c.typed), c.expected) << c.typed;
+  EXPECT_EQ(programFilePath("/work/dir", "p"), "/work/dir/p.dat");
+  EXPECT_FALSE(programFilePath("/work/dir/", ""));
+  EXPECT_FALSE(programFilePath("/work/dir/", "   "));
+  EXPECT_FALSE(programFilePath("/work/dir/", "sub/"));
+}
