@@ -98,6 +98,7 @@ void Application::processExternalUserEvent() {
       FWindow::setActiveWindow(nullptr);
     }
   }
+  TypeAhead::instance().finishClosing();
   TypeAhead::instance().deliverPending();
 }
 

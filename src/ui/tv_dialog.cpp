@@ -40,8 +40,7 @@ void TVDialog::addCommandButton(finalcut::FButton* button, int command, bool isD
 void TVDialog::closeWith(int command) {
   if (closing_) return;
   closing_ = true;
-  TypeAhead::instance().beginCapture();
-  done(static_cast<ResultCode>(command));
+  TypeAhead::instance().beginCapture([this, command] { done(static_cast<ResultCode>(command)); });
 }
 
 void TVDialog::onKeyPress(finalcut::FKeyEvent* ev) {

@@ -39,10 +39,21 @@ TypeAhead& TypeAhead::instance() {
 
 void TypeAhead::install(FWidget* mainWidget) { sink_ = new KeySink(mainWidget); }
 
-void TypeAhead::beginCapture() {
-  if (!sink_) return;
+void TypeAhead::beginCapture(std::function<void()> finishClosing) {
+  finishClosing_ = std::move(finishClosing);
+  if (!sink_) {
+    TypeAhead::finishClosing();
+    return;
+  }
   capturing_ = true;
   FApplication::setKeyboardWidget(sink_);
+}
+
+void TypeAhead::finishClosing() {
+  if (!finishClosing_) return;
+  auto finish = std::move(finishClosing_);
+  finishClosing_ = nullptr;
+  finish();
 }
 
 void TypeAhead::endCapture() {

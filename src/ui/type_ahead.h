@@ -6,6 +6,7 @@
 #include <final/final.h>
 
 #include <deque>
+#include <functional>
 
 namespace quintava {
 
@@ -16,8 +17,12 @@ class TypeAhead {
   // The sink must be a plain (non-window) child of the main widget so events reach it while a modal
   // dialog is open.
   void install(finalcut::FWidget* mainWidget);
-  void beginCapture();
+  // A dialog that closes hands over how to finish: the framework drops the keys still queued when a
+  // modal loop ends inside a key, so the loop is ended on the next pass, once they reached the sink.
+  void beginCapture(std::function<void()> finishClosing);
   void endCapture();
+  // Called on every pass of the event loop: ends a closing dialog's loop.
+  void finishClosing();
   // Called on every pass of the event loop: delivers the kept keys while no dialog is closing.
   void deliverPending();
 
@@ -28,6 +33,7 @@ class TypeAhead {
   static void deliver(finalcut::FKey key);
   finalcut::FWidget* sink_ = nullptr;  // owned by the main widget
   std::deque<finalcut::FKey> pending_;
+  std::function<void()> finishClosing_;
   bool capturing_ = false;
 };
 
