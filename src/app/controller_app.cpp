@@ -71,6 +71,7 @@ TControllerApp::TControllerApp(FWidget* parent) : FWidget(parent) {
     statusLine_->keys.push_back(std::move(key));
   }
 
+  countSerialPorts();
   // Both labels sit on the second-to-last row of the desktop, in front of every dialog.
   titleLabel_ = new TopLabel(this, TopLabel::Anchor::BottomLeft, 1, 2, 15);
   titleLabel_->setText(kTitleText);
@@ -85,7 +86,6 @@ TControllerApp::~TControllerApp() {
 }
 
 void TControllerApp::startUp() {
-  countSerialPorts();
   loadSettingsFile();
   if (loadPortConfig() == -10) choosePort();
   lineInit();
