@@ -14,6 +14,7 @@ OutcomeMessage outcomeMessage(Outcome outcome) {
       return {MessageBoxKind::Error, {"Checksum error !", ""}};
     case Outcome::ReadChecksumError:
       return {MessageBoxKind::Error, {"Checksum error !"}};
+    case Outcome::ReadComplete:  // the step editor opens instead
     case Outcome::NoMessage:
       break;
   }

@@ -111,7 +111,7 @@ Outcome readProgram(ByteLine& line, StepProgram& program, TransferObserver& obse
     program.stepDelays[slot] = delayInRange(stream[2 * slot + 1]);
     program.delayText[slot] = formatDelay(program.stepDelays[slot]);
   }
-  return Outcome::Success;
+  return Outcome::ReadComplete;
 }
 
 }  // namespace quintava

@@ -9,7 +9,8 @@
 namespace quintava {
 
 enum class Outcome {
-  Success,                // settings or program stored, or the whole program read with its sum
+  Success,                // settings or program stored
+  ReadComplete,           // all 50 steps read with a matching sum
   CommunicationError,     // no acknowledgement, no reply, or a status that is neither '7' nor 'n'
   EepromError,            // the controller answered 'n'
   DownloadChecksumError,  // a block sum differed or did not come

@@ -1,0 +1,80 @@
+#include "sim/link_pump.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+
+namespace quintava::sim {
+
+LinkPump::LinkPump(int fd, ControllerEngine& engine, PumpOptions options,
+                   std::function<void(std::uint8_t)> tap)
+    : fd_(fd), engine_(engine), options_(options), tap_(std::move(tap)) {}
+
+PumpStatus LinkPump::pump() {
+  std::uint8_t buf[256];
+  const ssize_t n = ::read(fd_, buf, sizeof buf);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return PumpStatus::Ok;
+  if (n <= 0) return PumpStatus::PeerGone;
+  lastByte_ = std::chrono::steady_clock::now();
+  for (ssize_t i = 0; i < n; ++i) {
+    if (tap_) tap_(buf[i]);
+    write(engine_.receive(buf[i]));
+  }
+  return PumpStatus::Ok;
+}
+
+int LinkPump::timeoutMs() const {
+  if (!engine_.midRecord()) return -1;
+  const auto left = lastByte_ + options_.quietAfter - std::chrono::steady_clock::now();
+  return left.count() <= 0
+             ? 0
+             : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+void LinkPump::tick() {
+  if (engine_.midRecord() && timeoutMs() == 0) engine_.hostWentQuiet();
+}
+
+void LinkPump::write(const std::vector<std::uint8_t>& bytes) {
+  for (std::uint8_t byte : bytes) {
+    for (;;) {
+      const ssize_t n = ::write(fd_, &byte, 1);
+      if (n == 1) break;
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) {
+        pollfd p{fd_, POLLOUT, 0};
+        ::poll(&p, 1, 100);
+        continue;
+      }
+      return;  // the peer is gone; the next read says so
+    }
+    if (options_.pace) std::this_thread::sleep_for(options_.byteTime);
+  }
+}
+
+void serveUntil(int fd, int stopFd, ControllerEngine& engine, PumpOptions options,
+                std::function<void(std::uint8_t)> tap) {
+  LinkPump pump(fd, engine, options, std::move(tap));
+  for (;;) {
+    pollfd fds[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, pump.timeoutMs());
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents != 0) return;
+    if (ready == 0) {
+      pump.tick();
+      continue;
+    }
+    if ((fds[0].revents & POLLIN) != 0) {
+      if (pump.pump() == PumpStatus::PeerGone) return;
+    } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      return;
+    }
+  }
+}
+
+}  // namespace quintava::sim

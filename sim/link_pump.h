@@ -1,0 +1,46 @@
+#pragma once
+// Moves bytes between a line (pseudo-terminal master or serial device) and the controller engine.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+#include "sim/controller_engine.h"
+
+namespace quintava::sim {
+
+struct PumpOptions {
+  bool pace = true;                                  // replies at the speed of a 2400 baud wire
+  std::chrono::microseconds byteTime{4167};          // 10 bits at 2400 baud
+  std::chrono::milliseconds quietAfter{1000};        // a half record older than this is dropped
+};
+
+enum class PumpStatus { Ok, PeerGone };
+
+class LinkPump {
+ public:
+  // tap, when given, sees every byte that arrives from the host.
+  LinkPump(int fd, ControllerEngine& engine, PumpOptions options,
+           std::function<void(std::uint8_t)> tap = {});
+
+  // Call when fd is readable: reads what is there and writes the engine's answers.
+  PumpStatus pump();
+  // Milliseconds until a half record times out, or -1 when nothing is pending; for poll.
+  int timeoutMs() const;
+  // Call when poll timed out.
+  void tick();
+
+ private:
+  void write(const std::vector<std::uint8_t>& bytes);
+
+  int fd_;
+  ControllerEngine& engine_;
+  PumpOptions options_;
+  std::function<void(std::uint8_t)> tap_;
+  std::chrono::steady_clock::time_point lastByte_{};
+};
+
+// Serves the engine on fd until stopFd becomes readable or the peer goes away.
+void serveUntil(int fd, int stopFd, ControllerEngine& engine, PumpOptions options,
+                std::function<void(std::uint8_t)> tap = {});
+
+}  // namespace quintava::sim

@@ -1,0 +1,234 @@
+// The serial line itself over real pseudo-terminals: settings, waits, locking, disconnects.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "device/open_failure.h"
+#include "device/port_map.h"
+#include "device/serial_line.h"
+#include "device/transactions.h"
+#include "pty_peer.h"
+
+namespace quintava {
+namespace {
+
+using testing::PtyPeer;
+using testing::TempDir;
+using Clock = std::chrono::steady_clock;
+
+class SerialLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ::setenv("QUINTAVA_COM1", link.c_str(), 1); }
+  TempDir dir;
+  const std::string link = dir.file("com1");
+};
+
+// A pty pair with nothing serving it: the host talks into silence, the test plays the peer.
+struct QuietPty {
+  explicit QuietPty(const std::string& link) : link_(link) {
+    EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ::unlink(link.c_str());
+    EXPECT_EQ(::symlink(::ttyname(slave), link.c_str()), 0);
+  }
+  ~QuietPty() {
+    ::close(master);
+    ::close(slave);
+    ::unlink(link_.c_str());
+  }
+  int master = -1;
+  int slave = -1;
+  std::string link_;
+};
+
+TEST_F(SerialLineTest, AppliesRawLineAndRestoresWhatItFound) {
+  QuietPty pty(link);
+  termios found{};
+  ASSERT_EQ(::tcgetattr(pty.slave, &found), 0);
+  ASSERT_NE(found.c_lflag & ICANON, 0u);  // a fresh pty is cooked
+
+  SerialLine line(LineTrace(""));
+  ASSERT_FALSE(line.lineInit().has_value());
+  termios t{};
+  ASSERT_EQ(::tcgetattr(pty.slave, &t), 0);
+  EXPECT_EQ(cfgetispeed(&t), B2400);
+  EXPECT_EQ(cfgetospeed(&t), B2400);
+  EXPECT_EQ(t.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS | CLOCAL | CREAD),
+            static_cast<tcflag_t>(CS8 | CLOCAL | CREAD));
+  EXPECT_EQ(t.c_iflag & (IXON | IXOFF | IXANY | ICRNL | ISTRIP), 0u);
+  EXPECT_EQ(t.c_oflag & OPOST, 0u);
+  EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(t.c_cc[VMIN], 0);
+  EXPECT_EQ(t.c_cc[VTIME], 0);
+
+  line.lineRelease();
+  EXPECT_FALSE(line.isOpen());
+  ASSERT_EQ(::tcgetattr(pty.slave, &t), 0);
+  EXPECT_EQ(t.c_lflag, found.c_lflag);
+  EXPECT_EQ(t.c_iflag, found.c_iflag);
+  EXPECT_EQ(cfgetospeed(&t), cfgetospeed(&found));
+}
+
+TEST_F(SerialLineTest, BytesPassUnchangedAndStaleInputIsDrained) {
+  QuietPty pty(link);
+  termios raw{};
+  ASSERT_EQ(::tcgetattr(pty.slave, &raw), 0);
+  ::cfmakeraw(&raw);  // as the simulator keeps its pty, so nothing echoes the stale bytes back
+  ASSERT_EQ(::tcsetattr(pty.slave, TCSANOW, &raw), 0);
+  const unsigned char stale[] = {0x0D, 0x0A, 0x03, 0x11};
+  // Values that a cooked terminal would translate or swallow arrive as they were sent.
+  const unsigned char bytes[] = {0x00, 0xFF, 0x0D, 0x0A, 0x03, 0x11, 0x13};
+  ASSERT_EQ(::write(pty.master, stale, sizeof stale), 4);
+  SerialLine line(LineTrace(""));
+  ASSERT_FALSE(line.lineInit().has_value());  // flushes what waited before the open
+  ASSERT_EQ(::write(pty.master, bytes, sizeof bytes), 7);
+  for (unsigned char b : bytes) EXPECT_EQ(line.lineReceive(), b);
+
+  ASSERT_EQ(::write(pty.master, stale, sizeof stale), 4);
+  line.lineDrain();
+  ASSERT_EQ(::write(pty.master, bytes, 1), 1);
+  EXPECT_EQ(line.lineReceive(), bytes[0]);
+
+  for (unsigned char b : bytes) EXPECT_EQ(line.lineSend(b), 0);
+  unsigned char got[7] = {};
+  std::size_t have = 0;
+  while (have < sizeof got) {
+    const ssize_t n = ::read(pty.master, got + have, sizeof got - have);
+    ASSERT_GT(n, 0);
+    have += static_cast<std::size_t>(n);
+  }
+  EXPECT_EQ(std::string(got, got + 7), std::string(bytes, bytes + 7));
+}
+
+TEST_F(SerialLineTest, SilentLineGivesUpAfterAboutTwoSeconds) {
+  QuietPty pty(link);
+  SerialLine line(LineTrace(""));
+  ASSERT_FALSE(line.lineInit().has_value());
+  const auto start = Clock::now();
+  EXPECT_EQ(line.lineReceive(), kNoReply);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  EXPECT_GT(seconds, 1.0);
+  EXPECT_LT(seconds, 5.0);
+  EXPECT_TRUE(line.isOpen());  // silence is not a disconnect
+}
+
+TEST_F(SerialLineTest, SecondOpenerIsRefusedAsBusyNamingTheHolder) {
+  QuietPty pty(link);
+  SerialLine first(LineTrace(""));
+  ASSERT_FALSE(first.lineInit().has_value());
+  SerialLine second(LineTrace(""));
+  const auto failure = second.lineInit();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->cause, OpenCause::Busy);
+  EXPECT_EQ(failure->device, link);
+  EXPECT_NE(failure->hint.find("pid " + std::to_string(::getpid())), std::string::npos)
+      << failure->hint;
+  EXPECT_FALSE(second.isOpen());
+
+  first.lineRelease();  // the lock goes with the descriptor
+  EXPECT_FALSE(second.lineInit().has_value());
+}
+
+TEST_F(SerialLineTest, PeerGoingAwayIsADisconnectAndANewPeerIsUsedWithoutRestart) {
+  SerialLine line(LineTrace(""));
+  {
+    PtyPeer peer(link);
+    ASSERT_FALSE(line.lineInit().has_value());
+    ASSERT_EQ(sendSettings(line, DeviceSettings{}), Outcome::Success);
+    peer.goAway();
+    const auto start = Clock::now();
+    EXPECT_EQ(line.lineReceive(), kNoReply);
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.0);
+    EXPECT_FALSE(line.isOpen());
+  }
+  // Unplugged: the transaction tries to reopen, fails, and says so as a communication error.
+  EXPECT_EQ(sendSettings(line, DeviceSettings{}), Outcome::CommunicationError);
+  ASSERT_TRUE(line.lastOpenFailure().has_value());
+  EXPECT_EQ(line.lastOpenFailure()->cause, OpenCause::NoSuchDevice);
+
+  PtyPeer again(link);  // plugged back in at the same path
+  EXPECT_EQ(sendSettings(line, DeviceSettings{}), Outcome::Success);
+  EXPECT_TRUE(line.isOpen());
+}
+
+TEST_F(SerialLineTest, OpenFailuresNameDeviceCauseAndHint) {
+  struct Case {
+    std::string path;
+    OpenCause cause;
+    std::string hintPart;
+  };
+  const std::string plainFile = dir.file("not-a-tty");
+  std::ofstream(plainFile) << "x";
+  for (const Case& c : {Case{dir.file("missing"), OpenCause::NoSuchDevice, "QUINTAVA_COM1="},
+                        Case{plainFile, OpenCause::NotATerminal, "QUINTAVA_COMn"}}) {
+    ::setenv("QUINTAVA_COM2", c.path.c_str(), 1);
+    SerialLine line(LineTrace(""));
+    line.setPortIndex(1);
+    const auto failure = line.lineInit();
+    ASSERT_TRUE(failure.has_value()) << c.path;
+    EXPECT_EQ(failure->cause, c.cause);
+    const auto lines = openFailureLines(*failure);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Cannot open " + c.path);
+    EXPECT_FALSE(lines[1].empty());
+    std::string all;
+    for (const auto& l : lines) {
+      EXPECT_LE(l.size(), 72u) << l;
+      all += l + " ";
+    }
+    EXPECT_NE(all.find(c.hintPart), std::string::npos) << all;
+  }
+}
+
+TEST_F(SerialLineTest, PortIndexOutsideTheFourPortsIsIgnored) {
+  SerialLine line(LineTrace(""));
+  line.setPortIndex(2);
+  line.setPortIndex(4);
+  line.setPortIndex(-1);
+  EXPECT_EQ(line.portIndex(), 2);
+  ::unsetenv("QUINTAVA_COM3");
+  EXPECT_EQ(line.devicePath(), "/dev/ttyS2");
+}
+
+TEST_F(SerialLineTest, PortCountIsTheHighestPresentPort) {
+  QuietPty pty(link);
+  const std::string plainFile = dir.file("plain");
+  std::ofstream(plainFile) << "x";
+  ::setenv("QUINTAVA_COM1", dir.file("missing").c_str(), 1);
+  ::setenv("QUINTAVA_COM2", plainFile.c_str(), 1);
+  ::setenv("QUINTAVA_COM3", link.c_str(), 1);
+  ::setenv("QUINTAVA_COM4", dir.file("missing-too").c_str(), 1);
+  EXPECT_EQ(serialPortCount(), 3);
+  ::setenv("QUINTAVA_COM3", plainFile.c_str(), 1);
+  EXPECT_EQ(serialPortCount(), 0);
+}
+
+TEST_F(SerialLineTest, TraceRecordsBytesAndEvents) {
+  const std::string tracePath = dir.file("trace.txt");
+  {
+    SerialLine line{LineTrace(tracePath)};
+    PtyPeer peer(link);
+    ASSERT_FALSE(line.lineInit().has_value());
+    ASSERT_EQ(sendSettings(line, DeviceSettings{}), Outcome::Success);
+    peer.goAway();
+    EXPECT_EQ(line.lineReceive(), kNoReply);
+  }
+  std::ifstream in(tracePath);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string trace = text.str();
+  for (const std::string& part :
+       {std::string("open " + link), std::string("> 65 'e'"), std::string("< 37 '7'"),
+        std::string("disconnect"), std::string("close")})
+    EXPECT_NE(trace.find(part), std::string::npos) << part << "\n" << trace;
+  // Each line starts with seconds since the trace began.
+  EXPECT_NE(trace.find("   0.0"), std::string::npos) << trace;
+}
+
+}  // namespace
+}  // namespace quintava

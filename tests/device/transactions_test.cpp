@@ -1,0 +1,358 @@
+// The three transactions against the simulated controller over a real pseudo-terminal pair.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "device/outcome_message.h"
+#include "device/protocol.h"
+#include "device/serial_line.h"
+#include "device/transactions.h"
+#include "model/number_text.h"
+#include "pty_peer.h"
+
+namespace quintava {
+namespace {
+
+using testing::PtyPeer;
+using testing::TempDir;
+
+enum class Exchange { Settings, Download, Read };
+
+struct CountingObserver : TransferObserver {
+  int begins = 0;
+  int ends = 0;
+  void transferBegins() override { ++begins; }
+  void transferEnds() override { ++ends; }
+};
+
+// A program that differs from what the simulator holds in every slot, with state a read must keep.
+StepProgram hostProgram() {
+  StepProgram p;
+  for (int i = 0; i < kMaxSteps; ++i) {
+    p.stepOutputs[i] = static_cast<std::uint16_t>(0x100 + i);
+    p.stepDelays[i] = static_cast<std::int16_t>(i % 99 + 1);
+    p.delayText[i] = formatDelay(p.stepDelays[i]);
+    p.outputsText[i] = "x";
+  }
+  p.programLength = 7;
+  p.lengthText = "7";
+  p.currentStep = 12;
+  p.programModified = true;
+  p.fileLoaded = true;
+  return p;
+}
+
+sim::Eeprom simProgram() {
+  sim::Eeprom e = sim::blankEeprom();
+  for (int i = 0; i < kMaxSteps; ++i) {
+    e.steps[2 * i] = static_cast<std::uint8_t>(i * 5);
+    e.steps[2 * i + 1] = static_cast<std::uint8_t>(i + 1);
+  }
+  return e;
+}
+
+bool sameSteps(const StepProgram& a, const StepProgram& b) {
+  return a.stepOutputs == b.stepOutputs && a.stepDelays == b.stepDelays && a.delayText == b.delayText;
+}
+
+bool holdsSimProgram(const StepProgram& p) {
+  const sim::Eeprom e = simProgram();
+  for (int i = 0; i < kMaxSteps; ++i)
+    if (p.stepOutputs[i] != e.steps[2 * i] || p.stepDelays[i] != e.steps[2 * i + 1] ||
+        p.delayText[i] != formatDelay(e.steps[2 * i + 1]))
+      return false;
+  return true;
+}
+
+class LineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ::setenv("QUINTAVA_COM1", link.c_str(), 1); }
+  TempDir dir;
+  const std::string link = dir.file("com1");
+};
+
+// ---- Every exit of the three transactions, as the controller's replies lead to it ----
+
+struct Row {
+  const char* name;
+  Exchange exchange;
+  sim::Faults faults;
+  Outcome outcome;
+  MessageBoxKind box;
+  std::vector<std::string> lines;
+  std::size_t hostBytes;  // what reached the controller
+  int transfers;          // WAIT box put up (and taken down) this many times
+};
+
+sim::Faults f(void (*set)(sim::Faults&)) {
+  sim::Faults faults;
+  set(faults);
+  return faults;
+}
+
+const std::vector<std::string> kComm{"Communication error !", "Check the connect !"};
+const std::vector<std::string> kEeprom{"EEPROM write error !", ""};
+const std::vector<std::string> kDownloadSum{"Checksum error !", ""};
+const std::vector<std::string> kReadSum{"Checksum error !"};
+const std::vector<std::string> kOk{"Download OK."};
+constexpr auto E = MessageBoxKind::Error;
+
+const Row kRows[] = {
+    {"settings_stored", Exchange::Settings, {}, Outcome::Success, MessageBoxKind::Confirm, kOk, 21, 0},
+    {"download_stored", Exchange::Download, {}, Outcome::Success, MessageBoxKind::Confirm, kOk, 121, 1},
+    {"read_complete", Exchange::Read, {}, Outcome::ReadComplete, MessageBoxKind::None, {}, 1, 1},
+    {"settings_wrong_ack", Exchange::Settings, f([](sim::Faults& x) { x.wrongAck = true; }),
+     Outcome::CommunicationError, E, kComm, 1, 0},
+    {"download_wrong_ack", Exchange::Download, f([](sim::Faults& x) { x.wrongAck = true; }),
+     Outcome::CommunicationError, E, kComm, 1, 0},
+    {"read_wrong_ack", Exchange::Read, f([](sim::Faults& x) { x.wrongAck = true; }),
+     Outcome::CommunicationError, E, kComm, 1, 0},
+    {"settings_silent", Exchange::Settings, f([](sim::Faults& x) { x.silent = true; }),
+     Outcome::CommunicationError, E, kComm, 1, 0},
+    {"download_silent", Exchange::Download, f([](sim::Faults& x) { x.silent = true; }),
+     Outcome::CommunicationError, E, kComm, 1, 0},
+    {"read_silent", Exchange::Read, f([](sim::Faults& x) { x.silent = true; }),
+     Outcome::CommunicationError, E, kComm, 1, 0},
+    {"settings_record_n", Exchange::Settings, f([](sim::Faults& x) { x.failSettings = true; }),
+     Outcome::EepromError, E, kEeprom, 21, 0},
+    {"settings_record_no_reply", Exchange::Settings, f([](sim::Faults& x) { x.silentAfter = 0; }),
+     Outcome::CommunicationError, E, kComm, 21, 0},
+    {"settings_record_other_byte", Exchange::Settings,
+     f([](sim::Faults& x) { x.oddSettingsReply = true; }), Outcome::NoMessage,
+     MessageBoxKind::None, {}, 21, 0},
+    {"header_n", Exchange::Download, f([](sim::Faults& x) { x.failHeader = true; }),
+     Outcome::EepromError, E, kEeprom, 21, 1},
+    {"header_no_reply", Exchange::Download, f([](sim::Faults& x) { x.silentAfter = 0; }),
+     Outcome::CommunicationError, E, kComm, 21, 1},
+    // Any byte but 'n' lets the download go on: all five blocks still go out.
+    {"header_other_byte", Exchange::Download, f([](sim::Faults& x) { x.oddHeaderReply = true; }),
+     Outcome::Success, MessageBoxKind::Confirm, kOk, 121, 1},
+    // A wrong sum stops at once: no status awaited, no later block sent.
+    {"block3_wrong_sum", Exchange::Download, f([](sim::Faults& x) { x.badBlockSum = 2; }),
+     Outcome::DownloadChecksumError, E, kDownloadSum, 81, 1},
+    {"block1_sum_missing", Exchange::Download, f([](sim::Faults& x) { x.silentAfter = 1; }),
+     Outcome::DownloadChecksumError, E, kDownloadSum, 41, 1},
+    {"block5_status_n", Exchange::Download, f([](sim::Faults& x) { x.failBlock = 4; }),
+     Outcome::EepromError, E, kEeprom, 121, 1},
+    {"block1_status_other", Exchange::Download, f([](sim::Faults& x) { x.badStatus = 0; }),
+     Outcome::CommunicationError, E, kComm, 41, 1},
+    {"block1_status_missing", Exchange::Download, f([](sim::Faults& x) { x.silentAfter = 2; }),
+     Outcome::CommunicationError, E, kComm, 41, 1},
+    {"read_silent_after_37", Exchange::Read, f([](sim::Faults& x) { x.silentAfter = 37; }),
+     Outcome::CommunicationError, E, kComm, 1, 1},
+    {"read_stream_sum_wrong", Exchange::Read, f([](sim::Faults& x) { x.badStreamSum = true; }),
+     Outcome::ReadChecksumError, E, kReadSum, 1, 1},
+    {"read_stream_sum_missing", Exchange::Read, f([](sim::Faults& x) { x.silentAfter = 100; }),
+     Outcome::ReadChecksumError, E, kReadSum, 1, 1},
+};
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
+class FailureTable : public LineTest, public ::testing::WithParamInterface<Row> {};
+
+TEST_P(FailureTable, OutcomeMessageAndMemory) {
+  const Row& row = GetParam();
+  PtyPeer peer(link, simProgram(), row.faults);
+  SerialLine line(LineTrace(""));
+  ASSERT_FALSE(line.lineInit().has_value());
+
+  DeviceSettings settings;
+  settings.speed = 1;
+  StepProgram program = hostProgram();
+  const StepProgram before = program;
+  CountingObserver observer;
+  Outcome outcome{};
+  switch (row.exchange) {
+    case Exchange::Settings:
+      outcome = sendSettings(line, settings);
+      break;
+    case Exchange::Download:
+      outcome = downloadProgram(line, settings, program, observer);
+      break;
+    case Exchange::Read:
+      outcome = readProgram(line, program, observer);
+      break;
+  }
+
+  EXPECT_EQ(outcome, row.outcome);
+  const OutcomeMessage message = outcomeMessage(outcome);
+  EXPECT_EQ(message.box, row.box);
+  EXPECT_EQ(message.lines, row.lines);
+  EXPECT_EQ(peer.received().size(), row.hostBytes);
+  EXPECT_EQ(observer.begins, row.transfers);
+  EXPECT_EQ(observer.ends, row.transfers);
+
+  // Only a complete read changes the step program, and then only the three step items.
+  const bool replaced = outcome == Outcome::ReadComplete;
+  if (replaced) {
+    EXPECT_TRUE(holdsSimProgram(program));
+  } else {
+    EXPECT_TRUE(sameSteps(program, before));
+  }
+  EXPECT_EQ(program.programLength, before.programLength);
+  EXPECT_EQ(program.currentStep, before.currentStep);
+  EXPECT_EQ(program.programModified, before.programModified);
+  EXPECT_EQ(program.fileLoaded, before.fileLoaded);
+  EXPECT_EQ(program.outputsText, before.outputsText);
+  EXPECT_EQ(program.lengthText, before.lengthText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Device, FailureTable, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+// ---- Byte-exact records and the order of waits, seen from the host's side of the line ----
+
+// Forwards to the real line and notes each operation, the waits and the WAIT-box hooks.
+class RecordingLine final : public ByteLine, public TransferObserver {
+ public:
+  explicit RecordingLine(ByteLine& line) : line_(line) {}
+  bool lineReady() override { return line_.lineReady(); }
+  std::uint16_t lineSend(std::uint16_t value) override {
+    events.push_back(hex("S", value));
+    return line_.lineSend(value);
+  }
+  int lineReceive() override {
+    const int got = line_.lineReceive();
+    events.push_back(got == kNoReply ? "R-" : hex("R", got));
+    return got;
+  }
+  void lineDrain() override {
+    events.push_back("drain");
+    line_.lineDrain();
+  }
+  void transferBegins() override { events.push_back("begins"); }
+  void transferEnds() override { events.push_back("ends"); }
+  WaitFunction waiter() {
+    return [this](int ms) { events.push_back("W" + std::to_string(ms)); };
+  }
+  std::vector<std::string> events;
+
+ private:
+  static std::string hex(const char* tag, int value) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%s%02X", tag, value & 0xFF);
+    return buf;
+  }
+  ByteLine& line_;
+};
+
+void add(std::vector<std::string>& v, std::initializer_list<const char*> items) {
+  v.insert(v.end(), items.begin(), items.end());
+}
+void repeat(std::vector<std::string>& v, int times, std::initializer_list<const char*> items) {
+  for (int i = 0; i < times; ++i) add(v, items);
+}
+
+TEST_F(LineTest, StartUpProgramDownloadsByteForByte) {
+  PtyPeer peer(link);
+  SerialLine serial(LineTrace(""));
+  ASSERT_FALSE(serial.lineInit().has_value());
+  RecordingLine line(serial);
+  StepProgram program;
+  initStepProgram(program);
+
+  EXPECT_EQ(downloadProgram(line, DeviceSettings{}, program, line, line.waiter()), Outcome::Success);
+
+  std::vector<std::string> want;
+  add(want, {"drain", "S66", "R37", "begins", "S00", "S01"});
+  repeat(want, 18, {"S00"});
+  add(want, {"R37", "W100"});
+  for (int block = 0; block < kStepBlocks; ++block) {
+    repeat(want, 10, {"S00", "S01"});
+    add(want, {"R0A", "R37", "W20"});
+  }
+  add(want, {"ends"});
+  EXPECT_EQ(line.events, want);
+
+  std::vector<std::uint8_t> wire{0x66, 0x00, 0x01};
+  wire.resize(21, 0x00);
+  for (int i = 0; i < 50; ++i) wire.insert(wire.end(), {0x00, 0x01});
+  EXPECT_EQ(peer.received(), wire);
+  EXPECT_EQ(wire.size(), 121u);
+}
+
+TEST_F(LineTest, FullBlockSumsToD4AndHighBitsStayHome) {
+  PtyPeer peer(link);
+  SerialLine serial(LineTrace(""));
+  ASSERT_FALSE(serial.lineInit().has_value());
+  RecordingLine line(serial);
+  StepProgram program;
+  initStepProgram(program);
+  for (int i = 10; i < 20; ++i) {
+    program.stepOutputs[i] = 0x3FF;  // only the low byte goes out
+    program.stepDelays[i] = 99;
+  }
+  program.programLength = 0x0132;  // low byte 0x32
+
+  ASSERT_EQ(downloadProgram(line, DeviceSettings{}, program, line, line.waiter()), Outcome::Success);
+  // The second block's sum is the third received byte after the header's reply.
+  std::vector<std::string> sums;
+  for (std::size_t i = 0; i < line.events.size(); ++i)
+    if (line.events[i] == "W100" || line.events[i] == "W20") sums.push_back(line.events[i + 21]);
+  ASSERT_GE(sums.size(), 2u);
+  EXPECT_EQ(sums[1], "RD4");
+
+  const std::vector<std::uint8_t> wire = peer.received();
+  EXPECT_EQ(wire[2], 0x32);
+  EXPECT_EQ(wire[21 + 20], 0xFF);
+  EXPECT_EQ(wire[21 + 21], 99);
+  const sim::Eeprom stored = peer.eepromAfterStop();
+  EXPECT_EQ(stored.programLength, 0x32);
+  EXPECT_EQ(stored.steps[20], 0xFF);
+}
+
+TEST_F(LineTest, SettingsRecordCarriesTheSettingsByte) {
+  struct Case {
+    DeviceSettings settings;
+    std::uint8_t first;
+  };
+  DeviceSettings all;
+  all.clockMode = all.startSource = all.periodicity = all.speed = all.endState = 1;
+  DeviceSettings clockOnly;
+  clockOnly.clockMode = 1;
+  for (const Case& c : {Case{DeviceSettings{}, 0x00}, Case{all, 0x1F}, Case{clockOnly, 0x10}}) {
+    PtyPeer peer(link);
+    SerialLine serial(LineTrace(""));
+    ASSERT_FALSE(serial.lineInit().has_value());
+    RecordingLine line(serial);
+    EXPECT_EQ(sendSettings(line, c.settings, line.waiter()), Outcome::Success);
+
+    std::vector<std::uint8_t> wire{0x65, c.first};
+    wire.resize(21, 0x00);
+    EXPECT_EQ(peer.received(), wire);
+    // The pause comes between the acknowledgement and the record.
+    ASSERT_GE(line.events.size(), 5u);
+    EXPECT_EQ(line.events[3], "W100");
+    EXPECT_EQ(peer.eepromAfterStop().settingsByte, c.first);
+  }
+}
+
+TEST_F(LineTest, ReadBringsDelaysIntoRangeButSumsThemAsReceived) {
+  sim::Eeprom e = sim::blankEeprom();
+  e.steps[0] = 0xA5;
+  e.steps[1] = 0;    // slot 0: delay 0
+  e.steps[2] = 0x01;
+  e.steps[3] = 200;  // slot 1: delay 200
+  e.steps[5] = 99;
+  PtyPeer peer(link, e);
+  SerialLine line(LineTrace(""));
+  ASSERT_FALSE(line.lineInit().has_value());
+  StepProgram program = hostProgram();
+  CountingObserver observer;
+
+  ASSERT_EQ(readProgram(line, program, observer), Outcome::ReadComplete);
+  EXPECT_EQ(program.stepOutputs[0], 0xA5);
+  EXPECT_EQ(program.stepDelays[0], 1);
+  EXPECT_EQ(program.delayText[0], " 1");
+  EXPECT_EQ(program.stepDelays[1], 99);
+  EXPECT_EQ(program.delayText[1], "99");
+  EXPECT_EQ(program.stepDelays[2], 99);
+  EXPECT_EQ(program.stepDelays[3], 1);
+  EXPECT_EQ(program.programLength, 7);
+}
+
+}  // namespace
+}  // namespace quintava
