@@ -258,6 +258,11 @@ PortReceive PosixPort::receive(std::chrono::milliseconds budget) {
   }
 }
 
+bool PosixPort::hungUp() const {
+  pollfd p{fd_.get(), POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 PortDrain PosixPort::drain(std::size_t maxBytes, std::chrono::milliseconds budget) {
   PortDrain result;
   const auto deadline = Clock::now() + budget;

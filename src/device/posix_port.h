@@ -44,6 +44,10 @@ class PosixPort {
   PortIo send(std::uint8_t byte, std::chrono::milliseconds budget);
   PortReceive receive(std::chrono::milliseconds budget);
   PortDrain drain(std::size_t maxBytes, std::chrono::milliseconds budget);
+  // The other end is gone (hang-up or error reported without waiting).
+  bool hungUp() const;
+  // For a caller that waits on the device in its own poll loop (the simulator on a real port).
+  int nativeHandle() const { return fd_.get(); }
 
  private:
   PosixPort(UniqueFd fd, const termios& original);

@@ -35,7 +35,11 @@ void SerialLine::lineRelease() {
   trace_.event("close " + devicePath());
 }
 
-bool SerialLine::lineReady() { return port_.has_value() || !lineInit().has_value(); }
+bool SerialLine::lineReady() {
+  // A line left open on a device that has since gone away is reopened, not used.
+  if (port_ && port_->hungUp()) disconnected();
+  return port_.has_value() || !lineInit().has_value();
+}
 
 std::uint16_t SerialLine::lineSend(std::uint16_t value) {
   if (!port_) return 1;

@@ -151,9 +151,14 @@ TEST_F(SerialLineTest, PeerGoingAwayIsADisconnectAndANewPeerIsUsedWithoutRestart
   ASSERT_TRUE(line.lastOpenFailure().has_value());
   EXPECT_EQ(line.lastOpenFailure()->cause, OpenCause::NoSuchDevice);
 
-  PtyPeer again(link);  // plugged back in at the same path
+  {
+    PtyPeer again(link);  // plugged back in at the same path
+    EXPECT_EQ(sendSettings(line, DeviceSettings{}), Outcome::Success);
+    EXPECT_TRUE(line.isOpen());
+  }
+  // Gone and back while the line was idle: the next transaction does not use the dead device.
+  PtyPeer third(link);
   EXPECT_EQ(sendSettings(line, DeviceSettings{}), Outcome::Success);
-  EXPECT_TRUE(line.isOpen());
 }
 
 TEST_F(SerialLineTest, OpenFailuresNameDeviceCauseAndHint) {
