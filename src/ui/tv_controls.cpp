@@ -106,9 +106,9 @@ void TVLineEdit::onKeyPress(FKeyEvent* ev) {
   FLineEdit::onKeyPress(ev);
 }
 
-void TVLineEdit::onFocusIn(FFocusEvent* ev) {
-  armed_ = replaceOnFirstKey_;
-  FLineEdit::onFocusIn(ev);
+bool TVLineEdit::setFocus(bool enable) {
+  if (enable && !hasFocus()) armed_ = replaceOnFirstKey_;
+  return FLineEdit::setFocus(enable);
 }
 
 void TVLineEdit::onMouseDown(FMouseEvent* ev) {

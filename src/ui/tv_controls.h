@@ -33,9 +33,9 @@ class TVLineEdit : public finalcut::FLineEdit {
   // The classic line is all selected when it takes the focus: the first character typed replaces
   // the text (a full line would refuse it otherwise). Any other key or a click keeps the text.
   void setReplaceOnFirstKey(bool on) { replaceOnFirstKey_ = on; }
+  bool setFocus(bool enable = true) override;  // every way in (Tab, hot key, click) comes here
  protected:
   void onKeyPress(finalcut::FKeyEvent* ev) override;
-  void onFocusIn(finalcut::FFocusEvent* ev) override;
   void onMouseDown(finalcut::FMouseEvent* ev) override;
  private:
   bool replaceOnFirstKey_ = false;

@@ -46,11 +46,10 @@ std::vector<std::string> labelTexts(FWidget* dialog) {
   return texts;
 }
 
-// What the framework sends a widget that takes the focus (it sends nothing to one not on screen).
-void focus(FWidget* w) {
+// Away and back, as Tab, a hot key or a click would move it.
+void focus(FWidget* w, FWidget* elsewhere) {
+  elsewhere->setFocus();
   w->setFocus();
-  FFocusEvent ev{Event::FocusIn};
-  FApplication::sendEvent(w, &ev);
 }
 
 void press(FWidget* w, FKey key) {
@@ -120,14 +119,15 @@ TEST_F(Builders, DelayLineReplacesItsTextOnTheFirstKeyAfterFocus) {
   auto bound = makeProgramDialog(root_, 0, data);
   bound.load();
   auto* delay = childrenOf<TVLineEdit>(bound.dialog.get())[0];
-  focus(delay);
+  auto* next = childrenOf<FButton>(bound.dialog.get())[0];
+  focus(delay, next);
   ASSERT_EQ(FWidget::getFocusWidget(), delay);
   press(delay, FKey('5'));
   press(delay, FKey('0'));
   EXPECT_EQ(delay->getText().toString(), "50");
 
   // An editing key first keeps the text: Backspace, then 7 is typed after the 5.
-  focus(delay);
+  focus(delay, next);
   press(delay, FKey::Backspace);
   press(delay, FKey('7'));
   EXPECT_EQ(delay->getText().toString(), "57");
