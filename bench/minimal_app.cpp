@@ -1,0 +1,50 @@
+// The reference for the screen figures: the least a FINAL CUT program with this shell's shape does.
+// A full-screen main widget with a menu bar and a status line; F4 opens a small modal dialog that
+// Esc closes.
+#include <final/final.h>
+
+#include <memory>
+
+using namespace finalcut;
+
+class MinimalMain final : public FWidget {
+ public:
+  explicit MinimalMain(FWidget* parent) : FWidget(parent), bar_(this), status_(this) {
+    ignorePadding();
+    setGeometry(FPoint{1, 1}, FSize{getDesktopWidth(), getDesktopHeight()}, false);
+    for (const char* name : {"&Help ", "&File ", "&Edit ", "&Connect ", "&Settings ", "&Quit"})
+      menus_.push_back(std::make_unique<FMenu>(name, &bar_));
+    items_.push_back(std::make_unique<FMenuItem>(FKey::F4, "Edit program   ", menus_[2].get()));
+    struct Key { FKey key; const char* text; };
+    for (const Key& k : {Key{FKey::F1, "Help"}, Key{FKey::F2, "Save"}, Key{FKey::F3, "Load"},
+                         Key{FKey::F4, "Edit"}, Key{FKey::F10, "Quit"}})
+      keys_.push_back(std::make_unique<FStatusKey>(k.key, k.text, &status_));
+    keys_[3]->addCallback("activate", this, &MinimalMain::openDialog);
+    keys_[4]->addCallback("activate", this, &MinimalMain::quit);
+  }
+
+ private:
+  void openDialog() {
+    auto dialog = std::make_unique<FDialog>("Program", this);
+    dialog->setGeometry(FPoint{16, 5}, FSize{50, 16});
+    dialog->setModal();
+    FLabel label{"Step 1", dialog.get()};
+    label.setGeometry(FPoint{2, 2}, FSize{10, 1});
+    dialog->exec();
+  }
+  void quit() { FApplication::getApplicationObject()->quit(); }
+
+  FMenuBar bar_;
+  FStatusBar status_;
+  std::vector<std::unique_ptr<FMenu>> menus_;
+  std::vector<std::unique_ptr<FMenuItem>> items_;
+  std::vector<std::unique_ptr<FStatusKey>> keys_;
+};
+
+int main(int argc, char* argv[]) {
+  FApplication app{argc, argv};
+  MinimalMain main{&app};
+  FWidget::setMainWidget(&main);
+  main.show();
+  return app.exec();
+}

@@ -1,0 +1,131 @@
+// Start-up to the first full frame, resident memory after start-up, key-to-screen latency and idle
+// CPU of quintava, each beside the same figure of a minimal FINAL CUT program with a menu bar and a
+// status line (bench_minimal_app), measured in the same run.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "measure.h"
+#include "pty_screen.h"
+#include "wire.h"
+
+using namespace quintava::bench;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const std::string kF4 = "\033OS";  // xterm-256color
+const std::string kEscape = "\033";
+const char* kDialogMark = "Step 1";
+
+struct Figures {
+  double startupMs = -1;
+  double rssKiB = -1;
+  double latencyMs = -1;
+  double idleMainTicks = -1;
+  double idleDialogTicks = -1;
+};
+
+struct Subject {
+  std::string name;
+  std::string binary;
+  std::string dir;
+  std::vector<std::string> env;
+};
+
+bool ready(PtyScreen& s) { return s.contains("F10-Quit") && s.contains("Settings"); }
+
+Figures measure(const Subject& who, int repeats, std::chrono::seconds idle) {
+  Figures f;
+  std::vector<double> startups, rss;
+  for (int r = 0; r < repeats; ++r) {
+    PtyScreen s(who.binary, who.dir, who.env);
+    if (!s.waitFor([&] { return ready(s); }, 10s)) {
+      std::printf("NOTE\t%s: no menu bar and status line within 10 s\n", who.name.c_str());
+      return f;
+    }
+    startups.push_back(milliseconds(Clock::now() - s.started()));
+    s.settle(300ms);
+    rss.push_back(static_cast<double>(residentKiB(s.pid())));
+  }
+  f.startupMs = median(startups);
+  f.rssKiB = median(rss);
+
+  PtyScreen s(who.binary, who.dir, who.env);
+  if (!s.waitFor([&] { return ready(s); }, 10s)) return f;
+  s.settle(300ms);
+  std::vector<double> latencies;
+  for (int r = 0; r < repeats * 2; ++r) {
+    const auto t0 = Clock::now();
+    s.send(kF4);
+    if (!s.waitFor([&] { return s.contains(kDialogMark); }, 5s)) {
+      std::printf("NOTE\t%s: F4 opened no dialog\n", who.name.c_str());
+      return f;
+    }
+    latencies.push_back(milliseconds(Clock::now() - t0));
+    s.settle(200ms);
+    s.send(kEscape);
+    if (!s.waitFor([&] { return !s.contains(kDialogMark); }, 5s)) {
+      std::printf("NOTE\t%s: Esc did not close the dialog\n", who.name.c_str());
+      return f;
+    }
+    s.settle(200ms);
+  }
+  f.latencyMs = median(latencies);
+
+  s.settle(500ms);
+  long t0 = cpuTicks(s.pid());
+  s.drainFor(idle);
+  f.idleMainTicks = static_cast<double>(cpuTicks(s.pid()) - t0);
+  s.send(kF4);
+  if (!s.waitFor([&] { return s.contains(kDialogMark); }, 5s)) return f;
+  s.settle(500ms);
+  t0 = cpuTicks(s.pid());
+  s.drainFor(idle);
+  f.idleDialogTicks = static_cast<double>(cpuTicks(s.pid()) - t0);
+  return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int repeats = 5;
+  int idleSeconds = 10;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string(argv[i]) == "--repeats") repeats = std::atoi(argv[i + 1]);
+    if (std::string(argv[i]) == "--idle-seconds") idleSeconds = std::atoi(argv[i + 1]);
+  }
+  char pattern[] = "/tmp/quintava-bench-XXXXXX";
+  const std::string dir = ::mkdtemp(pattern);
+  const std::string link = dir + "/com1";
+  // quintava starts on its main screen: a port configured, and a controller on it.
+  std::ofstream(dir + "/quintava.cfg", std::ios::binary) << "Serialport: COM1";
+  ControllerSetup setup;
+  setup.pace = false;
+  setup.workDir = dir;
+  Wire wire(link, false);
+  wire.attach(startEngineController(setup));
+
+  const Subject app{"quintava", QUINTAVA_BINARY, dir, {"QUINTAVA_COM1=" + link}};
+  const Subject minimal{"minimal", MINIMAL_BINARY, dir, {}};
+  const Figures q = measure(app, repeats, std::chrono::seconds(idleSeconds));
+  const Figures m = measure(minimal, repeats, std::chrono::seconds(idleSeconds));
+
+  const std::string n = " (median of " + std::to_string(repeats) + ")";
+  printRow("start-up to menu bar + status line" + n, q.startupMs, "ms", m.startupMs, "minimal FINAL CUT", 1.5, true);
+  printRow("resident memory after start-up" + n, q.rssKiB, "KiB", m.rssKiB, "minimal FINAL CUT", 1.5, true);
+  printRow("F4 to dialog on screen" + std::string(" (median of ") + std::to_string(2 * repeats) + ")",
+           q.latencyMs, "ms", m.latencyMs, "minimal FINAL CUT", 1.5, true);
+  const std::string idle = " " + std::to_string(idleSeconds) + " s";
+  printRow("idle CPU, main screen," + idle, q.idleMainTicks, "ticks", m.idleMainTicks, "minimal FINAL CUT", 0, false);
+  printRow("idle CPU, dialog open," + idle, q.idleDialogTicks, "ticks", m.idleDialogTicks, "minimal FINAL CUT", 0, false);
+  std::printf("NOTE\tone tick = %ld ms\n", 1000 / ::sysconf(_SC_CLK_TCK));
+  std::filesystem::remove_all(dir);
+  return 0;
+}
