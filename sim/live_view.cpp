@@ -1,0 +1,52 @@
+#include "sim/live_view.h"
+
+#include <cstdio>
+
+namespace quintava::sim {
+
+namespace {
+
+const char* const kLampOn = "\x1b[1;30;43m";
+const char* const kLampOff = "\x1b[2m";
+const char* const kReset = "\x1b[0m";
+
+std::string settingsText(std::uint8_t s) {
+  std::string text = (s & 0x10) ? "external clock (step mode)" : "internal clock";
+  text += (s & 0x01) ? ", button start" : ", power-on start";
+  text += (s & 0x02) ? ", one time" : ", repeat";
+  text += (s & 0x04) ? ", fast" : ", normal speed";
+  text += (s & 0x08) ? ", clear at end" : ", last state at end";
+  return text;
+}
+
+}  // namespace
+
+std::string renderView(const ViewState& view) {
+  std::string out = "\x1b[H\x1b[2J";
+  out += "quintava-sim on " + view.line + (view.paced ? "  (2400 baud)" : "  (unpaced)") + "\r\n";
+  if (view.eeprom != nullptr) {
+    char head[64];
+    std::snprintf(head, sizeof head, "settings 0x%02X, program length %d: ", view.eeprom->settingsByte,
+                  view.eeprom->programLength);
+    out += head + settingsText(view.eeprom->settingsByte) + "\r\n";
+  }
+  out += "\r\n";
+  if (view.player != nullptr) {
+    const ProgramPlayer& p = *view.player;
+    out += "  ";
+    for (int n = 0; n < 8; ++n) {
+      const bool on = ((p.outputs() >> n) & 1) != 0;
+      out += std::string(on ? kLampOn : kLampOff) + " out " + std::to_string(n + 1) + " " + kReset + " ";
+    }
+    out += "\r\n\r\n  ";
+    if (p.step() >= 0)
+      out += "step " + std::to_string(p.step() + 1) + " of " + std::to_string(p.length()) + ", ";
+    out += p.status() + "\r\n";
+  }
+  out += "\r\n";
+  for (const std::string& line : view.log) out += "  " + line + "\r\n";
+  out += "\r\nEnter: start button / clock pulse   q: quit\r\n";
+  return out;
+}
+
+}  // namespace quintava::sim
