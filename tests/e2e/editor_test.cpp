@@ -1,0 +1,116 @@
+// The step editor as a person uses it: F4, the boxes by keyboard and mouse, the delay, O~K~-Next,
+// ~G~oto, ~E~nd, the refused values, and what quitting asks afterwards.
+#include "editor_screen.h"
+#include "quintava_session.h"
+
+namespace quintava::e2e {
+namespace {
+
+class Editor : public ::testing::Test {
+ protected:
+  void SetUp() override { preparePort(dir.path()); }
+  TempDir dir;
+};
+
+TEST_F(Editor, EditsStepsWithKeysAndClicks) {
+  QuintavaSession q(dir.path());
+  ASSERT_TRUE(q.ready()) << q->screen();
+  q->pressF(4);
+  ASSERT_TRUE(q->waitForText("Step 1")) << q->screen();
+  q->settle();
+  EXPECT_TRUE(q->contains("Program"));
+  EXPECT_EQ(checkedOutputs(*q), "00000000");
+  EXPECT_EQ(delayField(*q), " 1");
+
+  // Focus starts on out 1: Space checks it, Down moves on; a left click checks out 5.
+  q->press(Key::Space);
+  q->press(Key::Down);
+  q->press(Key::Down);
+  q->press(Key::Space);
+  ASSERT_TRUE(q->clickText("out 5"));
+  EXPECT_EQ(checkedOutputs(*q), "10101000");
+  // Tab leaves the boxes for the delay line; the first digit replaces " 1", a third is refused.
+  q->press(Key::Tab);
+  q->type("123");
+  EXPECT_EQ(delayField(*q), "12");
+  q->press(Key::Enter);  // O~K~-Next
+  ASSERT_TRUE(q->waitForText("Step 2")) << q->screen();
+  EXPECT_EQ(checkedOutputs(*q), "00000000");
+  EXPECT_EQ(delayField(*q), " 1");
+
+  // ~G~oto 1 shows the stored step again.
+  q->pressAlt('g');
+  ASSERT_TRUE(q->waitForText("Goto step:")) << q->screen();
+  q->type("1");
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForText("Step 1")) << q->screen();
+  EXPECT_EQ(checkedOutputs(*q), "10101000");
+  EXPECT_EQ(delayField(*q), "12");
+
+  // A delay of 0 is refused; the dialog comes back with what was typed.
+  q->pressAlt('d');
+  q->type("0");
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForText("Delay value 1-99 !")) << q->screen();
+  EXPECT_TRUE(q->contains("Error"));
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForNoText("Delay value 1-99 !")) << q->screen();
+  ASSERT_TRUE(q->waitForText("Step 1"));
+  EXPECT_EQ(delayField(*q), "0");
+  EXPECT_EQ(checkedOutputs(*q), "10101000");
+
+  // A step number outside 1..50 is refused and the GOTO line opens empty again; three digits at most.
+  q->pressAlt('g');
+  ASSERT_TRUE(q->waitForText("Goto step:"));
+  q->type("5100");
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForText("Step value 1-50 !")) << q->screen();
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForText("Goto step:")) << q->screen();
+  EXPECT_FALSE(q->contains("510"));
+  // 50, then O~K~-Next wraps round to step 1.
+  q->type("50");
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForText("Step 50")) << q->screen();
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForText("Step 1")) << q->screen();
+  EXPECT_EQ(delayField(*q), "12");  // the refused 0 was never stored
+
+  // ~E~nd stores the step and closes the editor; the next F4 opens on the same step.
+  q->pressAlt('d');
+  q->type("5");
+  q->pressAlt('e');
+  ASSERT_TRUE(q->waitForNoText("Program")) << q->screen();
+  q->pressF(4);
+  ASSERT_TRUE(q->waitForText("Step 1")) << q->screen();
+  EXPECT_EQ(delayField(*q), " 5");
+  q->press(Key::Escape);
+  ASSERT_TRUE(q->waitForNoText("Program"));
+
+  // Edits were made: quitting asks first. "No" ends the program.
+  q->pressF(10);
+  ASSERT_TRUE(q->waitForText("Check Save")) << q->screen();
+  q->pressAlt('n');
+  EXPECT_EQ(q->waitForExit(5s), 0);
+}
+
+TEST_F(Editor, EscapeStoresNothingAndQuitAsksNothing) {
+  QuintavaSession q(dir.path());
+  ASSERT_TRUE(q.ready()) << q->screen();
+  q->pressF(4);
+  ASSERT_TRUE(q->waitForText("Step 1"));
+  q->press(Key::Space);
+  q->press(Key::Escape);
+  ASSERT_TRUE(q->waitForNoText("Program"));
+  q->pressF(4);
+  ASSERT_TRUE(q->waitForText("Step 1"));
+  EXPECT_EQ(checkedOutputs(*q), "00000000");
+  q->press(Key::Escape);
+  ASSERT_TRUE(q->waitForNoText("Program"));
+  q->pressF(10);
+  EXPECT_EQ(q->waitForExit(5s), 0);
+  EXPECT_FALSE(q->contains("Check Save"));
+}
+
+}  // namespace
+}  // namespace quintava::e2e

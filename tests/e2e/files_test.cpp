@@ -1,0 +1,150 @@
+// Program files as a person uses them: F2 saves under a typed name, a restart and F3 load it back,
+// a file that is wrong or missing is refused, and a quit whose save did not happen goes back.
+#include "editor_screen.h"
+#include "quintava_session.h"
+
+namespace quintava::e2e {
+namespace {
+
+const std::string kHeader = "TarvolindQuintava\r\n";
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override { preparePort(dir.path()); }
+
+  // Opens the file dialog with F`key` (0: it is opening already) and accepts the typed name.
+  static void chooseFile(QuintavaSession& q, int key, const std::string& title, const std::string& name) {
+    if (key) q->pressF(key);
+    ASSERT_TRUE(q->waitForText(title)) << q->screen();
+    ASSERT_TRUE(q->waitForText("Filename:"));
+    q->type(name);
+    q->press(Key::Enter);
+    ASSERT_TRUE(q->waitForNoText(title)) << q->screen();
+  }
+  static void dismissError(QuintavaSession& q, const std::string& message) {
+    ASSERT_TRUE(q->waitForText(message)) << q->screen();
+    EXPECT_TRUE(q->contains("Error"));
+    q->press(Key::Enter);
+    ASSERT_TRUE(q->waitForNoText(message)) << q->screen();
+  }
+  // Edits step 1 so that the program carries unsaved edits.
+  static void editStepOne(QuintavaSession& q) {
+    q->pressF(4);
+    ASSERT_TRUE(q->waitForText("Step 1"));
+    q->settle();
+    q->press(Key::Space);
+    q->press(Key::Enter);
+    ASSERT_TRUE(q->waitForText("Step 2"));
+    q->press(Key::Escape);
+    ASSERT_TRUE(q->waitForNoText("Program"));
+  }
+
+  TempDir dir;
+};
+
+TEST_F(Files, SaveUnderATypedNameAndLoadItBackAfterARestart) {
+  {
+    QuintavaSession q(dir.path());
+    ASSERT_TRUE(q.ready()) << q->screen();
+    // Step 1: out 1 and out 8 for 9 s; step 2 ends the program.
+    q->pressF(4);
+    ASSERT_TRUE(q->waitForText("Step 1"));
+    q->settle();
+    q->press(Key::Space);
+    ASSERT_TRUE(q->clickText("out 8"));
+    q->pressAlt('d');
+    q->type("9");
+    q->press(Key::Enter);
+    ASSERT_TRUE(q->waitForText("Step 2"));
+    q->pressAlt('e');
+    ASSERT_TRUE(q->waitForNoText("Program"));
+
+    chooseFile(q, 2, "Save edited file", "prog");  // ".dat" is added
+    std::string expected = kHeader + "129  9\r\n";
+    for (int i = 1; i < 50; ++i) expected += "0  1\r\n";
+    expected += "2";
+    EXPECT_EQ(readFile(dir / "prog.dat"), expected);
+    // Saved: quitting asks nothing.
+    q->pressF(10);
+    EXPECT_EQ(q->waitForExit(5s), 0);
+    EXPECT_FALSE(q->contains("Check Save"));
+  }
+  QuintavaSession q(dir.path());
+  ASSERT_TRUE(q.ready()) << q->screen();
+  chooseFile(q, 3, "Load edited file", "prog");
+  EXPECT_FALSE(q->contains("Save edited file"));
+  q->pressF(4);
+  ASSERT_TRUE(q->waitForText("Step 1")) << q->screen();
+  EXPECT_EQ(checkedOutputs(*q), "10000001");
+  EXPECT_EQ(delayField(*q), "9");  // as the file holds it, without the leading blank
+  q->press(Key::Escape);
+  ASSERT_TRUE(q->waitForNoText("Program"));
+  q->pressF(10);
+  EXPECT_EQ(q->waitForExit(5s), 0);
+}
+
+TEST_F(Files, RefusedLoadsChangeNothingAndNeverOpenTheSaveDialog) {
+  writeFile(dir / "wrong.dat", "tarvolindquintava\r\n" + std::string(300, ' '));
+  QuintavaSession q(dir.path());
+  ASSERT_TRUE(q.ready()) << q->screen();
+  editStepOne(q);
+
+  chooseFile(q, 3, "Load edited file", "wrong");
+  dismissError(q, "Incorrect file !");
+  q->settle();
+  EXPECT_FALSE(q->contains("Save edited file")) << q->screen();
+  chooseFile(q, 3, "Load edited file", "missing");
+  dismissError(q, "Load error !");
+  q->pressF(3);
+  ASSERT_TRUE(q->waitForText("Load edited file"));
+  q->press(Key::Escape);
+  ASSERT_TRUE(q->waitForNoText("Load edited file"));
+  q->settle();
+  EXPECT_FALSE(q->contains("Save edited file")) << q->screen();
+
+  // The edit is still there and still unsaved.
+  q->pressF(4);
+  ASSERT_TRUE(q->waitForText("Step 2"));
+  q->press(Key::Escape);
+  ASSERT_TRUE(q->waitForNoText("Program"));
+  q->pressF(10);
+  ASSERT_TRUE(q->waitForText("Check Save")) << q->screen();
+  q->pressAlt('n');
+  EXPECT_EQ(q->waitForExit(5s), 0);
+}
+
+TEST_F(Files, QuitYesWhoseSaveDidNotHappenGoesBackToTheProgram) {
+  std::filesystem::create_directory(dir / "taken.dat");  // a name that cannot be written
+  QuintavaSession q(dir.path());
+  ASSERT_TRUE(q.ready()) << q->screen();
+  editStepOne(q);
+
+  q->pressF(10);
+  ASSERT_TRUE(q->waitForText("Check Save"));
+  q->press(Key::Enter);  // Yes
+  ASSERT_TRUE(q->waitForNoText("Check Save"));
+  chooseFile(q, 0, "Save edited file", "taken");
+  dismissError(q, "Save error !");
+  EXPECT_FALSE(q->waitForExit(300ms)) << "quit although the save failed";
+  ASSERT_TRUE(q.ready());
+
+  q->pressF(10);
+  ASSERT_TRUE(q->waitForText("Check Save")) << "the failed save must not clear the edits";
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForText("Save edited file"));
+  q->press(Key::Escape);
+  ASSERT_TRUE(q->waitForNoText("Save edited file"));
+  EXPECT_FALSE(q->waitForExit(300ms)) << "quit although the save was cancelled";
+
+  q->pressF(10);
+  ASSERT_TRUE(q->waitForText("Check Save"));
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForText("Save edited file"));
+  q->type("kept");
+  q->press(Key::Enter);
+  EXPECT_EQ(q->waitForExit(5s), 0);
+  EXPECT_EQ(readFile(dir / "kept.dat").substr(0, kHeader.size() + 6), kHeader + "1  1\r\n");
+}
+
+}  // namespace
+}  // namespace quintava::e2e
