@@ -1,4 +1,5 @@
 // The main screen, its menus and keys, and leaving the program, as a person sees them.
+#include "editor_screen.h"
 #include "quintava_session.h"
 
 namespace quintava::e2e {
@@ -83,6 +84,41 @@ TEST_F(Shell, MonochromeTerminalShowsTheSameScreen) {
   EXPECT_TRUE(q->contains("Quintava 1.0"));
   q->pressF(10);
   EXPECT_EQ(q->waitForExit(5s), 0);
+}
+
+TEST_F(Shell, InsideADialogOnlyF1OfTheFunctionKeysActs) {
+  preparePort(dir.path());
+  QuintavaSession q(dir.path());
+  ASSERT_TRUE(q.ready());
+  q->pressF(4);
+  ASSERT_TRUE(q->waitForText("Step 1")) << q->screen();
+  for (int key : {2, 3, 4, 10}) {
+    q->pressF(key);
+    q->settle();
+    EXPECT_TRUE(q->contains("Step 1")) << "F" << key << "\n" << q->screen();
+    EXPECT_FALSE(q->contains("edited file")) << "F" << key << " opened a file dialog";
+  }
+  EXPECT_FALSE(q->waitForExit(300ms)) << "F10 quit from inside a dialog";
+  q->press(Key::Escape);
+  ASSERT_TRUE(q->waitForNoText("Step 1"));
+  q->pressF(10);
+  EXPECT_EQ(q->waitForExit(5s), 0);
+}
+
+TEST_F(Shell, KeysTypedWithTheKeyThatClosesADialogAreKept) {
+  preparePort(dir.path());
+  QuintavaSession q(dir.path());
+  ASSERT_TRUE(q.ready());
+  q->pressF(4);
+  ASSERT_TRUE(q->waitForText("Step 1")) << q->screen();
+  // Two Enters in one read: the first stores step 1, the second belongs to the dialog of step 2.
+  q->sendRaw("\r\r");
+  EXPECT_TRUE(q->waitForText("Step 3", 3s)) << q->screen();
+  // Enter and Alt-G in one read: step 3 is stored and the GOTO dialog opens on step 4.
+  q->sendRaw("\r\033g");
+  EXPECT_TRUE(q->waitForText("Goto step:", 3s)) << q->screen();
+  q->press(Key::Escape);
+  EXPECT_TRUE(q->waitForText("Step 4", 3s)) << q->screen();
 }
 
 }  // namespace
