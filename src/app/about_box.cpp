@@ -1,7 +1,53 @@
+#include <array>
+#include <string_view>
+
 #include "app/controller_app.h"
+#include "ui/commands.h"
+#include "ui/layout.h"
+#include "ui/tv_dialog.h"
 
 namespace quintava {
 
-void TControllerApp::showAboutBox() {}
+namespace {
+
+struct AboutLine {
+  TVRect place;
+  std::string_view text;
+};
+
+// Who made the program and what it is for, each line within its place in the box.
+constexpr std::array<AboutLine, 7> kAboutLines{{
+    {{16, 4, 30, 5}, "A program for"},
+    {{8, 5, 38, 6}, "eight-output step controllers"},
+    {{9, 7, 30, 8}, "Written by Quintava,"},
+    {{17, 8, 30, 9}, "a small team."},
+    {{7, 10, 35, 11}, "Edits, files, writes and"},
+    {{7, 11, 35, 12}, "reads step programs over"},
+    {{6, 12, 36, 13}, "a serial line at 2400 baud."},
+}};
+
+constexpr bool allLinesFit() {
+  for (const auto& line : kAboutLines)
+    if (line.text.size() > static_cast<std::size_t>(line.place.right - line.place.left)) return false;
+  return true;
+}
+static_assert(allLinesFit(), "an About line is wider than its place");
+
+constexpr TVRect kTitlePlace{11, 2, 30, 3};
+static_assert(std::string_view(kTitleText).size() <= static_cast<std::size_t>(kTitlePlace.right - kTitlePlace.left));
+
+}  // namespace
+
+void TControllerApp::showAboutBox() {
+  TVDialog box("About", this, 39, 18);
+  auto* title = new finalcut::FLabel(kTitleText, &box);  // children are owned by the box
+  placeText(title, kTitlePlace);
+  for (const auto& line : kAboutLines)
+    placeText(new finalcut::FLabel(finalcut::FString{std::string(line.text)}, &box), line.place);
+  auto* ok = new finalcut::FButton("O&K", &box);
+  placeButton(ok, TVRect{11, 15, 27, 17});
+  box.addCommandButton(ok, cmOK, true);
+  box.execute();  // Enter, Esc or O~K~; which one closed it does not matter
+}
 
 }  // namespace quintava

@@ -1,0 +1,174 @@
+#include "app/help_view.h"
+
+#include <string>
+#include <vector>
+
+#include "help/help_glyphs.h"
+
+namespace quintava {
+
+using namespace finalcut;
+
+namespace {
+
+// Help colours: black text on cyan, references yellow on cyan, the selected one yellow on blue.
+constexpr FColor kTextFg = FColor::Black;
+constexpr FColor kTextBg = FColor::Cyan;
+constexpr FColor kRefFg = FColor::Yellow;
+constexpr FColor kRefBg = FColor::Cyan;
+constexpr FColor kSelectedFg = FColor::Yellow;
+constexpr FColor kSelectedBg = FColor::Blue;
+constexpr int kWheelLines = 3;
+
+enum class CellKind { Text, Ref, Selected };
+
+struct Cell {
+  std::wstring text{L" "};
+  CellKind kind = CellKind::Text;
+};
+
+}  // namespace
+
+HelpView::HelpView(FWidget* parent, const HelpFile& file) : FWidget(parent), file_(file) { setFocusable(); }
+
+void HelpView::setSize(const FSize& size, bool adjust) {
+  FWidget::setSize(size, adjust);
+  fitViewport();
+}
+
+void HelpView::setGeometry(const FPoint& pos, const FSize& size, bool adjust) {
+  FWidget::setGeometry(pos, size, adjust);
+  fitViewport();
+}
+
+void HelpView::fitViewport() {
+  viewport_.resize(static_cast<int>(getWidth()), static_cast<int>(getHeight()));
+  changed();
+}
+
+void HelpView::showTopic(std::int64_t context) {
+  viewport_.show(file_.topic(context));
+  changed();
+}
+
+void HelpView::follow(std::int32_t target) { showTopic(target); }
+
+void HelpView::changed() {
+  if (!isShown()) return;
+  redraw();
+  if (onMove_) onMove_();
+}
+
+void HelpView::scrollLines(int lines) {
+  viewport_.scrollLines(lines);
+  changed();
+}
+
+void HelpView::scrollColumns(int columns) {
+  viewport_.scrollColumns(columns);
+  changed();
+}
+
+void HelpView::onKeyPress(FKeyEvent* ev) {
+  const auto key = ev->key();
+  const int width = viewport_.width();
+  if (isEnterKey(key)) {
+    // Enter is taken even without references, so it never reaches the dialog.
+    ev->accept();
+    if (auto target = viewport_.selectedTarget()) follow(*target);
+    return;
+  }
+  switch (key) {
+    case FKey::Tab: viewport_.selectNext(); break;
+    case FKey::Back_tab: viewport_.selectPrevious(); break;
+    case FKey::Up: viewport_.scrollLines(-1); break;
+    case FKey::Down: viewport_.scrollLines(1); break;
+    case FKey::Page_up: viewport_.scrollPages(-1); break;
+    case FKey::Page_down: viewport_.scrollPages(1); break;
+    case FKey::Ctrl_page_up: viewport_.scrollTo(viewport_.left(), 0); break;
+    case FKey::Ctrl_page_down: viewport_.scrollTo(viewport_.left(), viewport_.maxTop()); break;
+    case FKey::Left: viewport_.scrollColumns(-1); break;
+    case FKey::Right: viewport_.scrollColumns(1); break;
+    case FKey::Ctrl_left: viewport_.scrollColumns(-width); break;
+    case FKey::Ctrl_right: viewport_.scrollColumns(width); break;
+    case FKey::Home: viewport_.scrollTo(0, viewport_.top()); break;
+    case FKey::End: viewport_.scrollTo(viewport_.maxLeft(), viewport_.top()); break;
+    default: return;  // Esc closes the window, F1 reaches the hook's guard
+  }
+  ev->accept();
+  changed();
+}
+
+void HelpView::onMouseDown(FMouseEvent* ev) {
+  if (ev->getButton() != MouseButton::Left) return;
+  if (auto target = viewport_.pressAt(ev->getX() - 1, ev->getY() - 1)) follow(*target);
+}
+
+void HelpView::onWheel(FWheelEvent* ev) {
+  if (ev->getWheel() == MouseWheel::Up)
+    viewport_.scrollLines(-kWheelLines);
+  else if (ev->getWheel() == MouseWheel::Down)
+    viewport_.scrollLines(kWheelLines);
+  changed();
+}
+
+void HelpView::draw() {
+  const int width = viewport_.width();
+  const int height = viewport_.height();
+  const auto& layout = viewport_.layout();
+  const bool mono = FVTerm::getFOutput()->isMonochron();
+  std::vector<Cell> row(static_cast<std::size_t>(width));
+
+  for (int y = 0; y < height; ++y) {
+    std::fill(row.begin(), row.end(), Cell{});
+    const int lineIndex = viewport_.top() + y;
+    if (lineIndex < static_cast<int>(layout.lines.size())) {
+      // Glyphs from the scrolled left edge; a wide one cut by the edge shows as blanks.
+      int column = 0;
+      int lastCell = -1;
+      for (const auto& glyph : decodeHelpText(layout.lines[static_cast<std::size_t>(lineIndex)].bytes)) {
+        const int at = column - viewport_.left();
+        if (glyph.width == 0) {
+          if (lastCell >= 0) row[static_cast<std::size_t>(lastCell)].text += static_cast<wchar_t>(glyph.shown);
+          continue;
+        }
+        column += glyph.width;
+        if (at < 0 || at + glyph.width > width) {
+          lastCell = -1;
+          if (at >= width) break;
+          continue;
+        }
+        row[static_cast<std::size_t>(at)].text = std::wstring(1, static_cast<wchar_t>(glyph.shown));
+        for (int extra = 1; extra < glyph.width; ++extra) row[static_cast<std::size_t>(at + extra)].text.clear();
+        lastCell = at;
+      }
+      for (std::size_t i = 0; i < layout.crossRefs.size(); ++i) {
+        const auto& ref = layout.crossRefs[i];
+        if (ref.row != lineIndex) continue;
+        const auto kind = static_cast<int>(i) == viewport_.selected() ? CellKind::Selected : CellKind::Ref;
+        for (int c = ref.column; c < ref.column + ref.width; ++c) {
+          const int at = c - viewport_.left();
+          if (at >= 0 && at < width) row[static_cast<std::size_t>(at)].kind = kind;
+        }
+      }
+    }
+    // Runs of one colour, printed from the row's first cell.
+    print() << FPoint{1, y + 1};
+    for (std::size_t start = 0; start < row.size();) {
+      std::size_t end = start;
+      std::wstring text;
+      while (end < row.size() && row[end].kind == row[start].kind) text += row[end++].text;
+      switch (row[start].kind) {
+        case CellKind::Text: setColor(kTextFg, kTextBg); break;
+        case CellKind::Ref: setColor(kRefFg, kRefBg); break;
+        case CellKind::Selected: setColor(kSelectedFg, kSelectedBg); break;
+      }
+      if (mono) setReverse(row[start].kind == CellKind::Selected);
+      print() << FString{text};
+      start = end;
+    }
+    if (mono) unsetReverse();
+  }
+}
+
+}  // namespace quintava
