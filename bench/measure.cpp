@@ -36,6 +36,26 @@ long cpuTicks(pid_t pid) {
   return utime < 0 || stime < 0 ? -1 : utime + stime;
 }
 
+Activity activity(pid_t pid) {
+  Activity a;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = ::opendir(tasks.c_str());
+  if (dir == nullptr) return a;
+  while (const dirent* e = ::readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    const std::string task = tasks + "/" + e->d_name;
+    std::ifstream sched(task + "/schedstat");
+    long long ns = 0;
+    if (sched >> ns) a.cpuNs += ns;
+    std::ifstream status(task + "/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) a.wakeups += std::stoll(line.substr(24));
+  }
+  ::closedir(dir);
+  return a;
+}
+
 int openFds(pid_t pid) {
   DIR* dir = ::opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
   if (dir == nullptr) return -1;

@@ -12,6 +12,13 @@ namespace quintava::bench {
 long residentKiB(pid_t pid);
 // utime + stime in clock ticks from /proc/PID/stat, or -1.
 long cpuTicks(pid_t pid);
+// CPU time in ns and voluntary context switches (sleeps that ended), summed over the threads from
+// /proc/PID/task/*/schedstat and status: finer than ticks, for telling a quiet loop from none.
+struct Activity {
+  long long cpuNs = 0;
+  long long wakeups = 0;
+};
+Activity activity(pid_t pid);
 // Entries in /proc/PID/fd, or -1.
 int openFds(pid_t pid);
 

@@ -3,6 +3,7 @@
 // Esc closes.
 #include <final/final.h>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace finalcut;
@@ -19,6 +20,7 @@ class MinimalMain final : public FWidget {
     for (const Key& k : {Key{FKey::F1, "Help"}, Key{FKey::F2, "Save"}, Key{FKey::F3, "Load"},
                          Key{FKey::F4, "Edit"}, Key{FKey::F10, "Quit"}})
       keys_.push_back(std::make_unique<FStatusKey>(k.key, k.text, &status_));
+    items_[0]->addCallback("clicked", this, &MinimalMain::openDialog);
     keys_[3]->addCallback("activate", this, &MinimalMain::openDialog);
     keys_[4]->addCallback("activate", this, &MinimalMain::quit);
   }
@@ -43,6 +45,11 @@ class MinimalMain final : public FWidget {
 
 int main(int argc, char* argv[]) {
   FApplication app{argc, argv};
+  // Knobs for trying the framework's input loop settings (microseconds); unset keeps the defaults.
+  if (const char* us = std::getenv("BENCH_READ_BLOCKING_US"))
+    FKeyboard::setReadBlockingTime(std::strtoull(us, nullptr, 10));
+  if (const char* us = std::getenv("BENCH_KEYPRESS_TIMEOUT_US"))
+    FKeyboard::setKeypressTimeout(std::strtoull(us, nullptr, 10));
   MinimalMain main{&app};
   FWidget::setMainWidget(&main);
   main.show();

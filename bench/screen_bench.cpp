@@ -3,6 +3,7 @@
 // status line (bench_minimal_app), measured in the same run.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +31,8 @@ struct Figures {
   double latencyMs = -1;
   double idleMainTicks = -1;
   double idleDialogTicks = -1;
+  Activity idleMain, idleDialog;
+  double latencyMin = -1, latencyMax = -1;
 };
 
 struct Subject {
@@ -38,6 +41,15 @@ struct Subject {
   std::string dir;
   std::vector<std::string> env;
 };
+
+Activity since(const Activity& before, const Activity& after) {
+  return {after.cpuNs - before.cpuNs, after.wakeups - before.wakeups};
+}
+
+void printActivity(const std::string& who, const std::string& where, const Activity& a, int seconds) {
+  std::printf("NOTE\tidle %s, %s: %.2f ms CPU, %.1f wake-ups/s over %d s\n", who.c_str(), where.c_str(),
+              static_cast<double>(a.cpuNs) / 1e6, static_cast<double>(a.wakeups) / seconds, seconds);
+}
 
 bool ready(PtyScreen& s) { return s.contains("F10-Quit") && s.contains("Settings"); }
 
@@ -78,17 +90,24 @@ Figures measure(const Subject& who, int repeats, std::chrono::seconds idle) {
     s.settle(200ms);
   }
   f.latencyMs = median(latencies);
+  std::sort(latencies.begin(), latencies.end());
+  f.latencyMin = latencies.front();
+  f.latencyMax = latencies.back();
 
   s.settle(500ms);
   long t0 = cpuTicks(s.pid());
+  Activity a0 = activity(s.pid());
   s.drainFor(idle);
   f.idleMainTicks = static_cast<double>(cpuTicks(s.pid()) - t0);
+  f.idleMain = since(a0, activity(s.pid()));
   s.send(kF4);
   if (!s.waitFor([&] { return s.contains(kDialogMark); }, 5s)) return f;
   s.settle(500ms);
   t0 = cpuTicks(s.pid());
+  a0 = activity(s.pid());
   s.drainFor(idle);
   f.idleDialogTicks = static_cast<double>(cpuTicks(s.pid()) - t0);
+  f.idleDialog = since(a0, activity(s.pid()));
   return f;
 }
 
@@ -97,6 +116,9 @@ Figures measure(const Subject& who, int repeats, std::chrono::seconds idle) {
 int main(int argc, char** argv) {
   int repeats = 5;
   int idleSeconds = 10;
+  bool knobs = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--knobs") knobs = true;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::string(argv[i]) == "--repeats") repeats = std::atoi(argv[i + 1]);
     if (std::string(argv[i]) == "--idle-seconds") idleSeconds = std::atoi(argv[i + 1]);
@@ -125,6 +147,25 @@ int main(int argc, char** argv) {
   const std::string idle = " " + std::to_string(idleSeconds) + " s";
   printRow("idle CPU, main screen," + idle, q.idleMainTicks, "ticks", m.idleMainTicks, "minimal FINAL CUT", 0, false);
   printRow("idle CPU, dialog open," + idle, q.idleDialogTicks, "ticks", m.idleDialogTicks, "minimal FINAL CUT", 0, false);
+  std::printf("NOTE\tF4 latency spread: quintava %.1f..%.1f ms, minimal %.1f..%.1f ms\n", q.latencyMin,
+              q.latencyMax, m.latencyMin, m.latencyMax);
+  printActivity("quintava", "main screen", q.idleMain, idleSeconds);
+  printActivity("quintava", "dialog open", q.idleDialog, idleSeconds);
+  printActivity("minimal", "main screen", m.idleMain, idleSeconds);
+  printActivity("minimal", "dialog open", m.idleDialog, idleSeconds);
+  if (knobs) {
+    // The framework's input loop settings tried on the minimal program: wake-ups and key latency.
+    for (const char* blocking : {"20000", "100000", "1000000"}) {
+      const Subject tried{"minimal", MINIMAL_BINARY, dir, {std::string("BENCH_READ_BLOCKING_US=") + blocking}};
+      const Figures k = measure(tried, repeats, std::chrono::seconds(idleSeconds));
+      std::printf("NOTE\tminimal with read blocking %s us: F4 %.1f ms (%.1f..%.1f), idle main %.0f ticks "
+                  "%.2f ms %.1f wake-ups/s, dialog %.0f ticks %.2f ms %.1f wake-ups/s\n",
+                  blocking, k.latencyMs, k.latencyMin, k.latencyMax, k.idleMainTicks,
+                  k.idleMain.cpuNs / 1e6, static_cast<double>(k.idleMain.wakeups) / idleSeconds,
+                  k.idleDialogTicks, k.idleDialog.cpuNs / 1e6,
+                  static_cast<double>(k.idleDialog.wakeups) / idleSeconds);
+    }
+  }
   std::printf("NOTE\tone tick = %ld ms\n", 1000 / ::sysconf(_SC_CLK_TCK));
   std::filesystem::remove_all(dir);
   return 0;
