@@ -25,6 +25,45 @@ inline std::string delayField(Terminal& t) {
   return end == std::string::npos ? "" : text.substr(0, end + 1);
 }
 
+// The cell colour of the focused control in the program's colour theme.
+constexpr int kFocusBackground = 6;
+
+// Which " out k" box has the focus (its mark is drawn in the focus colour), 0 when none has.
+inline int focusedOutput(Terminal& t) {
+  for (int k = 1; k <= 8; ++k) {
+    const auto at = t.find("out " + std::to_string(k));
+    if (at && t.cell(at->first - 4, at->second).bg == kFocusBackground) return k;
+  }
+  return 0;
+}
+
+inline bool delayHasFocus(Terminal& t) {
+  const auto label = t.find("Delay:");
+  return label && t.cell(label->first + 2, label->second + 1).bg == kFocusBackground;
+}
+
+// The text on a label's row after the label, up to the dialog's frame, blanks trimmed.
+inline std::string textAfter(Terminal& t, const std::string& label) {
+  const auto at = t.find(label);
+  if (!at) return "<no " + label + ">";
+  std::string row = t.row(at->second);
+  row = row.substr(row.find(label) + label.size());
+  row = row.substr(0, row.find("│"));
+  const auto first = row.find_first_not_of(' ');
+  return first == std::string::npos ? "" : row.substr(first, row.find_last_not_of(' ') - first + 1);
+}
+
+// The screen is read while the program may still be drawing: these wait up to 2 s for the
+// expected picture and then return what is shown, so a mismatch reports the real screen.
+inline std::string outputsShown(Terminal& t, const std::string& expected) {
+  t.waitFor([&] { return checkedOutputs(t) == expected; }, 2s);
+  return checkedOutputs(t);
+}
+inline std::string delayShown(Terminal& t, const std::string& expected) {
+  t.waitFor([&] { return delayField(t) == expected; }, 2s);
+  return delayField(t);
+}
+
 // The start-up directory of a session: a port configuration so that no port dialog comes first.
 inline void preparePort(const std::filesystem::path& dir) {
   writeFile(dir / "quintava.cfg", "Serialport: COM1");

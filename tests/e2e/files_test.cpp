@@ -18,6 +18,7 @@ class Files : public ::testing::Test {
     ASSERT_TRUE(q->waitForText(title)) << q->screen();
     ASSERT_TRUE(q->waitForText("Filename:"));
     q->type(name);
+    ASSERT_TRUE(q->waitFor([&] { return textAfter(*q, "Filename:").rfind(name, 0) == 0; })) << q->screen();
     q->press(Key::Enter);
     ASSERT_TRUE(q->waitForNoText(title)) << q->screen();
   }
@@ -31,8 +32,9 @@ class Files : public ::testing::Test {
   static void editStepOne(QuintavaSession& q) {
     q->pressF(4);
     ASSERT_TRUE(q->waitForText("Step 1"));
-    q->settle();
+    ASSERT_TRUE(q->waitFor([&] { return focusedOutput(*q) == 1; })) << q->screen();
     q->press(Key::Space);
+    ASSERT_EQ(outputsShown(*q, "10000000"), "10000000");
     q->press(Key::Enter);
     ASSERT_TRUE(q->waitForText("Step 2"));
     q->press(Key::Escape);
@@ -49,11 +51,15 @@ TEST_F(Files, SaveUnderATypedNameAndLoadItBackAfterARestart) {
     // Step 1: out 1 and out 8 for 9 s; step 2 ends the program.
     q->pressF(4);
     ASSERT_TRUE(q->waitForText("Step 1"));
-    q->settle();
+    ASSERT_TRUE(q->waitFor([&] { return focusedOutput(*q) == 1; })) << q->screen();
     q->press(Key::Space);
+    ASSERT_EQ(outputsShown(*q, "10000000"), "10000000");
     ASSERT_TRUE(q->clickText("out 8"));
+    ASSERT_EQ(outputsShown(*q, "10000001"), "10000001");
     q->pressAlt('d');
+    ASSERT_TRUE(q->waitFor([&] { return delayHasFocus(*q); })) << q->screen();
     q->type("9");
+    ASSERT_EQ(delayShown(*q, "9"), "9");
     q->press(Key::Enter);
     ASSERT_TRUE(q->waitForText("Step 2"));
     q->pressAlt('e');
@@ -63,6 +69,8 @@ TEST_F(Files, SaveUnderATypedNameAndLoadItBackAfterARestart) {
     std::string expected = kHeader + "129  9\r\n";
     for (int i = 1; i < 50; ++i) expected += "0  1\r\n";
     expected += "2";
+    // The file appears whole or not at all: it is renamed into place.
+    ASSERT_TRUE(q->waitFor([&] { return std::filesystem::exists(dir / "prog.dat"); })) << q->screen();
     EXPECT_EQ(readFile(dir / "prog.dat"), expected);
     // Saved: quitting asks nothing.
     q->pressF(10);
@@ -75,8 +83,8 @@ TEST_F(Files, SaveUnderATypedNameAndLoadItBackAfterARestart) {
   EXPECT_FALSE(q->contains("Save edited file"));
   q->pressF(4);
   ASSERT_TRUE(q->waitForText("Step 1")) << q->screen();
-  EXPECT_EQ(checkedOutputs(*q), "10000001");
-  EXPECT_EQ(delayField(*q), "9");  // as the file holds it, without the leading blank
+  EXPECT_EQ(outputsShown(*q, "10000001"), "10000001");
+  EXPECT_EQ(delayShown(*q, "9"), "9");  // as the file holds it, without the leading blank
   q->press(Key::Escape);
   ASSERT_TRUE(q->waitForNoText("Program"));
   q->pressF(10);
@@ -91,16 +99,14 @@ TEST_F(Files, RefusedLoadsChangeNothingAndNeverOpenTheSaveDialog) {
 
   chooseFile(q, 3, "Load edited file", "wrong");
   dismissError(q, "Incorrect file !");
-  q->settle();
-  EXPECT_FALSE(q->contains("Save edited file")) << q->screen();
+  EXPECT_FALSE(q->waitForText("Save edited file", 500ms)) << q->screen();
   chooseFile(q, 3, "Load edited file", "missing");
   dismissError(q, "Load error !");
   q->pressF(3);
   ASSERT_TRUE(q->waitForText("Load edited file"));
   q->press(Key::Escape);
   ASSERT_TRUE(q->waitForNoText("Load edited file"));
-  q->settle();
-  EXPECT_FALSE(q->contains("Save edited file")) << q->screen();
+  EXPECT_FALSE(q->waitForText("Save edited file", 500ms)) << q->screen();
 
   // The edit is still there and still unsaved.
   q->pressF(4);
@@ -139,9 +145,7 @@ TEST_F(Files, QuitYesWhoseSaveDidNotHappenGoesBackToTheProgram) {
   q->pressF(10);
   ASSERT_TRUE(q->waitForText("Check Save"));
   q->press(Key::Enter);
-  ASSERT_TRUE(q->waitForText("Save edited file"));
-  q->type("kept");
-  q->press(Key::Enter);
+  chooseFile(q, 0, "Save edited file", "kept");
   EXPECT_EQ(q->waitForExit(5s), 0);
   EXPECT_EQ(readFile(dir / "kept.dat").substr(0, kHeader.size() + 6), kHeader + "1  1\r\n");
 }
