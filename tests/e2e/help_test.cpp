@@ -1,0 +1,203 @@
+// Help and About as a person meets them: F1 from the main screen, from a dialog, from a message box
+// and from the About box; following references; Esc back to where F1 was pressed; F1 inside help;
+// and the message when no help file can be found.
+#include "editor_screen.h"
+#include "quintava_session.h"
+
+namespace quintava::e2e {
+namespace {
+
+// Spaces inside a reference are shown as no-break spaces.
+std::string reference(std::string text) {
+  std::string shown;
+  for (char c : text) shown += c == ' ' ? std::string("\u00A0") : std::string(1, c);
+  return shown;
+}
+
+constexpr const char* kContents = " Quintava help";
+constexpr int kAnsiBlack = 0, kAnsiBlue = 4, kAnsiCyan = 6, kAnsiYellow = 11;
+
+class Help : public ::testing::Test {
+ protected:
+  void SetUp() override { preparePort(dir.path()); }
+
+  // F1 shows the contents in the help window, 50 by 18 in the middle of the desktop.
+  void openHelp(QuintavaSession& q) {
+    q->pressF(1);
+    ASSERT_TRUE(q->waitForText(kContents)) << q->screen();
+    const auto title = q->find("\u2550 Help \u2550");
+    ASSERT_TRUE(title);
+    const auto corner = q->find("\u2554");
+    ASSERT_TRUE(corner);
+    EXPECT_EQ(*corner, std::make_pair(15, 3));
+    EXPECT_EQ(title->second, 3);
+  }
+
+  void closeHelp(QuintavaSession& q) {
+    q->press(Key::Escape);
+    ASSERT_TRUE(q->waitForNoText(kContents)) << q->screen();
+  }
+
+  TempDir dir;
+};
+
+TEST_F(Help, F1OnTheMainScreenShowsTheContentsAndReferencesLeadOn) {
+  QuintavaSession q(dir.path());
+  ASSERT_TRUE(q.ready()) << q->screen();
+  openHelp(q);
+
+  // The text is black on cyan; the first reference is selected, yellow on blue, the others yellow on cyan.
+  const auto text = q->find("Quintava writes");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(q->cell(text->first, text->second).fg, kAnsiBlack);
+  EXPECT_EQ(q->cell(text->first, text->second).bg, kAnsiCyan);
+  // Scroll down so the list of subjects is on screen.
+  for (int i = 0; i < 14; ++i) q->press(Key::Down);
+  ASSERT_TRUE(q->waitForText(reference("About Quintava"))) << q->screen();
+  const auto first = q->find(reference("The screen and its keys"));
+  const auto second = q->find(reference("Editing the steps"));
+  ASSERT_TRUE(first && second) << q->screen();
+  EXPECT_EQ(q->cell(first->first, first->second).fg, kAnsiYellow);
+  EXPECT_EQ(q->cell(first->first, first->second).bg, kAnsiBlue);
+  EXPECT_EQ(q->cell(second->first, second->second).bg, kAnsiCyan);
+
+  // Tab selects the next one, Enter follows it.
+  q->press(Key::Tab);
+  ASSERT_TRUE(q->waitFor([&] { return q->cell(second->first, second->second).bg == kAnsiBlue; }, 2s));
+  EXPECT_EQ(q->cell(first->first, first->second).bg, kAnsiCyan);
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForText(" =================")) << q->screen();  // under " Editing the steps"
+  EXPECT_FALSE(q->contains(kContents));
+
+  // F1 inside help does nothing: the same topic stays, and one Esc closes the one window.
+  q->pressF(1);
+  q->settle();
+  EXPECT_TRUE(q->contains(" Editing the steps")) << q->screen();
+  q->press(Key::Escape);
+  ASSERT_TRUE(q->waitForNoText(" Editing the steps")) << q->screen();
+  EXPECT_FALSE(q->contains("\u2554")) << q->screen();
+
+  // A click on a reference follows it; Shift+Tab wraps to the last reference.
+  openHelp(q);
+  for (int i = 0; i < 14; ++i) q->press(Key::Down);
+  ASSERT_TRUE(q->waitForText(reference("Program files")));
+  ASSERT_TRUE(q->clickText(reference("Program files")));
+  ASSERT_TRUE(q->waitForText(" =============")) << q->screen();
+  EXPECT_TRUE(q->contains(" Program files"));
+  q->press(Key::BackTab);  // the topic's only reference leads back to the contents
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForText(kContents)) << q->screen();
+  closeHelp(q);
+  q->pressF(10);
+  EXPECT_EQ(q->waitForExit(5s), 0);
+}
+
+TEST_F(Help, EscReturnsToTheDialogAndTheMessageBoxAsTheyWere) {
+  QuintavaSession q(dir.path());
+  ASSERT_TRUE(q.ready()) << q->screen();
+  q->pressF(4);
+  ASSERT_TRUE(q->waitForText("Step 1")) << q->screen();
+  q->press(Key::Space);  // out 1 checked, not yet stored
+  ASSERT_EQ(outputsShown(*q, "10000000"), "10000000");
+
+  openHelp(q);
+  closeHelp(q);
+  EXPECT_TRUE(q->contains("Step 1"));
+  EXPECT_EQ(outputsShown(*q, "10000000"), "10000000");
+  // The dialog still has its keys: Space on the focused box unchecks it again.
+  q->press(Key::Space);
+  EXPECT_EQ(outputsShown(*q, "00000000"), "00000000");
+
+  // Over a message box.
+  q->press(Key::Tab);
+  q->type("0");
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForText("Delay value 1-99 !")) << q->screen();
+  openHelp(q);  // the help window is larger than the box and covers it
+  closeHelp(q);
+  EXPECT_TRUE(q->contains("Delay value 1-99 !"));
+  q->press(Key::Enter);  // the box's O~K~ still answers
+  ASSERT_TRUE(q->waitForNoText("Delay value 1-99 !")) << q->screen();
+  ASSERT_TRUE(q->waitForText("Step 1"));
+  q->press(Key::Escape);
+  ASSERT_TRUE(q->waitForNoText("Step 1"));
+  q->pressF(10);
+  EXPECT_EQ(q->waitForExit(5s), 0);
+}
+
+TEST_F(Help, TheAboutBoxShowsTheTitleAndTheMakerAndTakesF1) {
+  QuintavaSession q(dir.path());
+  ASSERT_TRUE(q.ready()) << q->screen();
+  for (Key close : {Key::Enter, Key::Escape}) {
+    q->pressAlt('h');
+    ASSERT_TRUE(q->waitForText("About...")) << q->screen();
+    q->press(Key::Down);
+    q->press(Key::Enter);
+    ASSERT_TRUE(q->waitForText("Written by Quintava,")) << q->screen();
+    // 39 by 18 in the middle of the desktop (its corner at column 20, row 3), each text at its place.
+    const auto title = q->find("Quintava 1.0");
+    const auto first = q->find("A program for");
+    const auto maker = q->find("Written by Quintava,");
+    const auto team = q->find("a small team.");
+    ASSERT_TRUE(title && first && maker && team) << q->screen();
+    EXPECT_EQ(*title, std::make_pair(20 + 11, 3 + 2));
+    EXPECT_EQ(*first, std::make_pair(20 + 16, 3 + 4));
+    EXPECT_EQ(*maker, std::make_pair(20 + 9, 3 + 7));
+    EXPECT_EQ(*team, std::make_pair(20 + 17, 3 + 8));
+    for (const char* line : {"eight-output step controllers", "Edits, files, writes and",
+                             "reads step programs over", "a serial line at 2400 baud."})
+      EXPECT_TRUE(q->contains(line)) << line;
+
+    if (close == Key::Enter) {  // once is enough: help over the About box, and back
+      openHelp(q);
+      closeHelp(q);
+      EXPECT_TRUE(q->contains("Written by Quintava,"));
+    }
+    q->press(close);
+    ASSERT_TRUE(q->waitForNoText("Written by Quintava,")) << q->screen();
+  }
+  q->pressF(10);
+  EXPECT_EQ(q->waitForExit(5s), 0);
+}
+
+TEST_F(Help, WithoutAHelpFileF1SaysSoAndTheNextF1TriesAgain) {
+  // A copy of the program in a directory of its own, so no help file lies beside it.
+  const auto installed = std::filesystem::path("/usr/local/share/quintava/quintava.hlp");
+  if (std::filesystem::exists(installed)) GTEST_SKIP() << "an installed help file would be found";
+  TempDir bin;
+  const auto program = bin / "quintava";
+  std::filesystem::copy_file(quintavaBinary(), program);
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  Launch launch;
+  launch.program = program.string();
+  launch.workDir = dir.path();
+  Terminal t(launch);
+  ASSERT_TRUE(t.waitFor([&] { return t.contains("F10-Quit"); }, 10s)) << t.screen();
+
+  t.pressF(1);
+  ASSERT_TRUE(t.waitForText("Can't open quintava.hlp !")) << t.screen();
+  EXPECT_TRUE(t.contains("Error"));
+  EXPECT_FALSE(t.contains(kContents));
+  t.press(Key::Enter);
+  ASSERT_TRUE(t.waitForNoText("Can't open quintava.hlp !")) << t.screen();
+
+  // A damaged file in the current directory is refused the same way: its index lies past its end.
+  writeFile(dir / "quintava.hlp", std::string("FBHF\x10\0\0\0\x7F\0\0\0 not a help file", 28));
+  t.pressF(1);
+  ASSERT_TRUE(t.waitForText("Can't open quintava.hlp !")) << t.screen();
+  t.press(Key::Enter);
+  ASSERT_TRUE(t.waitForNoText("Can't open quintava.hlp !")) << t.screen();
+
+  // Once the file is there, F1 finds it without a restart.
+  std::filesystem::copy_file(std::filesystem::path(quintavaBinary()).parent_path() / "quintava.hlp",
+                             dir / "quintava.hlp", std::filesystem::copy_options::overwrite_existing);
+  t.pressF(1);
+  ASSERT_TRUE(t.waitForText(kContents)) << t.screen();
+  t.press(Key::Escape);
+  ASSERT_TRUE(t.waitForNoText(kContents));
+  t.pressF(10);
+  EXPECT_EQ(t.waitForExit(5s), 0);
+}
+
+}  // namespace
+}  // namespace quintava::e2e
