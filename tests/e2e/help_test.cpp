@@ -88,6 +88,16 @@ TEST_F(Help, F1OnTheMainScreenShowsTheContentsAndReferencesLeadOn) {
   q->press(Key::Enter);
   ASSERT_TRUE(q->waitForText(kContents)) << q->screen();
   closeHelp(q);
+
+  // The status line's F1-Help and the Help menu's first item open it as well.
+  ASSERT_TRUE(q->clickText("F1-Help"));
+  ASSERT_TRUE(q->waitForText(kContents)) << q->screen();
+  closeHelp(q);
+  q->pressAlt('h');
+  ASSERT_TRUE(q->waitForText("About...")) << q->screen();
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForText(kContents)) << q->screen();
+  closeHelp(q);
   q->pressF(10);
   EXPECT_EQ(q->waitForExit(5s), 0);
 }
@@ -121,6 +131,18 @@ TEST_F(Help, EscReturnsToTheDialogAndTheMessageBoxAsTheyWere) {
   ASSERT_TRUE(q->waitForText("Step 1"));
   q->press(Key::Escape);
   ASSERT_TRUE(q->waitForNoText("Step 1"));
+
+  // Over the file dialog, with the name typed so far kept.
+  q->pressF(3);
+  ASSERT_TRUE(q->waitForText("Load edited file")) << q->screen();
+  q->type("abc");
+  ASSERT_TRUE(q->waitForText("abc")) << q->screen();
+  openHelp(q);
+  closeHelp(q);
+  EXPECT_TRUE(q->contains("Load edited file"));
+  EXPECT_TRUE(q->contains("abc"));
+  q->press(Key::Escape);
+  ASSERT_TRUE(q->waitForNoText("Load edited file")) << q->screen();
   q->pressF(10);
   EXPECT_EQ(q->waitForExit(5s), 0);
 }
