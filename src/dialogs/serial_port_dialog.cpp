@@ -23,7 +23,11 @@ BoundDialog makeSerialPortDialog(FWidget* parent, int count, PortDialogData& dat
 
   std::int16_t* field = &data.portIndex;
   BoundDialog bound{std::move(dialog), {}, {}};
-  bound.load = [group, field] { setCheckedIndex(group, *field); };
+  bound.load = [group, field, count] {
+    setCheckedIndex(group, *field);
+    // The group shows `count` rows; a chosen port below them is scrolled up into the last row.
+    if (*field >= count) group->scrollTo(1, *field - count + 2);
+  };
   bound.store = [group, field] { *field = static_cast<std::int16_t>(checkedIndex(group, *field)); };
   return bound;
 }

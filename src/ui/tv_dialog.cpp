@@ -62,6 +62,13 @@ int TVDialog::execute() {
   centre();
   setModal();
   focusFirstChild();
+  // A radio group starts with its cursor on the chosen item, scrolled into view if need be.
+  auto* focus = getFocusWidget();
+  auto* group = dynamic_cast<finalcut::FRadioButton*>(focus)
+                    ? dynamic_cast<finalcut::FButtonGroup*>(focus->getParentWidget())
+                    : nullptr;
+  for (std::size_t k = 1; group && k <= group->getCount(); ++k)
+    if (group->isChecked(static_cast<int>(k))) finalcut::setWidgetFocus(group->getButton(static_cast<int>(k)));
   const auto result = static_cast<int>(exec());
   TypeAhead::instance().endCapture();
   return result == static_cast<int>(ResultCode::Reject) ? cmCancel : result;

@@ -1,6 +1,9 @@
 #pragma once
 // A running quintava in a fresh current directory, as a test sees it: started, on its main screen.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -33,8 +36,15 @@ class QuintavaSession {
     l.workDir = dir;
     l.env = std::move(env);
     l.term = std::move(term);
+    giveSpareLine(l);
     term_ = std::make_unique<Terminal>(l);
   }
+  ~QuintavaSession() {
+    term_.reset();
+    if (spareLine_ >= 0) ::close(spareLine_);
+  }
+  QuintavaSession(const QuintavaSession&) = delete;
+  QuintavaSession& operator=(const QuintavaSession&) = delete;
   Terminal& operator*() { return *term_; }
   Terminal* operator->() { return term_.get(); }
 
@@ -44,6 +54,19 @@ class QuintavaSession {
   }
 
  private:
+  // Without any port and quintava.cfg every start stops at a port message. A test that maps no
+  // COM port itself gets a silent pseudo-terminal as COM1, chosen in its quintava.cfg unless the
+  // test wrote one.
+  void giveSpareLine(Launch& l) {
+    for (int n = 1; n <= 4; ++n)
+      if (l.env.count("QUINTAVA_COM" + std::to_string(n))) return;
+    spareLine_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (spareLine_ < 0 || ::grantpt(spareLine_) != 0 || ::unlockpt(spareLine_) != 0) return;
+    l.env["QUINTAVA_COM1"] = ::ptsname(spareLine_);
+    if (!std::filesystem::exists(l.workDir / "quintava.cfg")) writeFile(l.workDir / "quintava.cfg", "Serialport: COM1");
+  }
+
+  int spareLine_ = -1;
   std::unique_ptr<Terminal> term_;
 };
 
