@@ -271,9 +271,18 @@ void Wire::run() {
         controllerDead = true;  // the controller went away: the wire falls silent
       }
     }
+    // The controller may have changed while this pass waited; bytes go to the one attached now.
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (controller != controller_) {
+        controller = controller_;
+        controllerDead = false;
+      }
+    }
+    const int target = controller && !controllerDead ? controller->fd() : -1;
     const auto now = Clock::now();
     while (!toController.empty() && toController.front().due <= now) {
-      if (cfd >= 0) (void)!::write(cfd, &toController.front().byte, 1);
+      if (target >= 0) (void)!::write(target, &toController.front().byte, 1);
       toController.pop_front();
     }
   }
