@@ -1,7 +1,14 @@
 // Download, read and settings through the program's own transaction code and serial line, against
 // the simulated controller on a wire paced at 2400 baud in both directions. Each is divided by the
 // line limit: the bytes on the wire at ten bits each plus the waits the protocol fixes.
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,6 +28,65 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double lineLimitMs(int bytes, int waitsMs) { return bytes * 10.0 * 1000.0 / 2400.0 + waitsMs; }
+
+// The same exchanges done by hand on a plain descriptor: what the wire and the simulator take with
+// no host code around them, to tell the host's share from the simulator's pacing.
+class RawExchange {
+ public:
+  explicit RawExchange(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY)) {
+    termios t{};
+    ::tcgetattr(fd_, &t);
+    ::cfmakeraw(&t);
+    ::tcsetattr(fd_, TCSANOW, &t);
+  }
+  ~RawExchange() { ::close(fd_); }
+  bool ok() const { return fd_ >= 0; }
+  void send(const std::uint8_t* bytes, std::size_t n) { (void)!::write(fd_, bytes, n); }
+  void send(std::uint8_t byte) { send(&byte, 1); }
+  bool receive(std::size_t n) {
+    std::uint8_t buf[256];
+    while (n > 0) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 2000) <= 0) return false;
+      const ssize_t got = ::read(fd_, buf, std::min(n, sizeof buf));
+      if (got <= 0) return false;
+      n -= static_cast<std::size_t>(got);
+    }
+    return true;
+  }
+  static void wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+  bool download(const StepProgram& program, const DeviceSettings& settings) {
+    send(kCmdDownload);
+    if (!receive(1)) return false;
+    const Record header = downloadHeader(settings, program.programLength);
+    send(header.data(), header.size());
+    if (!receive(1)) return false;
+    wait(kHeaderWaitMs);
+    for (int block = 0; block < kStepBlocks; ++block) {
+      const Record r = stepBlock(program, block);
+      send(r.data(), r.size());
+      if (!receive(2)) return false;
+      wait(kBlockWaitMs);
+    }
+    return true;
+  }
+  bool read() {
+    send(kCmdRead);
+    return receive(1 + kReadStreamSize);
+  }
+  bool settings(const DeviceSettings& settings) {
+    send(kCmdSettings);
+    if (!receive(1)) return false;
+    wait(kHeaderWaitMs);
+    const Record r = settingsRecord(settings);
+    send(r.data(), r.size());
+    return receive(1);
+  }
+
+ private:
+  int fd_;
+};
 
 }  // namespace
 
@@ -80,7 +146,23 @@ int main(int argc, char** argv) {
     send.push_back(milliseconds(Clock::now() - t0));
   }
   line.lineRelease();
-  if (failures) std::printf("NOTE\ttransfers: %d of %d exchanges failed\n", failures, 4 * repeats);
+
+  std::vector<double> rawDownload, rawRead, rawSettings;
+  {
+    RawExchange raw(link);
+    for (int r = 0; raw.ok() && r < repeats; ++r) {
+      auto t0 = Clock::now();
+      failures += !raw.download(program, settings);
+      rawDownload.push_back(milliseconds(Clock::now() - t0));
+      t0 = Clock::now();
+      failures += !raw.read();
+      rawRead.push_back(milliseconds(Clock::now() - t0));
+      t0 = Clock::now();
+      failures += !raw.settings(settings);
+      rawSettings.push_back(milliseconds(Clock::now() - t0));
+    }
+  }
+  if (failures) std::printf("NOTE\ttransfers: %d exchanges failed\n", failures);
 
   // Wire bytes both ways: command, acknowledgement, records and replies.
   const int downloadBytes = 2 + 20 + 1 + kStepBlocks * (20 + 2);
@@ -93,6 +175,12 @@ int main(int argc, char** argv) {
   printRow("download 50 steps" + n, failures ? -1 : median(download), "ms", downloadLimit, "line limit", 1.03, true);
   printRow("read 50 steps" + n, failures ? -1 : median(read), "ms", readLimit, "line limit", 1.03, true);
   printRow("send settings" + n, failures ? -1 : median(send), "ms", settingsLimit, "line limit", 1.03, true);
+  printRow("download, host code vs the same bytes by hand", failures ? -1 : median(download), "ms",
+           median(rawDownload), "by hand", 1.03, true);
+  printRow("read, host code vs the same bytes by hand", failures ? -1 : median(read), "ms", median(rawRead),
+           "by hand", 1.03, true);
+  printRow("settings, host code vs the same bytes by hand", failures ? -1 : median(send), "ms",
+           median(rawSettings), "by hand", 1.03, true);
   controller.reset();
   std::filesystem::remove_all(dir);
   return failures ? 1 : 0;

@@ -72,10 +72,10 @@ std::vector<std::string> faultArguments(const sim::Faults& f) {
   auto flag = [&](bool on, const char* name) {
     if (on) a.push_back(name);
   };
-  auto number = [&](int value, const char* name) {
+  auto number = [&](int value, const char* name, int base) {
     if (value >= 0) {
       a.push_back(name);
-      a.push_back(std::to_string(value));
+      a.push_back(std::to_string(value + base));
     }
   };
   flag(f.silent, "--silent");
@@ -84,10 +84,10 @@ std::vector<std::string> faultArguments(const sim::Faults& f) {
   flag(f.oddSettingsReply, "--odd-settings-reply");
   flag(f.failHeader, "--fail-header");
   flag(f.oddHeaderReply, "--odd-header-reply");
-  number(f.failBlock, "--fail-block");
-  number(f.badBlockSum, "--bad-block-sum");
-  number(f.badStatus, "--bad-status");
-  number(f.silentAfter, "--silent-after");
+  number(f.failBlock, "--fail-block", 1);  // blocks count from 1 on its command line
+  number(f.badBlockSum, "--bad-block-sum", 1);
+  number(f.badStatus, "--bad-status", 1);
+  number(f.silentAfter, "--silent-after", 0);
   flag(f.badStreamSum, "--bad-stream-sum");
   return a;
 }
