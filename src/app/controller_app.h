@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "app/commands.h"
+#include "device/serial_line.h"
 #include "ui/top_label.h"
 
 namespace quintava {
@@ -39,6 +40,7 @@ class TControllerApp : public finalcut::FWidget {
   void countSerialPorts();               // device_commands.cpp: sets serialPortCount
   void lineInit();                       // device_commands.cpp: the last start-up step
   void lineRelease();                    // device_commands.cpp: at quit
+  void sendSettings();                   // device_commands.cpp: after Setup
   void runSetup();                       // setup_commands.cpp
   void loadSettingsFile();               // setup_commands.cpp
   void saveSettingsFile();               // setup_commands.cpp
@@ -60,6 +62,7 @@ class TControllerApp : public finalcut::FWidget {
   void bind(finalcut::FMenuItem& item, Command command);
 
   AppState state_;
+  SerialLine line_;  // the line to the controller, on state_.portIndex
   // A menu embeds the item that stands for it in the bar, so menus and items cannot be left to the
   // bar to free; they live here and leave their parents in reverse order.
   std::unique_ptr<Menus> menus_;

@@ -1,11 +1,85 @@
+#include <string>
+
 #include "app/controller_app.h"
+#include "device/open_failure.h"
+#include "device/outcome_message.h"
+#include "device/port_map.h"
+#include "device/transactions.h"
+#include "dialogs/download_dialog.h"
+#include "dialogs/read_dialog.h"
+#include "dialogs/wait_box.h"
+#include "ui/commands.h"
+#include "ui/message_box.h"
+#include "ui/run_dialog.h"
 
 namespace quintava {
 
-void TControllerApp::writeDevice() {}
-void TControllerApp::readDevice() {}
-void TControllerApp::countSerialPorts() {}
-void TControllerApp::lineInit() {}
-void TControllerApp::lineRelease() {}
+namespace {
+
+// Puts the WAIT box up when step data starts to move and takes it down before any message.
+class WaitBoxObserver final : public TransferObserver {
+ public:
+  explicit WaitBoxObserver(finalcut::FWidget* parent) : parent_(parent) {}
+  void transferBegins() override { box_ = makeWaitBox(parent_); }
+  void transferEnds() override { box_.reset(); }
+
+ private:
+  finalcut::FWidget* parent_;
+  std::unique_ptr<TVDialog> box_;
+};
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) text += (i == 0 ? "" : "\n") + lines[i];
+  return text;
+}
+
+void report(finalcut::FWidget* parent, Outcome outcome, const SerialLine& line) {
+  const OutcomeMessage message = outcomeMessage(outcome);
+  if (message.box != MessageBoxKind::None)
+    showMessage(parent, message.box == MessageBoxKind::Error ? MessageKind::Error : MessageKind::Confirm,
+                joined(message.lines));
+  // When the line could not even be opened, say which device and why, with what helps.
+  if (outcome == Outcome::CommunicationError && !line.isOpen() && line.lastOpenFailure())
+    showError(parent, joined(openFailureLines(*line.lastOpenFailure())));
+}
+
+}  // namespace
+
+void TControllerApp::writeDevice() {
+  if (runDialog(makeDownloadDialog(this)) != cmOK) return;
+  line_.setPortIndex(state_.portIndex);
+  WaitBoxObserver waitBox(this);
+  report(this, downloadProgram(line_, state_.settings, state_.program, waitBox), line_);
+}
+
+void TControllerApp::readDevice() {
+  if (runDialog(makeReadDialog(this)) != cmOK) return;
+  line_.setPortIndex(state_.portIndex);
+  WaitBoxObserver waitBox(this);
+  const Outcome outcome = readProgram(line_, state_.program, waitBox);
+  if (outcome != Outcome::ReadComplete) {
+    report(this, outcome, line_);
+    return;
+  }
+  state_.program.currentStep = 0;
+  editProgram();
+}
+
+void TControllerApp::sendSettings() {
+  line_.setPortIndex(state_.portIndex);
+  report(this, quintava::sendSettings(line_, state_.settings), line_);
+}
+
+void TControllerApp::countSerialPorts() { state_.serialPortCount = static_cast<std::int16_t>(serialPortCount()); }
+
+// At start-up nothing is shown when the port cannot be opened (no controller attached is normal);
+// the first transaction opens it again and reports why it cannot.
+void TControllerApp::lineInit() {
+  line_.setPortIndex(state_.portIndex);
+  line_.lineInit();
+}
+
+void TControllerApp::lineRelease() { line_.lineRelease(); }
 
 }  // namespace quintava

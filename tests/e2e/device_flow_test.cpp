@@ -1,0 +1,139 @@
+// Writing to and reading from the controller, with quintava-sim at the other end of the line.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "quintava_session.h"
+
+namespace quintava::e2e {
+namespace {
+
+// quintava-sim on a new pseudo-terminal behind `link`, stopped (and its link removed) on request.
+class Simulator {
+ public:
+  Simulator(const std::filesystem::path& link, const std::filesystem::path& eeprom) : link_(link) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const std::string sim = simulatorBinary();
+      ::execl(sim.c_str(), sim.c_str(), "--link", link.c_str(), "--eeprom", eeprom.c_str(), "--quiet",
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!std::filesystem::exists(link_) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(10ms);
+  }
+  ~Simulator() { stop(); }
+  bool up() const { return std::filesystem::exists(link_); }
+  void stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  std::filesystem::path link_;
+  pid_t pid_ = -1;
+};
+
+std::string eepromBytes(std::uint8_t settings, std::uint8_t length, std::uint8_t firstMask,
+                        std::uint8_t firstDelay) {
+  std::string bytes{static_cast<char>(settings), static_cast<char>(length)};
+  for (int i = 0; i < 50; ++i) bytes += {i == 0 ? static_cast<char>(firstMask) : '\0', i == 0 ? static_cast<char>(firstDelay) : '\1'};
+  return bytes;
+}
+
+class DeviceFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeFile(dir / "quintava.cfg", "Serialport: COM1");
+  }
+  std::unique_ptr<QuintavaSession> start() {
+    auto q = std::make_unique<QuintavaSession>(
+        dir.path(), std::map<std::string, std::string>{{"QUINTAVA_COM1", link.string()}});
+    EXPECT_TRUE(q->ready()) << (**q).screen();
+    return q;
+  }
+  // Connect menu, then the item, then the confirmation dialog's first button with Enter.
+  void choose(QuintavaSession& q, const std::string& item, const std::string& dialogTitle) {
+    q->pressAlt('c');
+    ASSERT_TRUE(q->waitForText(item)) << q->screen();
+    ASSERT_TRUE(q->clickText(item));
+    ASSERT_TRUE(q->waitForText(dialogTitle)) << q->screen();
+    q->press(Key::Enter);
+  }
+  TempDir dir;
+  const std::filesystem::path link = dir / "com1";
+  const std::filesystem::path eeprom = dir / "controller.eeprom";
+};
+
+TEST_F(DeviceFlow, WriteShowsTheWaitBoxThenDownloadOkAndTheControllerHoldsTheProgram) {
+  writeFile(eeprom, eepromBytes(0x1F, 9, 0xAA, 42));
+  Simulator sim(link, eeprom);
+  ASSERT_TRUE(sim.up());
+  auto q = start();
+  choose(*q, "Write data to device", "Download data to device");
+  EXPECT_TRUE((*q)->waitForText("Serial communication...")) << (*q)->screen();
+  EXPECT_TRUE((*q)->waitFor([&] { return (*q)->contains("Download OK.") && !(*q)->contains("WAIT"); }))
+      << (*q)->screen();
+  EXPECT_TRUE((*q)->contains("Confirm"));
+  // The start-up program with the default settings: every mask 0, every delay 1, length 1.
+  EXPECT_EQ(readFile(eeprom), eepromBytes(0x00, 1, 0x00, 1));
+  (*q)->press(Key::Enter);
+  EXPECT_TRUE((*q)->waitForNoText("Download OK."));
+}
+
+TEST_F(DeviceFlow, ReadOpensTheEditorOnStepOneWithWhatTheControllerHolds) {
+  writeFile(eeprom, eepromBytes(0x00, 3, 0x05, 42));
+  Simulator sim(link, eeprom);
+  auto q = start();
+  choose(*q, "Read data from device", "Read data from device");
+  ASSERT_TRUE((*q)->waitForText("Step 1")) << (*q)->screen();
+  EXPECT_TRUE((*q)->contains("Program"));
+  EXPECT_TRUE((*q)->contains("42")) << (*q)->screen();
+  EXPECT_FALSE((*q)->contains("WAIT"));
+  EXPECT_FALSE((*q)->contains("Download OK."));
+}
+
+TEST_F(DeviceFlow, StoppedSimulatorIsACommunicationErrorAndARestartedOneWorks) {
+  auto sim = std::make_unique<Simulator>(link, eeprom);
+  auto q = start();
+  sim->stop();
+  choose(*q, "Write data to device", "Download data to device");
+  ASSERT_TRUE((*q)->waitForText("Communication error !", 8s)) << (*q)->screen();
+  EXPECT_TRUE((*q)->contains("Check the connect !"));
+  EXPECT_FALSE((*q)->contains("WAIT"));
+  (*q)->press(Key::Enter);
+  // Then why: the device behind COM1 is gone, and how to map another.
+  ASSERT_TRUE((*q)->waitForText("Cannot open " + link.string())) << (*q)->screen();
+  EXPECT_TRUE((*q)->contains("QUINTAVA_COM"));
+  (*q)->press(Key::Enter);
+  ASSERT_TRUE((*q)->waitForNoText("Cannot open"));
+  (*q)->settle();
+
+  sim = std::make_unique<Simulator>(link, eeprom);
+  choose(*q, "Write data to device", "Download data to device");
+  EXPECT_TRUE((*q)->waitForText("Download OK.")) << (*q)->screen();
+}
+
+TEST_F(DeviceFlow, EscapeClosesTheConfirmationWithoutATransfer) {
+  writeFile(eeprom, eepromBytes(0x1F, 9, 0xAA, 42));
+  Simulator sim(link, eeprom);
+  auto q = start();
+  (*q)->pressAlt('c');
+  ASSERT_TRUE((*q)->waitForText("Write data to device"));
+  ASSERT_TRUE((*q)->clickText("Write data to device"));
+  ASSERT_TRUE((*q)->waitForText("Download data to device"));
+  (*q)->press(Key::Escape);
+  EXPECT_TRUE((*q)->waitForNoText("Download data to device"));
+  (*q)->settle();
+  EXPECT_FALSE((*q)->contains("Serial communication"));
+  EXPECT_EQ(readFile(eeprom), eepromBytes(0x1F, 9, 0xAA, 42));
+}
+
+}  // namespace
+}  // namespace quintava::e2e
