@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
     if (killing) {
       killer = std::thread([&, plan] {
         std::this_thread::sleep_for(std::chrono::milliseconds(plan.parameter));
-        wire.attach(nullptr);
+        controller->kill();
         if (plan.fault == Fault::KilledRestarted) {
           ControllerSetup again;
           again.pace = true;

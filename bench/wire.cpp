@@ -45,7 +45,8 @@ class EngineController final : public Controller {
   }
   ~EngineController() override {
     stopServer();
-    for (int fd : {master_, slave_, stop_[0], stop_[1]}) ::close(fd);
+    for (int fd : {master_, slave_, stop_[0], stop_[1]})
+      if (fd >= 0) ::close(fd);
   }
   int fd() const override { return slave_; }
   std::optional<sim::Eeprom> eeprom() override {
@@ -53,6 +54,11 @@ class EngineController final : public Controller {
     return engine_.eeprom();
   }
   std::string kind() const override { return "simulator engine in the benchmark process"; }
+  void kill() override {
+    stopServer();
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+  }
 
  private:
   void stopServer() {
@@ -142,7 +148,7 @@ class SimProcess final : public Controller {
     return sim::loadEeprom(eepromPath_, error);
   }
   std::string kind() const override { return "quintava-sim program"; }
-  void kill() {
+  void kill() override {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGKILL);
     int status = 0;
@@ -192,7 +198,11 @@ Wire::Wire(std::string linkPath, bool pace) : link_(std::move(linkPath)), pace_(
 }
 
 Wire::~Wire() {
-  stop_ = true;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+    taken_.notify_all();
+  }
   const char b = 0;
   (void)!::write(wake_[1], &b, 1);
   thread_.join();
@@ -205,12 +215,24 @@ Wire::~Wire() {
 }
 
 void Wire::attach(std::shared_ptr<Controller> controller) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    controller_ = std::move(controller);
-  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  controller_ = std::move(controller);
+  const unsigned mine = ++attached_;
   const char b = 0;
   (void)!::write(wake_[1], &b, 1);
+  taken_.wait(lock, [&] { return takenUp_ >= mine || stop_; });
+}
+
+void Wire::takeUp(std::shared_ptr<Controller>& controller, bool& dead) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (controller != controller_) {
+    controller = controller_;  // the one before ends here when nobody else holds it
+    dead = false;
+  }
+  if (takenUp_ != attached_) {
+    takenUp_ = attached_;
+    taken_.notify_all();
+  }
 }
 
 void Wire::run() {
@@ -225,13 +247,7 @@ void Wire::run() {
   std::uint8_t buf[512];
 
   while (!stop_) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (controller != controller_) {
-        controller = controller_;
-        controllerDead = false;
-      }
-    }
+    takeUp(controller, controllerDead);
     const int cfd = controller && !controllerDead ? controller->fd() : -1;
     pollfd fds[3] = {{hostMaster_, POLLIN, 0}, {wake_[0], POLLIN, 0}, {cfd, POLLIN, 0}};
     timespec timeout{};
@@ -272,13 +288,7 @@ void Wire::run() {
       }
     }
     // The controller may have changed while this pass waited; bytes go to the one attached now.
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (controller != controller_) {
-        controller = controller_;
-        controllerDead = false;
-      }
-    }
+    takeUp(controller, controllerDead);
     const int target = controller && !controllerDead ? controller->fd() : -1;
     const auto now = Clock::now();
     while (!toController.empty() && toController.front().due <= now) {

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,8 @@ class Controller {
   // The EEPROM at this moment, when it can be known.
   virtual std::optional<sim::Eeprom> eeprom() = 0;
   virtual std::string kind() const = 0;
+  // Dies where it stands, as a controller that loses power: its end of the line goes dead.
+  virtual void kill() = 0;
 };
 
 struct ControllerSetup {
@@ -59,11 +62,13 @@ class Wire {
   Wire& operator=(const Wire&) = delete;
 
   // The controller at the other end; null leaves the wire dead (bytes from the host are lost).
+  // Returns once the relay has let go of the one before.
   void attach(std::shared_ptr<Controller> controller);
   const std::string& link() const { return link_; }
 
  private:
   void run();
+  void takeUp(std::shared_ptr<Controller>& controller, bool& dead);
 
   std::string link_;
   bool pace_;
@@ -71,6 +76,8 @@ class Wire {
   int wake_[2] = {-1, -1};
   std::mutex mutex_;
   std::shared_ptr<Controller> controller_;
+  std::condition_variable taken_;
+  unsigned attached_ = 0, takenUp_ = 0;  // attach calls made, and those the relay has taken up
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
