@@ -1,0 +1,152 @@
+// libFuzzer target for the host's side of the controller protocol: whatever the controller answers,
+// the three transactions end, send no more than their records, pair the WAIT-box hooks, and touch
+// the step program only after a complete read with a matching sum.
+// Input: byte 0 picks the transaction and the settings, byte 1 how many stale bytes wait before the
+// command, the rest is what the controller sends; after its end the line stays silent.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "device/byte_line.h"
+#include "device/outcome_message.h"
+#include "device/protocol.h"
+#include "device/transactions.h"
+#include "model/number_text.h"
+
+using namespace quintava;
+
+namespace {
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+class MemoryLine final : public ByteLine {
+ public:
+  MemoryLine(const std::uint8_t* data, std::size_t size, std::size_t stale, bool opens)
+      : data_(data), size_(size), stale_(stale), opens_(opens) {}
+  bool lineReady() override { return opens_; }
+  std::uint16_t lineSend(std::uint16_t) override {
+    ++sent;
+    return 0;
+  }
+  int lineReceive() override {
+    ++receives;
+    if (at_ >= size_) return kNoReply;
+    last = data_[at_++];
+    return last;
+  }
+  void lineDrain() override {
+    ++drains;
+    at_ = std::min(size_, at_ + stale_);  // what waited before the command is thrown away
+  }
+  std::size_t sent = 0;
+  std::size_t receives = 0;
+  std::size_t drains = 0;
+  int last = -1;
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t stale_;
+  std::size_t at_ = 0;
+  bool opens_;
+};
+
+// The hooks come right after the acknowledgement, and in pairs.
+struct Hooks : TransferObserver {
+  explicit Hooks(const MemoryLine& line) : line_(line) {}
+  void transferBegins() override {
+    check(begins == ends);
+    check(line_.sent == 1 && line_.receives == 1 && line_.last == kAck);
+    ++begins;
+  }
+  void transferEnds() override {
+    ++ends;
+    check(ends == begins);
+  }
+  int begins = 0;
+  int ends = 0;
+
+ private:
+  const MemoryLine& line_;
+};
+
+StepProgram sample() {
+  StepProgram p;
+  for (int i = 0; i < kMaxSteps; ++i) {
+    p.stepOutputs[i] = static_cast<std::uint16_t>(i * 37);
+    p.stepDelays[i] = static_cast<std::int16_t>(i - 3);
+    p.delayText[i] = "zz";
+  }
+  p.programLength = 60;
+  p.currentStep = 49;
+  p.programModified = true;
+  return p;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const std::uint8_t pick = data[0];
+  DeviceSettings settings;
+  settings.clockMode = (pick >> 2) & 1;
+  settings.startSource = (pick >> 3) & 1;
+  settings.endState = (pick >> 4) & 1;
+  const bool opens = (pick & 0x80) == 0;
+  MemoryLine line(data + 2, size - 2, data[1] % 4, opens);
+  Hooks hooks(line);
+  int waited = 0;
+  const WaitFunction wait = [&](int ms) {
+    check(ms == 100 || ms == 20);
+    waited += ms;
+  };
+
+  StepProgram program = sample();
+  const StepProgram before = program;
+  Outcome outcome{};
+  switch (pick & 3) {
+    case 0:
+    case 3:
+      outcome = sendSettings(line, settings, wait);
+      check(line.sent <= 1 + kRecordSize);
+      check(hooks.begins == 0);
+      check(outcome != Outcome::DownloadChecksumError && outcome != Outcome::ReadChecksumError &&
+            outcome != Outcome::ReadComplete);
+      break;
+    case 1:
+      outcome = downloadProgram(line, settings, program, hooks, wait);
+      check(line.sent <= 1 + kRecordSize * (1 + kStepBlocks));
+      check(outcome != Outcome::ReadChecksumError && outcome != Outcome::ReadComplete &&
+            outcome != Outcome::NoMessage);
+      if (outcome == Outcome::Success) check(line.sent == 121 && waited == 100 + 5 * 20);
+      break;
+    case 2:
+      outcome = readProgram(line, program, hooks);
+      check(line.sent <= 1);
+      check(outcome != Outcome::DownloadChecksumError && outcome != Outcome::EepromError &&
+            outcome != Outcome::NoMessage && outcome != Outcome::Success);
+      break;
+  }
+  check(hooks.begins == hooks.ends);
+  if (!opens) check(outcome == Outcome::CommunicationError && line.sent == 0);
+
+  // Only a complete read changes the steps, and then into range; nothing else moves.
+  if (outcome == Outcome::ReadComplete) {
+    for (int i = 0; i < kMaxSteps; ++i) {
+      check(program.stepOutputs[i] <= 0xFF);
+      check(program.stepDelays[i] >= 1 && program.stepDelays[i] <= 99);
+      check(program.delayText[i] == formatDelay(program.stepDelays[i]));
+    }
+  } else {
+    check(program.stepOutputs == before.stepOutputs && program.stepDelays == before.stepDelays &&
+          program.delayText == before.delayText);
+  }
+  check(program.programLength == before.programLength && program.currentStep == before.currentStep &&
+        program.programModified == before.programModified);
+
+  const OutcomeMessage message = outcomeMessage(outcome);
+  check((message.box == MessageBoxKind::None) == message.lines.empty());
+  return 0;
+}
