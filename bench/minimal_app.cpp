@@ -3,6 +3,11 @@
 // Esc closes.
 #include <final/final.h>
 
+#ifdef WITH_PROGRAM_APPLICATION
+#include "ui/application.h"
+#include "ui/type_ahead.h"
+#endif
+
 #include <cstdlib>
 #include <memory>
 
@@ -44,13 +49,22 @@ class MinimalMain final : public FWidget {
 };
 
 int main(int argc, char* argv[]) {
+#ifdef WITH_PROGRAM_APPLICATION
+  // The variant that runs on the program's own application class, to tell its share of a figure.
+  (void)argc;
+  quintava::Application app{argv[0]};
+#else
   FApplication app{argc, argv};
+#endif
   // Knobs for trying the framework's input loop settings (microseconds); unset keeps the defaults.
   if (const char* us = std::getenv("BENCH_READ_BLOCKING_US"))
     FKeyboard::setReadBlockingTime(std::strtoull(us, nullptr, 10));
   if (const char* us = std::getenv("BENCH_KEYPRESS_TIMEOUT_US"))
     FKeyboard::setKeypressTimeout(std::strtoull(us, nullptr, 10));
   MinimalMain main{&app};
+#ifdef WITH_PROGRAM_APPLICATION
+  quintava::TypeAhead::instance().install(&main);
+#endif
   FWidget::setMainWidget(&main);
   main.show();
   return app.exec();

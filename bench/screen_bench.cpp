@@ -33,6 +33,8 @@ struct Figures {
   double idleDialogTicks = -1;
   Activity idleMain, idleDialog;
   double latencyMin = -1, latencyMax = -1;
+  std::vector<double> latencies;
+  std::vector<double> firstKeyLatencies;
 };
 
 struct Subject {
@@ -65,6 +67,11 @@ Figures measure(const Subject& who, int repeats, std::chrono::seconds idle) {
     startups.push_back(milliseconds(Clock::now() - s.started()));
     s.settle(300ms);
     rss.push_back(static_cast<double>(residentKiB(s.pid())));
+    // F4 as the first key of a session, before any dialog has opened and closed.
+    const auto k0 = Clock::now();
+    s.send(kF4);
+    if (s.waitFor([&] { return s.contains(kDialogMark); }, 5s))
+      f.firstKeyLatencies.push_back(milliseconds(Clock::now() - k0));
   }
   f.startupMs = median(startups);
   f.rssKiB = median(rss);
@@ -73,7 +80,10 @@ Figures measure(const Subject& who, int repeats, std::chrono::seconds idle) {
   if (!s.waitFor([&] { return ready(s); }, 10s)) return f;
   s.settle(300ms);
   std::vector<double> latencies;
-  for (int r = 0; r < repeats * 2; ++r) {
+  std::vector<double> firstKeyLatencies;
+  // The framework answers a key either at once or at its next loop pass (about 100 ms): a mean
+  // over many presses compares the two programs better than a median that flips between the two.
+  for (int r = 0; r < repeats * 12; ++r) {
     const auto t0 = Clock::now();
     s.send(kF4);
     if (!s.waitFor([&] { return s.contains(kDialogMark); }, 5s)) {
@@ -89,7 +99,10 @@ Figures measure(const Subject& who, int repeats, std::chrono::seconds idle) {
     }
     s.settle(200ms);
   }
-  f.latencyMs = median(latencies);
+  double sum = 0;
+  for (double v : latencies) sum += v;
+  f.latencyMs = sum / static_cast<double>(latencies.size());
+  f.latencies = latencies;
   std::sort(latencies.begin(), latencies.end());
   f.latencyMin = latencies.front();
   f.latencyMax = latencies.back();
@@ -142,18 +155,31 @@ int main(int argc, char** argv) {
   const std::string n = " (median of " + std::to_string(repeats) + ")";
   printRow("start-up to menu bar + status line" + n, q.startupMs, "ms", m.startupMs, "minimal FINAL CUT", 1.5, true);
   printRow("resident memory after start-up" + n, q.rssKiB, "KiB", m.rssKiB, "minimal FINAL CUT", 1.5, true);
-  printRow("F4 to dialog on screen" + std::string(" (median of ") + std::to_string(2 * repeats) + ")",
+  printRow("F4 to dialog on screen" + std::string(" (mean of ") + std::to_string(12 * repeats) + ")",
            q.latencyMs, "ms", m.latencyMs, "minimal FINAL CUT", 1.5, true);
   const std::string idle = " " + std::to_string(idleSeconds) + " s";
   printRow("idle CPU, main screen," + idle, q.idleMainTicks, "ticks", m.idleMainTicks, "minimal FINAL CUT", 0, false);
   printRow("idle CPU, dialog open," + idle, q.idleDialogTicks, "ticks", m.idleDialogTicks, "minimal FINAL CUT", 0, false);
-  std::printf("NOTE\tF4 latency spread: quintava %.1f..%.1f ms, minimal %.1f..%.1f ms\n", q.latencyMin,
-              q.latencyMax, m.latencyMin, m.latencyMax);
+  for (const Figures* f : {&q, &m}) {
+    std::string samples;
+    for (double v : f->latencies) samples += " " + std::to_string(static_cast<int>(v + 0.5));
+    std::string first;
+    for (double v : f->firstKeyLatencies) first += " " + std::to_string(static_cast<int>(v + 0.5));
+    std::printf("NOTE\tF4 latency samples, %s (ms, in order):%s; as the first key of a session:%s\n",
+                f == &q ? "quintava" : "minimal", samples.c_str(), first.c_str());
+  }
   printActivity("quintava", "main screen", q.idleMain, idleSeconds);
   printActivity("quintava", "dialog open", q.idleDialog, idleSeconds);
   printActivity("minimal", "main screen", m.idleMain, idleSeconds);
   printActivity("minimal", "dialog open", m.idleDialog, idleSeconds);
   if (knobs) {
+    // The minimal program on the program's own application class: what that class adds.
+    const Subject shell{"minimal on quintava::Application", MINIMAL_SHELL_BINARY, dir, {}};
+    const Figures k = measure(shell, repeats, std::chrono::seconds(idleSeconds));
+    std::string samples;
+    for (double v : k.latencies) samples += " " + std::to_string(static_cast<int>(v + 0.5));
+    std::printf("NOTE\tminimal on quintava::Application: start-up %.1f ms, %.0f KiB, F4 mean %.1f ms:%s\n",
+                k.startupMs, k.rssKiB, k.latencyMs, samples.c_str());
     // The framework's input loop settings tried on the minimal program: wake-ups and key latency.
     for (const char* blocking : {"20000", "100000", "1000000"}) {
       const Subject tried{"minimal", MINIMAL_BINARY, dir, {std::string("BENCH_READ_BLOCKING_US=") + blocking}};
