@@ -58,11 +58,13 @@ class DeviceFlow : public ::testing::Test {
     EXPECT_TRUE(q->ready()) << (**q).screen();
     return q;
   }
-  // Connect menu, then the item, then the confirmation dialog's first button with Enter.
+  // Connect menu, then the item, then the confirmation dialog's first button with Enter. The items
+  // are chosen with the keyboard: the first is highlighted when the menu opens.
   void choose(QuintavaSession& q, const std::string& item, const std::string& dialogTitle) {
     q->pressAlt('c');
     ASSERT_TRUE(q->waitForText(item)) << q->screen();
-    ASSERT_TRUE(q->clickText(item));
+    if (item != "Write data to device") q->press(Key::Down);
+    q->press(Key::Enter);
     ASSERT_TRUE(q->waitForText(dialogTitle)) << q->screen();
     q->press(Key::Enter);
   }
