@@ -80,7 +80,6 @@ Figures measure(const Subject& who, int repeats, std::chrono::seconds idle) {
   if (!s.waitFor([&] { return ready(s); }, 10s)) return f;
   s.settle(300ms);
   std::vector<double> latencies;
-  std::vector<double> firstKeyLatencies;
   // The framework answers a key either at once or at its next loop pass (about 100 ms): a mean
   // over many presses compares the two programs better than a median that flips between the two.
   for (int r = 0; r < repeats * 12; ++r) {
