@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/help_colors.h"
 #include "help/help_glyphs.h"
 
 namespace quintava {
@@ -11,13 +12,7 @@ using namespace finalcut;
 
 namespace {
 
-// Help colours: black text on cyan, references yellow on cyan, the selected one yellow on blue.
-constexpr FColor kTextFg = FColor::Black;
-constexpr FColor kTextBg = FColor::Cyan;
-constexpr FColor kRefFg = FColor::Yellow;
-constexpr FColor kRefBg = FColor::Cyan;
-constexpr FColor kSelectedFg = FColor::Yellow;
-constexpr FColor kSelectedBg = FColor::Blue;
+using namespace help_colors;
 constexpr int kWheelLines = 3;
 
 enum class CellKind { Text, Ref, Selected };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/help_colors.h"
 #include "app/help_view.h"
 
 namespace quintava {
@@ -10,11 +11,7 @@ using namespace finalcut;
 
 namespace {
 
-// Frame white on cyan, scroll bars cyan on blue.
-constexpr FColor kFrameFg = FColor::White;
-constexpr FColor kFrameBg = FColor::Cyan;
-constexpr FColor kBarFg = FColor::Cyan;
-constexpr FColor kBarBg = FColor::Blue;
+using namespace help_colors;
 
 // Window cells (1-based, frame included) of the text area and the two bars.
 constexpr int kTextLeft = 3, kTextTop = 2;
