@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "scratch_dir.h"
 #include "files/port_config_file.h"
 
 using namespace quintava;
@@ -48,24 +49,9 @@ const Case kCases[] = {
     {"Serialport: COM 2", 4, Incorrect, std::nullopt},
 };
 
-class PortConfigOnDisk : public ::testing::Test {
+class PortConfigOnDisk : public ScratchFile {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("quintava-cfg-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    path_ = (dir_ / kPortConfigFileName).string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void put(const std::string& bytes) { std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes; }
-  std::string content() const {
-    std::ifstream in(path_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-
-  fs::path dir_;
-  std::string path_;
+  PortConfigOnDisk() : ScratchFile(kPortConfigFileName) {}
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scratch_dir.h"
 #include "files/program_file.h"
 #include "files/program_file_io.h"
 #include "model/number_text.h"
@@ -83,18 +84,8 @@ StepProgram editedProgram() {
   return p;
 }
 
-class TempDir : public ::testing::Test {
+class TempDir : public ScratchDir {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quintava-files-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::all, ec);
-    fs::remove_all(dir_, ec);
-  }
   // Names in the directory, so a left-over temporary file shows.
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
@@ -102,7 +93,6 @@ class TempDir : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  fs::path dir_;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "scratch_dir.h"
 #include "files/settings_file.h"
 
 using namespace quintava;
@@ -28,24 +29,9 @@ void expectSettings(const DeviceSettings& got, const DeviceSettings& want, const
   EXPECT_EQ(got.endState, want.endState) << what;
 }
 
-class SettingsFileOnDisk : public ::testing::Test {
+class SettingsFileOnDisk : public ScratchFile {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("quintava-stp-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    path_ = (dir_ / kSettingsFileName).string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void put(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
-  std::string content() const {
-    std::ifstream in(path_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-
-  fs::path dir_;
-  std::string path_;
+  SettingsFileOnDisk() : ScratchFile(kSettingsFileName) {}
 };
 
 }  // namespace
