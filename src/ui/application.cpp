@@ -10,7 +10,15 @@ namespace quintava {
 using namespace finalcut;
 
 namespace {
+
 int argcOne = 1;
+
+// The framework keeps argv for the whole run; only the program's name is passed on.
+char** onlyProgramName(char* name) {
+  static char* argv[] = {nullptr, nullptr};
+  argv[0] = name;
+  return argv;
+}
 
 // Length of the mouse report at the start of buf and its button code, or 0 when it is not complete.
 std::size_t parseReport(const char* buf, std::size_t size, FKey kind, int& button) {
@@ -40,23 +48,19 @@ std::size_t parseReport(const char* buf, std::size_t size, FKey kind, int& butto
 }
 }  // namespace
 
-char* Application::argv_[2] = {nullptr, nullptr};
-
 Application::Application(char* programName)
-    : FApplication((argv_[0] = programName, argcOne), argv_) {
+    : FApplication(argcOne, onlyProgramName(programName)) {
   FKeyboard::getInstance().setMouseTrackingCommand(FKeyboardCommand{&Application::filterMouse});
 }
 
 bool dropNonLeftButtonReport(char* buffer, std::size_t size, FKey kind) {
+  const std::size_t used = ::strnlen(buffer, size);
   int button = 0;
-  const std::size_t length = parseReport(buffer, std::strlen(buffer) < size ? std::strlen(buffer) : size, kind, button);
+  const std::size_t length = parseReport(buffer, used, kind, button);
   if (length == 0) return false;
-  const bool wheel = (button & 64) != 0;
-  const bool motion = (button & 32) != 0;
+  // Wheel reports and the left button pass; an X11 release (3) names no button and passes too.
   const int which = button & 3;
-  // X11 releases (3) carry no button and are kept; a drag with a non-left button is dropped too.
-  if (wheel || which == 0 || which == 3) return false;
-  (void)motion;
+  if ((button & 64) != 0 || which == 0 || which == 3) return false;
   std::memmove(buffer, buffer + length, size - length);
   std::memset(buffer + size - length, 0, length);
   return true;

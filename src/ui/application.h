@@ -15,7 +15,6 @@ class Application : public finalcut::FApplication {
 
  private:
   static void filterMouse();
-  static char* argv_[2];
 };
 
 // Drops a press or release of the middle or right button from the start of `buffer` (an SGR, X11 or
