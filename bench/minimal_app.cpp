@@ -32,12 +32,23 @@ class MinimalMain final : public FWidget {
 
  private:
   void openDialog() {
+    // With BENCH_REDRAW_STATUS set, the status line is redrawn first, as the program's status keys do.
+    if (std::getenv("BENCH_REDRAW_STATUS")) status_.redraw();
     auto dialog = std::make_unique<FDialog>("Program", this);
     dialog->setGeometry(FPoint{16, 5}, FSize{50, 16});
     dialog->setModal();
     FLabel label{"Step 1", dialog.get()};
     label.setGeometry(FPoint{2, 2}, FSize{10, 1});
+    // With BENCH_DIALOG_LINE_EDIT set, the dialog holds a focused line edit, as the step editor does.
+    std::unique_ptr<FLineEdit> edit;
+    if (std::getenv("BENCH_DIALOG_LINE_EDIT")) {
+      edit = std::make_unique<FLineEdit>(dialog.get());
+      edit->setGeometry(FPoint{12, 2}, FSize{6, 1});
+      edit->setText(" 1");
+      dialog->focusFirstChild();
+    }
     dialog->exec();
+    edit.reset();
   }
   void quit() { FApplication::getApplicationObject()->quit(); }
 

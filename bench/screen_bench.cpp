@@ -173,6 +173,18 @@ int main(int argc, char** argv) {
   printActivity("minimal", "dialog open", m.idleDialog, idleSeconds);
   if (knobs) {
     // The minimal program on the program's own application class: what that class adds.
+    const Subject withEdit{"minimal, dialog with a focused line edit", MINIMAL_BINARY, dir, {"BENCH_DIALOG_LINE_EDIT=1"}};
+    const Figures e = measure(withEdit, repeats, std::chrono::seconds(idleSeconds));
+    std::string editSamples;
+    for (double v : e.latencies) editSamples += " " + std::to_string(static_cast<int>(v + 0.5));
+    std::printf("NOTE\tminimal, dialog with a focused line edit: F4 mean %.1f ms:%s\n", e.latencyMs,
+                editSamples.c_str());
+    const Subject redrawn{"minimal, status line redrawn before the dialog", MINIMAL_BINARY, dir, {"BENCH_REDRAW_STATUS=1"}};
+    const Figures r = measure(redrawn, repeats, std::chrono::seconds(idleSeconds));
+    std::string redrawSamples;
+    for (double v : r.latencies) redrawSamples += " " + std::to_string(static_cast<int>(v + 0.5));
+    std::printf("NOTE\tminimal, status line redrawn before the dialog opens: F4 mean %.1f ms:%s\n", r.latencyMs,
+                redrawSamples.c_str());
     const Subject shell{"minimal on quintava::Application", MINIMAL_SHELL_BINARY, dir, {}};
     const Figures k = measure(shell, repeats, std::chrono::seconds(idleSeconds));
     std::string samples;
