@@ -14,7 +14,7 @@ class KeySink : public FWidget {
   }
   void draw() override {}
   void onKeyPress(FKeyEvent* ev) override {
-    TypeAhead::instance().keep(ev->key());
+    TypeAhead::instance().keyArrived(ev->key());
     ev->accept();
   }
 };
@@ -58,6 +58,11 @@ void TypeAhead::finishClosing() {
 
 void TypeAhead::endCapture() {
   capturing_ = false;
+}
+
+void TypeAhead::keyArrived(FKey key) {
+  pending_.push_back(key);
+  if (!capturing_) deliverPending();
 }
 
 void TypeAhead::deliverPending() {

@@ -27,7 +27,9 @@ class TypeAhead {
   void deliverPending();
 
   bool capturing() const { return capturing_; }
-  void keep(finalcut::FKey key) { pending_.push_back(key); }
+  // A key the sink took: kept while a dialog closes, passed on at once after (the framework may still
+  // route a key or two to the sink before it looks for the focused widget again).
+  void keyArrived(finalcut::FKey key);
 
  private:
   static void deliver(finalcut::FKey key);
