@@ -27,6 +27,14 @@ void TVDialog::centre() {
   FDialog::setPos(FPoint{1 + (W - w) / 2, 1 + (H - h) / 2}, false);
 }
 
+// The framework writes a new dialog to the terminal only after its loop has waited for input once
+// (up to 100 ms); a dialog that opens on a key should be on the screen at once.
+void TVDialog::show() {
+  FDialog::show();
+  updateTerminal();
+  flush();
+}
+
 void TVDialog::adjustSize() {
   FDialog::adjustSize();
   centre();

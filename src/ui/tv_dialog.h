@@ -21,6 +21,7 @@ class TVDialog : public finalcut::FDialog {
   bool isClosing() const { return closing_; }
 
   void move(const finalcut::FPoint&) override {}  // frames do not move
+  void show() override;
   void adjustSize() override;
 
  protected:
