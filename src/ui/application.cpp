@@ -1,5 +1,9 @@
 #include "ui/application.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -51,6 +55,9 @@ std::size_t parseReport(const char* buf, std::size_t size, FKey kind, int& butto
 Application::Application(char* programName)
     : FApplication(argcOne, onlyProgramName(programName)) {
   FKeyboard::getInstance().setMouseTrackingCommand(FKeyboardCommand{&Application::filterMouse});
+  // The framework's idle wait is a sleep that does not watch the keyboard, so a key waited up to its
+  // 100 ms; the loop hook below waits on the keyboard instead, and the framework's sleep is dropped.
+  FKeyboard::setReadBlockingTime(kFrameworkSleepUs);
 }
 
 bool dropNonLeftButtonReport(char* buffer, std::size_t size, FKey kind) {
@@ -104,6 +111,16 @@ void Application::processExternalUserEvent() {
   }
   TypeAhead::instance().finishClosing();
   TypeAhead::instance().deliverPending();
+  waitForInput();
+}
+
+// Idle: wait for a key, a mouse report or a signal (a resize interrupts the wait), at most as long as
+// the framework would have slept, so its timers keep their pace.
+void Application::waitForInput() {
+  auto& kb = FKeyboard::getInstance();
+  if (kb.hasPendingInput() || kb.hasDataInQueue() || kb.hasUnprocessedInput() || eventInQueue()) return;
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  ::poll(&in, 1, kIdleWaitMs);
 }
 
 }  // namespace quintava

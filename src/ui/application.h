@@ -15,6 +15,9 @@ class Application : public finalcut::FApplication {
 
  private:
   static void filterMouse();
+  void waitForInput();
+  static constexpr unsigned kFrameworkSleepUs = 0;  // the framework's own wait between passes
+  static constexpr int kIdleWaitMs = 100;           // ours: timers and the lone-Esc check keep this pace
 };
 
 // Drops a press or release of the middle or right button from the start of `buffer` (an SGR, X11 or
