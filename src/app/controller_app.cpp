@@ -140,6 +140,4 @@ void TControllerApp::draw() {
   for (std::size_t y = 2; y < getHeight(); ++y) print() << FPoint{1, static_cast<int>(y)} << row;
 }
 
-void TControllerApp::onKeyPress(FKeyEvent* ev) { FWidget::onKeyPress(ev); }
-
 }  // namespace quintava

@@ -53,7 +53,6 @@ class TControllerApp : public finalcut::FWidget {
 
  protected:
   void draw() override;
-  void onKeyPress(finalcut::FKeyEvent* ev) override;
 
  private:
   struct Menus;

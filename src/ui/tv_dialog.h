@@ -13,12 +13,10 @@ class TVDialog : public finalcut::FDialog {
 
   // A button that closes the dialog with `command`; the default one also answers Enter anywhere.
   void addCommandButton(finalcut::FButton* button, int command, bool isDefault = false);
-  void setDefaultButton(finalcut::FButton* button) { defaultButton_ = button; }
 
   // Runs the dialog modally and returns the command that closed it (cmCancel for Esc).
   int execute();
   void closeWith(int command);
-  bool isClosing() const { return closing_; }
 
   void move(const finalcut::FPoint&) override {}  // frames do not move
   void show() override;

@@ -26,7 +26,6 @@ class TypeAhead {
   // Called on every pass of the event loop: delivers the kept keys while no dialog is closing.
   void deliverPending();
 
-  bool capturing() const { return capturing_; }
   // A key the sink took: kept while a dialog closes, passed on at once after (the framework may still
   // route a key or two to the sink before it looks for the focused widget again).
   void keyArrived(finalcut::FKey key);
