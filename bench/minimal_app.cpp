@@ -5,7 +5,6 @@
 
 #ifdef WITH_PROGRAM_APPLICATION
 #include "ui/application.h"
-#include "ui/type_ahead.h"
 #endif
 
 #include <cstdlib>
@@ -74,7 +73,6 @@ int main(int argc, char* argv[]) {
     FKeyboard::setKeypressTimeout(std::strtoull(us, nullptr, 10));
   MinimalMain main{&app};
 #ifdef WITH_PROGRAM_APPLICATION
-  quintava::TypeAhead::instance().install(&main);
 #endif
   FWidget::setMainWidget(&main);
   main.show();

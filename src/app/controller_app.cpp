@@ -1,9 +1,11 @@
 #include "app/controller_app.h"
 
+#include <csignal>
+
 #include "dialogs/check_save_dialog.h"
+#include "files/unsaved_rescue.h"
 #include "ui/commands.h"
 #include "ui/run_dialog.h"
-#include "ui/type_ahead.h"
 
 #include <vector>
 
@@ -76,7 +78,6 @@ TControllerApp::TControllerApp(FWidget* parent) : FWidget(parent) {
   titleLabel_ = new TopLabel(this, TopLabel::Anchor::BottomLeft, 1, 2, 15);
   titleLabel_->setText(kTitleText);
   portLabel_ = new TopLabel(this, TopLabel::Anchor::BottomRight, 2, 2, 4);
-  TypeAhead::instance().install(this);
   initStepProgram(state_.program);
 }
 
@@ -89,6 +90,18 @@ void TControllerApp::startUp() {
   loadSettingsFile();
   if (loadPortConfig() == -10) choosePort();
   lineInit();
+}
+
+std::string TControllerApp::endBySignal(int signo) {
+  std::string note;
+  if (state_.program.programModified && (signo == SIGTERM || signo == SIGHUP)) {
+    if (const auto path = rescueProgram(state_.program))
+      note = "quintava: unsaved edits written to " + *path;
+    else
+      note = "quintava: unsaved edits could not be written to the current directory";
+  }
+  lineRelease();
+  return note;
 }
 
 void TControllerApp::bind(FMenuItem& item, Command command) {

@@ -22,10 +22,4 @@ SaveOutcome saveProgramTo(const std::string& path, StepProgram& program);
 // not a whole program file. Only regular files are read, so a device node or a pipe cannot hang it.
 LoadOutcome loadProgramFrom(const std::string& path, StepProgram& program);
 
-// The durable replace underneath the save: a file of `bytes` beside `path` (same directory,
-// unique name, created exclusively with mode 0666 less the umask, or the mode of the file it
-// replaces), written, synced and closed with every step checked, then renamed over `path`.
-// On any failure the new file is removed and `path` is untouched.
-bool replaceFileContents(const std::string& path, const std::string& bytes);
-
 }  // namespace quintava

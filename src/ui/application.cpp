@@ -7,7 +7,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ui/type_ahead.h"
+#include "ui/key_router.h"
+#include "ui/signal_watch.h"
+#include "ui/terminal_handover.h"
+
+// The framework's flag for "the current modal loop ends after this pass" (FINAL CUT 0.8.0, pinned by
+// Debian). A dialog of the framework's own (the file dialog) ends its loop without telling anyone,
+// and the loop must then come round at once instead of sleeping until the next key.
+namespace finalcut::internal::var {
+extern bool exit_loop;
+}
 
 namespace quintava {
 
@@ -58,6 +67,16 @@ Application::Application(char* programName)
   // The framework's idle wait is a sleep that does not watch the keyboard, so a key waited up to its
   // 100 ms; the loop hook below waits on the keyboard instead, and the framework's sleep is dropped.
   FKeyboard::setReadBlockingTime(kFrameworkSleepUs);
+  FKeyboard::setKeypressTimeout(kLoneEscapeUs);
+  KeyRouter::instance().install();
+  KeyRouter::instance().setSuspendHandler(&suspendProgram);
+}
+
+void Application::watchSignals(std::function<std::string(int)> onEnd) {
+  onEnd_ = std::move(onEnd);
+  SignalWatch::instance().install();
+  width_ = getDesktopWidth();
+  height_ = getDesktopHeight();
 }
 
 bool dropNonLeftButtonReport(char* buffer, std::size_t size, FKey kind) {
@@ -109,18 +128,72 @@ void Application::processExternalUserEvent() {
       FWindow::setActiveWindow(nullptr);
     }
   }
-  TypeAhead::instance().finishClosing();
-  TypeAhead::instance().deliverPending();
+  followResize();
+  auto& router = KeyRouter::instance();
+  // A dialog told to close ends its loop when this pass returns: no wait, the next screen is due.
+  if (router.finishClosing()) return;
+  router.deliverHeld();
+  actOnSignals();
   waitForInput();
 }
 
-// Idle: wait for a key, a mouse report or a signal (a resize interrupts the wait), at most as long as
-// the framework would have slept, so its timers keep their pace.
+// The framework resizes its areas but leaves the main widget's pattern and the shadows undrawn.
+void Application::followResize() {
+  if (width_ == 0 || (getDesktopWidth() == width_ && getDesktopHeight() == height_)) return;
+  width_ = getDesktopWidth();
+  height_ = getDesktopHeight();
+  redraw();
+  putVTerm();
+  updateTerminal();
+  flush();
+}
+
+void Application::actOnSignals() {
+  for (int signo : SignalWatch::instance().take()) {
+    if (signo == SIGTSTP) suspendProgram();
+    else if (signo == SIGTERM || signo == SIGINT || signo == SIGHUP) endBySignal(signo);
+  }
+}
+
+// The signal may come from inside any number of dialogs: the edits are rescued, the terminal given
+// back by hand, and the process ends at once with the shell's status for the signal.
+void Application::endBySignal(int signo) {
+  const std::string note = onEnd_ ? onEnd_(signo) : std::string{};
+  leaveTerminal();
+  if (!note.empty()) {
+    const std::string line = note + "\n";
+    (void)!::write(STDERR_FILENO, line.data(), line.size());
+  }
+  ::_exit(128 + signo);
+}
+
+// Until the next timer of the framework, or the end of a lone Esc's wait; otherwise until input.
+int Application::idleTimeoutMs() const {
+  using namespace std::chrono;
+  const auto now = FObject::getCurrentTime();
+  int timeout = kLongestSleepMs;
+  auto& kb = FKeyboard::getInstance();
+  if (kb.getKeyBuffer()[0] != '\0' || kb.hasUnprocessedInput()) {
+    const auto due = kb.getKeyPressedTime() + microseconds(FKeyboard::getKeypressTimeout());
+    timeout = std::min<int>(timeout, static_cast<int>(duration_cast<milliseconds>(due - now).count()) + 1);
+  }
+  if (const auto* timers = getTimerList()) {
+    for (const auto& timer : *timers)
+      timeout = std::min<int>(timeout, static_cast<int>(duration_cast<milliseconds>(timer.timeout - now).count()) + 1);
+  }
+  return std::max(timeout, 0);
+}
+
+// Idle: sleep until a key, a mouse report, a signal or the next timer.
 void Application::waitForInput() {
   auto& kb = FKeyboard::getInstance();
-  if (kb.hasPendingInput() || kb.hasDataInQueue() || kb.hasUnprocessedInput() || eventInQueue()) return;
-  pollfd in{STDIN_FILENO, POLLIN, 0};
-  ::poll(&in, 1, kIdleWaitMs);
+  if (isQuit() || finalcut::internal::var::exit_loop || kb.hasPendingInput() || kb.hasDataInQueue() || FMouseControl::getInstance().hasDataInQueue() || eventInQueue() ||
+      KeyRouter::instance().busy())
+    return;
+  // The framework may hold back a screen update for its next pass; before a long sleep it must be out.
+  forceTerminalUpdate();
+  pollfd in[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalWatch::instance().fd(), POLLIN, 0}};
+  ::poll(in, in[1].fd >= 0 ? 2 : 1, idleTimeoutMs());
 }
 
 }  // namespace quintava

@@ -1,7 +1,12 @@
 #pragma once
-// The FINAL CUT application with the program's two global fixes: the mouse filter (only the left
-// button reaches menus, views and dialogs) and the focus left behind by a closed drop-down menu.
+// The FINAL CUT application with the program's global fixes: the mouse filter (only the left button
+// reaches menus, views and dialogs), the focus left behind by a closed drop-down menu, keys routed one
+// at a time (KeyRouter), an idle wait that sleeps until input, a signal or a timer, and the signals
+// that end or suspend the program.
 #include <final/final.h>
+
+#include <functional>
+#include <string>
 
 namespace quintava {
 
@@ -10,14 +15,26 @@ class Application : public finalcut::FApplication {
   // FINAL CUT reads its own options from argv; the program takes none, so it is given none.
   explicit Application(char* programName);
 
+  // Once the screen is up: catches the signals that end or suspend the program. `onEnd` runs
+  // before the terminal is given back and returns a line for stderr (empty for none).
+  void watchSignals(std::function<std::string(int signo)> onEnd);
+
  protected:
   void processExternalUserEvent() override;
 
  private:
   static void filterMouse();
   void waitForInput();
-  static constexpr unsigned kFrameworkSleepUs = 0;  // the framework's own wait between passes
-  static constexpr int kIdleWaitMs = 100;           // ours: timers and the lone-Esc check keep this pace
+  int idleTimeoutMs() const;
+  void actOnSignals();
+  [[noreturn]] void endBySignal(int signo);
+  void followResize();
+
+  std::function<std::string(int)> onEnd_;
+  std::size_t width_ = 0, height_ = 0;
+  static constexpr unsigned kFrameworkSleepUs = 0;    // the framework's own wait between passes
+  static constexpr unsigned kLoneEscapeUs = 25'000;   // a lone Esc told from an Alt key or a sequence
+  static constexpr int kLongestSleepMs = 5'000;       // a guard, never needed for correctness
 };
 
 // Drops a press or release of the middle or right button from the start of `buffer` (an SGR, X11 or

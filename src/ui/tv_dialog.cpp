@@ -1,7 +1,7 @@
 #include "ui/tv_dialog.h"
 
 #include "ui/commands.h"
-#include "ui/type_ahead.h"
+#include "ui/key_router.h"
 
 namespace quintava {
 
@@ -48,7 +48,7 @@ void TVDialog::addCommandButton(finalcut::FButton* button, int command, bool isD
 void TVDialog::closeWith(int command) {
   if (closing_) return;
   closing_ = true;
-  TypeAhead::instance().beginCapture([this, command] { done(static_cast<ResultCode>(command)); });
+  KeyRouter::instance().beginClosing([this, command] { done(static_cast<ResultCode>(command)); });
 }
 
 void TVDialog::onKeyPress(finalcut::FKeyEvent* ev) {
@@ -78,7 +78,7 @@ int TVDialog::execute() {
   for (std::size_t k = 1; group && k <= group->getCount(); ++k)
     if (group->isChecked(static_cast<int>(k))) finalcut::setWidgetFocus(group->getButton(static_cast<int>(k)));
   const auto result = static_cast<int>(exec());
-  TypeAhead::instance().endCapture();
+  KeyRouter::instance().endClosing();
   return result == static_cast<int>(ResultCode::Reject) ? cmCancel : result;
 }
 

@@ -1,0 +1,111 @@
+#include "ui/key_router.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace quintava {
+
+using namespace finalcut;
+
+namespace {
+
+// The first accelerator for `key` in `owner`'s list, as the framework looks them up.
+bool sendAccelerator(const FWidget* owner, FKey key, FWidget* focus) {
+  if (!owner) return false;
+  for (const auto& item : owner->getAcceleratorList()) {
+    if (item.key != key || !item.object) continue;
+    FAccelEvent accel(Event::Accelerator, focus);
+    FApplication::sendEvent(item.object, &accel);
+    return accel.isAccepted();
+  }
+  return false;
+}
+
+FWidget* keyboardWidget() {
+  FWidget* focus = FWidget::getFocusWidget();
+  return focus ? focus : FWidget::getMainWidget();
+}
+
+}  // namespace
+
+KeyRouter& KeyRouter::instance() {
+  static KeyRouter self;
+  return self;
+}
+
+void KeyRouter::install() {
+  auto& kb = FKeyboard::getInstance();
+  kb.setPressCommand(FKeyboardCommand{[this] { route(FKeyboard::getInstance().getKey()); }});
+  kb.setEscPressedCommand(FKeyboardCommand{[this] { route(FKey::Escape); }});
+  kb.setReleaseCommand(FKeyboardCommand{[this] {
+    if (closing_ || !held_.empty()) return;
+    FKeyEvent up(Event::KeyUp, FKeyboard::getInstance().getKey());
+    if (FWidget* w = keyboardWidget()) FApplication::sendEvent(w, &up);
+  }});
+}
+
+void KeyRouter::route(FKey key) {
+  // Keys keep their order: while earlier ones are held, later ones wait behind them.
+  if (closing_ || !held_.empty()) {
+    held_.push_back(key);
+    return;
+  }
+  deliver(key);
+}
+
+// What the framework does with a key, with the receiver looked up now: the focused widget first,
+// then the accelerators of the active window, then those of the root.
+void KeyRouter::deliver(FKey key) {
+  if (key == FKey::Ctrl_z) {
+    if (suspend_) suspend_();
+    return;
+  }
+  if (key == FKey::Ctrl_l) {
+    FApplication::getApplicationObject()->redraw();
+    return;
+  }
+  FWidget* widget = keyboardWidget();
+  if (!widget) return;
+  FKeyEvent down(Event::KeyDown, key);
+  FApplication::sendEvent(widget, &down);
+  FKeyEvent press(Event::KeyPress, key);
+  FApplication::sendEvent(widget, &press);
+  if (down.isAccepted() || press.isAccepted() || FWidget::getOpenMenu()) return;
+  if (sendAccelerator(FWidget::getActiveWindow(), key, FWidget::getFocusWidget())) return;
+  sendAccelerator(widget->getRootWidget(), key, FWidget::getFocusWidget());
+}
+
+void KeyRouter::beginClosing(std::function<void()> finish) {
+  finish_ = std::move(finish);
+  closing_ = true;
+}
+
+bool KeyRouter::finishClosing() {
+  if (!finish_) return false;
+  auto finish = std::move(finish_);
+  finish_ = nullptr;
+  finish();
+  return true;
+}
+
+void KeyRouter::endClosing() { closing_ = false; }
+
+void KeyRouter::deliverHeld() {
+  while (!closing_ && !held_.empty()) {
+    const FKey key = held_.front();
+    held_.pop_front();
+    deliver(key);
+  }
+}
+
+void KeyRouter::dropTypedAhead() {
+  ::tcflush(STDIN_FILENO, TCIFLUSH);
+  auto& kb = FKeyboard::getInstance();
+  kb.clearKeyBuffer();
+  kb.hasUnprocessedInput() = false;
+  held_.clear();
+}
+
+}  // namespace quintava

@@ -1,0 +1,50 @@
+#pragma once
+// Every key goes to the control that has the focus when the key is handled, as a keyboard buffer
+// would give them one at a time. FINAL CUT picks the receiving widget once per terminal read, so keys
+// that arrive together (a fast typist, a paste, key repeat, a batching SSH link) would all land on the
+// control that had the focus before the first of them.
+//
+// A key that closes a dialog ends its loop only on the loop's next pass, so the keys read with it
+// are held and go to whatever has the focus once the dialog is gone (the next dialog, the main screen).
+#include <final/final.h>
+
+#include <deque>
+#include <functional>
+
+namespace quintava {
+
+class KeyRouter {
+ public:
+  static KeyRouter& instance();
+
+  // Takes over the framework's key, Esc and key-release commands. Call once, after the application
+  // object exists.
+  void install();
+  // Ctrl-Z: what suspends the program (the terminal layer owns how).
+  void setSuspendHandler(std::function<void()> suspend) { suspend_ = std::move(suspend); }
+
+  // A dialog that closes hands over how to finish; keys that follow are held until endClosing().
+  void beginClosing(std::function<void()> finish);
+  // The closing dialog's loop has returned: held keys go on at the next pass.
+  void endClosing();
+
+  // Called on every pass of the event loop. Returns true when a dialog's loop was told to end, so
+  // the pass must not wait for input.
+  bool finishClosing();
+  void deliverHeld();
+  // Keys wait, or a dialog waits to close: the loop must come round again without sleeping.
+  bool busy() const { return !held_.empty() || static_cast<bool>(finish_); }
+
+  // Drops every key and click typed so far: the terminal's buffer, the framework's and the held ones.
+  void dropTypedAhead();
+
+ private:
+  void route(finalcut::FKey key);
+  void deliver(finalcut::FKey key);
+  std::deque<finalcut::FKey> held_;
+  std::function<void()> finish_;
+  std::function<void()> suspend_;
+  bool closing_ = false;
+};
+
+}  // namespace quintava

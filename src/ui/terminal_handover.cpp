@@ -1,0 +1,88 @@
+#include "ui/terminal_handover.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <final/final.h>
+
+#include <string>
+
+namespace quintava {
+
+using namespace finalcut;
+
+namespace {
+
+// What the framework switches on for an xterm-like terminal besides its terminfo strings: mouse
+// reports (with their saved state) and Alt sending Esc.
+constexpr const char* kMouseOff = "\033[?1006;1015;1002;1000l\033[?1001r\033[?1036r";
+constexpr const char* kMouseOn = "\033[?1001s\033[?1000;1002;1015;1006h\033[?1036s\033[?1036h";
+
+termios runningMode{};
+int runningFlags = 0;
+bool left = false;
+
+std::string capability(const char* name, const char* fallback) {
+  const char* s = FTermcap::isInitialized() ? FTermcap::getString(name) : nullptr;
+  return s ? std::string(s) : std::string(fallback);
+}
+
+void writeTerminal(const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) return;  // a terminal that has gone (SIGHUP) takes nothing more
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void flushFramework() {
+  if (auto out = FVTerm::getFOutput()) out->flush();
+}
+
+}  // namespace
+
+void leaveTerminal() {
+  if (left) return;
+  left = true;
+  ::tcgetattr(STDIN_FILENO, &runningMode);
+  runningFlags = ::fcntl(STDIN_FILENO, F_GETFL);
+  if (FTerm::canChangeColorPalette()) FColorPalette::getInstance()->resetColorPalette();
+  flushFramework();
+  writeTerminal(std::string(kMouseOff) + "\033[0m" + capability("ve", "\033[?25h") +
+                capability("ke", "") + capability("te", "\033[?1049l"));
+  FTermios::restoreTTYsettings();
+  if (runningFlags >= 0) ::fcntl(STDIN_FILENO, F_SETFL, runningFlags & ~O_NONBLOCK);
+}
+
+void reenterTerminal() {
+  if (!left) return;
+  left = false;
+  if (runningFlags >= 0) ::fcntl(STDIN_FILENO, F_SETFL, runningFlags);
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &runningMode);
+  writeTerminal(capability("ti", "\033[?1049h") + capability("ks", "") + kMouseOn + capability("vi", "\033[?25l"));
+  if (FTerm::canChangeColorPalette()) FColorPalette::getInstance()->setColorPalette();
+  // The terminal shows nothing of the program now: every cell is sent again.
+  auto* app = FApplication::getApplicationObject();
+  if (auto out = FVTerm::getFOutput()) out->clearTerm();
+  app->redraw();
+  app->putVTerm();
+  app->updateTerminal();
+  flushFramework();
+}
+
+void suspendProgram() {
+  leaveTerminal();
+  // Stop as the shell expects of a job; SIGTSTP is caught, so the default stop is asked for by hand.
+  struct sigaction caught {}, plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  ::sigaction(SIGTSTP, &plain, &caught);
+  ::kill(0, SIGTSTP);
+  ::sigaction(SIGTSTP, &caught, nullptr);
+  reenterTerminal();
+}
+
+}  // namespace quintava
