@@ -78,6 +78,8 @@ TControllerApp::TControllerApp(FWidget* parent) : FWidget(parent) {
   titleLabel_ = new TopLabel(this, TopLabel::Anchor::BottomLeft, 1, 2, 15);
   titleLabel_->setText(kTitleText);
   portLabel_ = new TopLabel(this, TopLabel::Anchor::BottomRight, 2, 2, 4);
+  sizeWarning_ = new TopLabel(this, TopLabel::Anchor::TopLeft, 0, 1, static_cast<int>(kMinColumns));
+  sizeWarning_->setText(kSizeWarning);
   initStepProgram(state_.program);
 }
 
@@ -87,6 +89,7 @@ TControllerApp::~TControllerApp() {
 }
 
 void TControllerApp::startUp() {
+  showSizeWarning();  // show() has shown every child, the warning too
   loadSettingsFile();
   if (loadPortConfig() == -10) choosePort();
   lineInit();
@@ -143,6 +146,19 @@ void TControllerApp::quitProgram() {
   }
   lineRelease();
   FApplication::getApplicationObject()->quit();
+}
+
+void TControllerApp::adjustSize() {
+  setGeometry(FPoint{1, 1}, FSize{getDesktopWidth(), getDesktopHeight()}, false);
+  FWidget::adjustSize();
+  showSizeWarning();
+}
+
+void TControllerApp::showSizeWarning() {
+  if (!sizeWarning_) return;  // the framework adjusts sizes while the widget is being built
+  const bool small = getDesktopWidth() < kMinColumns || getDesktopHeight() < kMinRows;
+  if (small) sizeWarning_->show();
+  else sizeWarning_->hide();
 }
 
 void TControllerApp::draw() {

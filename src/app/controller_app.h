@@ -15,6 +15,8 @@
 namespace quintava {
 
 constexpr const char* kTitleText = "Quintava 1.0";  // at most 15 characters
+constexpr std::size_t kMinColumns = 80, kMinRows = 25;  // the screen the program is laid out for
+constexpr const char* kSizeWarning = "Quintava needs 80x25";
 
 class TControllerApp : public finalcut::FWidget {
  public:
@@ -56,11 +58,13 @@ class TControllerApp : public finalcut::FWidget {
 
  protected:
   void draw() override;
+  void adjustSize() override;  // the terminal was resized
 
  private:
   struct Menus;
   struct StatusLine;
   void quitProgram();
+  void showSizeWarning();
   void bind(finalcut::FMenuItem& item, Command command);
 
   AppState state_;
@@ -71,6 +75,7 @@ class TControllerApp : public finalcut::FWidget {
   std::unique_ptr<StatusLine> statusLine_;
   TopLabel* titleLabel_ = nullptr;  // owned by this widget (a FINAL CUT child)
   TopLabel* portLabel_ = nullptr;
+  TopLabel* sizeWarning_ = nullptr;  // shown while the terminal is smaller than 80x25
   int running_ = 0;  // depth of command bodies in progress
 };
 

@@ -8,6 +8,7 @@
 #include "dialogs/transfer_dialogs.h"
 #include "dialogs/wait_box.h"
 #include "ui/commands.h"
+#include "ui/key_router.h"
 #include "ui/message_box.h"
 #include "ui/run_dialog.h"
 
@@ -43,20 +44,29 @@ void report(finalcut::FWidget* parent, Outcome outcome, const SerialLine& line) 
     showError(parent, joined(openFailureLines(*line.lastOpenFailure())));
 }
 
+// Keys and clicks made while a transfer held the screen are dropped when it ends, so that its
+// outcome is always seen (an Enter would otherwise close the message before it is drawn).
+template <typename Transfer>
+Outcome transferred(Transfer&& run) {
+  const Outcome outcome = run();
+  KeyRouter::instance().dropTypedAhead();
+  return outcome;
+}
+
 }  // namespace
 
 void TControllerApp::writeDevice() {
   if (runDialog(makeDownloadDialog(this)) != cmOK) return;
   line_.setPortIndex(state_.portIndex);
   WaitBoxObserver waitBox(this);
-  report(this, downloadProgram(line_, state_.settings, state_.program, waitBox), line_);
+  report(this, transferred([&] { return downloadProgram(line_, state_.settings, state_.program, waitBox); }), line_);
 }
 
 void TControllerApp::readDevice() {
   if (runDialog(makeReadDialog(this)) != cmOK) return;
   line_.setPortIndex(state_.portIndex);
   WaitBoxObserver waitBox(this);
-  const Outcome outcome = readProgram(line_, state_.program, waitBox);
+  const Outcome outcome = transferred([&] { return readProgram(line_, state_.program, waitBox); });
   if (outcome != Outcome::ReadComplete) {
     report(this, outcome, line_);
     return;
@@ -67,7 +77,7 @@ void TControllerApp::readDevice() {
 
 void TControllerApp::sendSettings() {
   line_.setPortIndex(state_.portIndex);
-  report(this, quintava::sendSettings(line_, state_.settings), line_);
+  report(this, transferred([&] { return quintava::sendSettings(line_, state_.settings); }), line_);
 }
 
 void TControllerApp::countSerialPorts() { state_.serialPortCount = static_cast<std::int16_t>(serialPortCount()); }

@@ -69,7 +69,7 @@ Application::Application(char* programName)
   FKeyboard::setReadBlockingTime(kFrameworkSleepUs);
   FKeyboard::setKeypressTimeout(kLoneEscapeUs);
   KeyRouter::instance().install();
-  KeyRouter::instance().setSuspendHandler(&suspendProgram);
+  KeyRouter::instance().setSuspendHandler([this] { suspend(); });
 }
 
 void Application::watchSignals(std::function<std::string(int)> onEnd) {
@@ -142,15 +142,29 @@ void Application::followResize() {
   if (width_ == 0 || (getDesktopWidth() == width_ && getDesktopHeight() == height_)) return;
   width_ = getDesktopWidth();
   height_ = getDesktopHeight();
+  repaintScreen();
+}
+
+void Application::repaintScreen() {
   redraw();
+  if (auto* main = getMainWidget()) main->redraw();
+  // The desktop and every window composed again and every cell marked for sending.
+  restoreVTerm(FRect{FPoint{0, 0}, FSize{getDesktopWidth(), getDesktopHeight()}});
   putVTerm();
   updateTerminal();
   flush();
 }
 
+void Application::suspend() {
+  leaveTerminal();
+  stopAsJob();
+  reenterTerminal();
+  repaintScreen();
+}
+
 void Application::actOnSignals() {
   for (int signo : SignalWatch::instance().take()) {
-    if (signo == SIGTSTP) suspendProgram();
+    if (signo == SIGTSTP) suspend();
     else if (signo == SIGTERM || signo == SIGINT || signo == SIGHUP) endBySignal(signo);
   }
 }

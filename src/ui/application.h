@@ -18,6 +18,10 @@ class Application : public finalcut::FApplication {
   // Once the screen is up: catches the signals that end or suspend the program. `onEnd` runs
   // before the terminal is given back and returns a line for stderr (empty for none).
   void watchSignals(std::function<std::string(int signo)> onEnd);
+  // Draws the desktop and every window again and sends every cell to the terminal.
+  void repaintScreen();
+  // Ctrl-Z or SIGTSTP: the terminal back to the shell, stopped until fg, then everything again.
+  void suspend();
 
  protected:
   void processExternalUserEvent() override;

@@ -64,17 +64,11 @@ void reenterTerminal() {
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &runningMode);
   writeTerminal(capability("ti", "\033[?1049h") + capability("ks", "") + kMouseOn + capability("vi", "\033[?25l"));
   if (FTerm::canChangeColorPalette()) FColorPalette::getInstance()->setColorPalette();
-  // The terminal shows nothing of the program now: every cell is sent again.
-  auto* app = FApplication::getApplicationObject();
   if (auto out = FVTerm::getFOutput()) out->clearTerm();
-  app->redraw();
-  app->putVTerm();
-  app->updateTerminal();
   flushFramework();
 }
 
-void suspendProgram() {
-  leaveTerminal();
+void stopAsJob() {
   // Stop as the shell expects of a job; SIGTSTP is caught, so the default stop is asked for by hand.
   struct sigaction caught {}, plain {};
   plain.sa_handler = SIG_DFL;
@@ -82,7 +76,6 @@ void suspendProgram() {
   ::sigaction(SIGTSTP, &plain, &caught);
   ::kill(0, SIGTSTP);
   ::sigaction(SIGTSTP, &caught, nullptr);
-  reenterTerminal();
 }
 
 }  // namespace quintava

@@ -6,11 +6,11 @@ namespace quintava {
 // Cooked mode with echo as the program found it, the normal screen, the cursor shown, no mouse
 // reports, blocking input.
 void leaveTerminal();
-// Raw mode, the alternate screen, mouse reports and the hidden cursor again, and the whole screen
-// drawn anew.
+// Raw mode, the alternate screen, mouse reports and the hidden cursor again, on a cleared screen:
+// the caller draws everything anew.
 void reenterTerminal();
 
-// Ctrl-Z or SIGTSTP: leaves the terminal, stops until continued (fg), takes the terminal again.
-void suspendProgram();
+// Stops the process as a job (the shell takes the terminal) until it is continued (fg).
+void stopAsJob();
 
 }  // namespace quintava

@@ -4,8 +4,8 @@ namespace quintava {
 
 using namespace finalcut;
 
-TopLabel::TopLabel(FWidget* parent, Anchor anchor, int column, int rowsFromBottom, int width)
-    : FWindow(parent), anchor_(anchor), column_(column), rowsFromBottom_(rowsFromBottom), width_(width) {
+TopLabel::TopLabel(FWidget* parent, Anchor anchor, int column, int row, int width)
+    : FWindow(parent), anchor_(anchor), column_(column), row_(row), width_(width) {
   setAlwaysOnTop();
   unsetFocusable();
   ignorePadding();
@@ -15,8 +15,8 @@ TopLabel::TopLabel(FWidget* parent, Anchor anchor, int column, int rowsFromBotto
 void TopLabel::place() {
   const int W = static_cast<int>(getDesktopWidth());
   const int H = static_cast<int>(getDesktopHeight());
-  const int x = anchor_ == Anchor::BottomLeft ? column_ + 1 : W - column_ - width_ + 1;
-  const int y = H - rowsFromBottom_;
+  const int x = anchor_ == Anchor::BottomRight ? W - column_ - width_ + 1 : column_ + 1;
+  const int y = anchor_ == Anchor::TopLeft ? row_ + 1 : H - row_;
   setGeometry(FPoint{x, y}, FSize{static_cast<std::size_t>(width_), 1}, false);
 }
 

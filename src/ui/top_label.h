@@ -10,9 +10,9 @@ namespace quintava {
 
 class TopLabel : public finalcut::FWindow {
  public:
-  enum class Anchor { BottomLeft, BottomRight };
-  // `column` counts from the anchored edge (0-based), `rowsFromBottom` from the last screen row.
-  TopLabel(finalcut::FWidget* parent, Anchor anchor, int column, int rowsFromBottom, int width);
+  enum class Anchor { TopLeft, BottomLeft, BottomRight };
+  // `column` and `row` count from the anchored edges (0-based).
+  TopLabel(finalcut::FWidget* parent, Anchor anchor, int column, int row, int width);
   void setText(const std::string& text);
   const std::string& text() const { return text_; }
 
@@ -22,7 +22,7 @@ class TopLabel : public finalcut::FWindow {
  private:
   void place();
   Anchor anchor_;
-  int column_, rowsFromBottom_, width_;
+  int column_, row_, width_;
   std::string text_;
 };
 

@@ -16,6 +16,27 @@ bool isCommandKey(FKey key) {
 
 namespace {
 
+bool takesFocus(const FWidget* w) {
+  return w && w->isShown() && w->isEnabled() && w->acceptFocus();
+}
+
+// Arrow keys move inside the group and wrap around; they never leave it, so Space after them still
+// acts on an item of the group and never on a button beside it.
+void focusInsideGroup(FWidget* self, bool forward) {
+  auto* group = dynamic_cast<FButtonGroup*>(self->getParentWidget());
+  if (!group) return;
+  std::vector<FWidget*> items;
+  int at = -1;
+  for (std::size_t k = 1; k <= group->getCount(); ++k) {
+    auto* b = group->getButton(static_cast<int>(k));
+    if (b == self) at = static_cast<int>(items.size());
+    if (b == self || takesFocus(b)) items.push_back(b);
+  }
+  const int n = static_cast<int>(items.size());
+  if (at < 0 || n < 2) return;
+  setWidgetFocus(items[static_cast<std::size_t>(((forward ? at + 1 : at - 1) % n + n) % n)]);
+}
+
 bool handleClusterKey(FWidget* self, FKeyEvent* ev) {
   const FKey key = ev->key();
   if (isEnterKey(key)) return true;  // not accepted: bubbles to the dialog
@@ -24,11 +45,12 @@ bool handleClusterKey(FWidget* self, FKeyEvent* ev) {
     ev->accept();
     return true;
   }
+  if (key == FKey::Up || key == FKey::Left || key == FKey::Down || key == FKey::Right) {
+    focusInsideGroup(self, key == FKey::Down || key == FKey::Right);
+    ev->accept();
+    return true;
+  }
   return false;
-}
-
-bool takesFocus(const FWidget* w) {
-  return w && w->isShown() && w->isEnabled() && w->acceptFocus();
 }
 
 // The control that a stop in the dialog's Tab order focuses: a group hands focus to its checked button.
