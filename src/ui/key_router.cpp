@@ -3,6 +3,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <poll.h>
+
+#include <chrono>
 #include <cstring>
 
 namespace quintava {
@@ -48,7 +51,7 @@ void KeyRouter::install() {
 
 void KeyRouter::route(FKey key) {
   // Keys keep their order: while earlier ones are held, later ones wait behind them.
-  if (closing_ || !held_.empty()) {
+  if (closing_ || opening_ || !held_.empty()) {
     held_.push_back(key);
     return;
   }
@@ -98,6 +101,20 @@ void KeyRouter::deliverHeld() {
     held_.pop_front();
     deliver(key);
   }
+}
+
+void KeyRouter::keepLoneEscape() {
+  auto& kb = FKeyboard::getInstance();
+  const char* buffer = kb.getKeyBuffer();
+  if (buffer[0] != '\033' || buffer[1] != '\0') return;
+  using namespace std::chrono;
+  const auto due = kb.getKeyPressedTime() + microseconds(FKeyboard::getKeypressTimeout());
+  const auto left = duration_cast<milliseconds>(due - FObject::getCurrentTime()).count() + 1;
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  if (left > 0 && ::poll(&in, 1, static_cast<int>(left)) > 0) return;  // more is coming: a sequence
+  opening_ = true;
+  kb.escapeKeyHandling();  // the Esc, held for the dialog about to open
+  opening_ = false;
 }
 
 void KeyRouter::dropTypedAhead() {

@@ -35,6 +35,10 @@ class KeyRouter {
   // Keys wait, or a dialog waits to close: the loop must come round again without sleeping.
   bool busy() const { return !held_.empty() || static_cast<bool>(finish_); }
 
+  // Making a dialog modal empties the framework's key buffer, where a lone Esc at the end of a
+  // burst waits for its timeout: it is read as Esc first and held for the dialog.
+  void keepLoneEscape();
+
   // Drops every key and click typed so far: the terminal's buffer, the framework's and the held ones.
   void dropTypedAhead();
 
@@ -45,6 +49,7 @@ class KeyRouter {
   std::function<void()> finish_;
   std::function<void()> suspend_;
   bool closing_ = false;
+  bool opening_ = false;
 };
 
 }  // namespace quintava

@@ -68,6 +68,7 @@ void TVDialog::onKeyPress(finalcut::FKeyEvent* ev) {
 
 int TVDialog::execute() {
   centre();
+  KeyRouter::instance().keepLoneEscape();  // setModal() empties the framework's key buffer
   setModal();
   focusFirstChild();
   // A radio group starts with its cursor on the chosen item, scrolled into view if need be.

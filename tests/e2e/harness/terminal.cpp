@@ -59,7 +59,9 @@ int Terminal::onTermProp(int prop, void* value, void* self) {
 }
 
 void Terminal::onOutput(const char* bytes, std::size_t len, void* self) {
-  static_cast<Terminal*>(self)->writeAll(std::string(bytes, len));
+  auto* t = static_cast<Terminal*>(self);
+  if (t->collecting_) t->collected_.append(bytes, len);
+  else t->writeAll(std::string(bytes, len));
 }
 
 
@@ -230,25 +232,7 @@ void Terminal::settle(std::chrono::milliseconds quiet, std::chrono::milliseconds
 void Terminal::afterInput() { settle(60ms, 1s); }
 
 void Terminal::press(Key key) {
-  VTermKey k = VTERM_KEY_NONE;
-  VTermModifier mod = VTERM_MOD_NONE;
-  switch (key) {
-    case Key::Enter: k = VTERM_KEY_ENTER; break;
-    case Key::Escape: k = VTERM_KEY_ESCAPE; break;
-    case Key::Tab: k = VTERM_KEY_TAB; break;
-    case Key::BackTab: k = VTERM_KEY_TAB; mod = VTERM_MOD_SHIFT; break;
-    case Key::Backspace: k = VTERM_KEY_BACKSPACE; break;
-    case Key::Up: k = VTERM_KEY_UP; break;
-    case Key::Down: k = VTERM_KEY_DOWN; break;
-    case Key::Left: k = VTERM_KEY_LEFT; break;
-    case Key::Right: k = VTERM_KEY_RIGHT; break;
-    case Key::Home: k = VTERM_KEY_HOME; break;
-    case Key::End: k = VTERM_KEY_END; break;
-    case Key::PageUp: k = VTERM_KEY_PAGEUP; break;
-    case Key::PageDown: k = VTERM_KEY_PAGEDOWN; break;
-    case Key::Space: vterm_keyboard_unichar(vt_, ' ', VTERM_MOD_NONE); afterInput(); return;
-  }
-  vterm_keyboard_key(vt_, k, mod);
+  emit(::quintava::e2e::key(key));
   if (key == Key::Escape) std::this_thread::sleep_for(200ms);
   afterInput();
 }
@@ -272,6 +256,67 @@ void Terminal::type(const std::string& text) {
 
 void Terminal::sendRaw(const std::string& bytes) {
   writeAll(bytes);
+  afterInput();
+}
+
+void Terminal::emit(const Stroke& stroke) {
+  switch (stroke.kind) {
+    case Stroke::Kind::Named: {
+      if (stroke.key == Key::Space) {
+        vterm_keyboard_unichar(vt_, ' ', VTERM_MOD_NONE);
+        return;
+      }
+      VTermKey k = VTERM_KEY_NONE;
+      VTermModifier mod = VTERM_MOD_NONE;
+      switch (stroke.key) {
+        case Key::Enter: k = VTERM_KEY_ENTER; break;
+        case Key::Escape: k = VTERM_KEY_ESCAPE; break;
+        case Key::Tab: k = VTERM_KEY_TAB; break;
+        case Key::BackTab: k = VTERM_KEY_TAB; mod = VTERM_MOD_SHIFT; break;
+        case Key::Backspace: k = VTERM_KEY_BACKSPACE; break;
+        case Key::Up: k = VTERM_KEY_UP; break;
+        case Key::Down: k = VTERM_KEY_DOWN; break;
+        case Key::Left: k = VTERM_KEY_LEFT; break;
+        case Key::Right: k = VTERM_KEY_RIGHT; break;
+        case Key::Home: k = VTERM_KEY_HOME; break;
+        case Key::End: k = VTERM_KEY_END; break;
+        case Key::PageUp: k = VTERM_KEY_PAGEUP; break;
+        case Key::PageDown: k = VTERM_KEY_PAGEDOWN; break;
+        case Key::Space: break;
+      }
+      vterm_keyboard_key(vt_, k, mod);
+      return;
+    }
+    case Stroke::Kind::Function:
+      vterm_keyboard_key(vt_, static_cast<VTermKey>(VTERM_KEY_FUNCTION(stroke.function)), VTERM_MOD_NONE);
+      return;
+    case Stroke::Kind::Alt:
+      vterm_keyboard_unichar(vt_, static_cast<unsigned char>(stroke.letter), VTERM_MOD_ALT);
+      return;
+    case Stroke::Kind::Text:
+      for (char c : stroke.text) vterm_keyboard_unichar(vt_, static_cast<unsigned char>(c), VTERM_MOD_NONE);
+      return;
+  }
+}
+
+void Terminal::typeKeys(const std::vector<Stroke>& keys) {
+  for (const Stroke& s : keys) {
+    if (s.kind == Stroke::Kind::Text) {
+      type(s.text);
+      continue;
+    }
+    emit(s);
+    if (s.kind == Stroke::Kind::Named && s.key == Key::Escape) std::this_thread::sleep_for(200ms);
+    afterInput();
+  }
+}
+
+void Terminal::burst(const std::vector<Stroke>& keys) {
+  collecting_ = true;
+  collected_.clear();
+  for (const Stroke& s : keys) emit(s);
+  collecting_ = false;
+  writeAll(collected_);
   afterInput();
 }
 

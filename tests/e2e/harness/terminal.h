@@ -20,6 +20,19 @@ using namespace std::chrono_literals;
 
 enum class Key { Enter, Escape, Tab, BackTab, Backspace, Up, Down, Left, Right, Home, End, PageUp, PageDown, Space };
 
+// One key of a key list: a named key, an F-key, an Alt+letter or printable text (one key per character).
+struct Stroke {
+  enum class Kind { Named, Function, Alt, Text } kind = Kind::Named;
+  Key key = Key::Enter;
+  int function = 0;
+  char letter = 0;
+  std::string text;
+};
+inline Stroke key(Key k) { return {Stroke::Kind::Named, k, 0, 0, {}}; }
+inline Stroke fkey(int n) { return {Stroke::Kind::Function, Key::Enter, n, 0, {}}; }
+inline Stroke alt(char c) { return {Stroke::Kind::Alt, Key::Enter, 0, c, {}}; }
+inline Stroke text(std::string s) { return {Stroke::Kind::Text, Key::Enter, 0, 0, std::move(s)}; }
+
 struct Cell {
   std::string text;
   int fg = -1, bg = -1;  // palette indices, -1 when the colour is the default or not indexed
@@ -77,6 +90,10 @@ class Terminal {
   void pressAlt(char letter);
   void type(const std::string& text);  // printable characters, one at a time
   void sendRaw(const std::string& bytes);
+  // A key list typed one key at a time, each read on its own, as a person types.
+  void typeKeys(const std::vector<Stroke>& keys);
+  // The same key list in one write, as a paste, key repeat or a batching link delivers it.
+  void burst(const std::vector<Stroke>& keys);
   // Mouse press and release at a 0-based cell; button 0 left, 1 middle, 2 right (SGR 1006 reports).
   void click(int x, int y, int button = 0);
   bool clickText(const std::string& text, int button = 0);
@@ -90,6 +107,7 @@ class Terminal {
  private:
   bool pump(std::chrono::milliseconds wait);
   void afterInput();
+  void emit(const Stroke& stroke);  // through libvterm, as the terminal would encode it
   void writeAll(const std::string& bytes);
   static int onTermProp(int prop, void* value, void* self);
   static void onOutput(const char* bytes, std::size_t len, void* self);
@@ -101,6 +119,8 @@ class Terminal {
   std::optional<int> exitStatus_;
   int columns_, rows_;
   bool altScreen_ = false, cursorVisible_ = true;
+  bool collecting_ = false;  // burst(): libvterm's key bytes are gathered instead of written
+  std::string collected_;
   std::chrono::steady_clock::time_point lastChange_;
 };
 
