@@ -1,6 +1,7 @@
 #include "ui/application.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -139,13 +140,25 @@ void Application::processExternalUserEvent() {
 
 // The framework resizes its areas but leaves the main widget's pattern and the shadows undrawn.
 void Application::followResize() {
-  if (width_ == 0 || (getDesktopWidth() == width_ && getDesktopHeight() == height_)) return;
-  width_ = getDesktopWidth();
-  height_ = getDesktopHeight();
-  repaintScreen();
+  if (width_ == 0) return;
+  if (getDesktopWidth() != width_ || getDesktopHeight() != height_) {
+    width_ = getDesktopWidth();
+    height_ = getDesktopHeight();
+    repaintScreen();
+  }
+  // A second resize that comes while the framework handles the first is lost to it: the terminal's
+  // real size is checked, and the framework told again.
+  winsize ws{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0 &&
+      (ws.ws_col != width_ || ws.ws_row != height_) && (ws.ws_col != askedWidth_ || ws.ws_row != askedHeight_)) {
+    askedWidth_ = ws.ws_col;
+    askedHeight_ = ws.ws_row;
+    ::raise(SIGWINCH);
+  }
 }
 
 void Application::repaintScreen() {
+  if (auto out = getFOutput()) out->clearTerm();
   redraw();
   if (auto* main = getMainWidget()) main->redraw();
   // The desktop and every window composed again and every cell marked for sending.
@@ -207,7 +220,14 @@ void Application::waitForInput() {
   // The framework may hold back a screen update for its next pass; before a long sleep it must be out.
   forceTerminalUpdate();
   pollfd in[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalWatch::instance().fd(), POLLIN, 0}};
-  ::poll(in, in[1].fd >= 0 ? 2 : 1, idleTimeoutMs());
+  const nfds_t count = in[1].fd >= 0 ? 2 : 1;
+  // Input the framework has not read yet waits for its next pass (at most 5 ms away): a short nap
+  // instead of spinning until then.
+  if (::poll(in, 1, 0) > 0) {
+    ::poll(in + 1, count - 1, kInputNapMs);
+    return;
+  }
+  ::poll(in, count, idleTimeoutMs());
 }
 
 }  // namespace quintava

@@ -35,10 +35,12 @@ class Application : public finalcut::FApplication {
   void followResize();
 
   std::function<std::string(int)> onEnd_;
-  std::size_t width_ = 0, height_ = 0;
+  std::size_t width_ = 0, height_ = 0;             // the screen last drawn
+  std::size_t askedWidth_ = 0, askedHeight_ = 0;   // a size the framework was told of again
   static constexpr unsigned kFrameworkSleepUs = 0;    // the framework's own wait between passes
   static constexpr unsigned kLoneEscapeUs = 25'000;   // a lone Esc told from an Alt key or a sequence
   static constexpr int kLongestSleepMs = 5'000;       // a guard, never needed for correctness
+  static constexpr int kInputNapMs = 1;
 };
 
 // Drops a press or release of the middle or right button from the start of `buffer` (an SGR, X11 or

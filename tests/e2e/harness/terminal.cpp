@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -333,6 +334,16 @@ bool Terminal::clickText(const std::string& text, int button) {
   if (!at) return false;
   click(at->first, at->second, button);
   return true;
+}
+
+void Terminal::resize(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  vterm_set_size(vt_, rows_, columns_);
+  struct winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows_);
+  ws.ws_col = static_cast<unsigned short>(columns_);
+  ioctl(master_, TIOCSWINSZ, &ws);
 }
 
 std::optional<int> Terminal::waitForExit(std::chrono::milliseconds timeout) {

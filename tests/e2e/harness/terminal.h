@@ -98,6 +98,9 @@ class Terminal {
   void click(int x, int y, int button = 0);
   bool clickText(const std::string& text, int button = 0);
 
+  // The terminal takes a new size, as a window resized by the user (the program gets SIGWINCH).
+  void resize(int columns, int rows);
+
   // The program's end: its exit status, or nullopt when it is still running after the timeout.
   std::optional<int> waitForExit(std::chrono::milliseconds timeout = 5s);
   bool altScreen() const { return altScreen_; }
