@@ -7,10 +7,21 @@
 #include "ui/application.h"
 #endif
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 #include <memory>
 
 using namespace finalcut;
+
+// done() is protected: a dialog that a button can close with Accept.
+class ClosableDialog final : public FDialog {
+ public:
+  using FDialog::FDialog;
+  void accept() { done(ResultCode::Accept); }
+};
 
 class MinimalMain final : public FWidget {
  public:
@@ -30,24 +41,49 @@ class MinimalMain final : public FWidget {
   }
 
  private:
+  // F4 opens "Step 1". With BENCH_BUTTON set the dialog holds a focused button whose Enter closes
+  // it and opens the next step, as the step editor's O~K~-Next does; with BENCH_WIRE set, that Enter
+  // instead writes one byte to the named device, as a confirmed download starts on the wire.
   void openDialog() {
     // With BENCH_REDRAW_STATUS set, the status line is redrawn first, as the program's status keys do.
     if (std::getenv("BENCH_REDRAW_STATUS")) status_.redraw();
-    auto dialog = std::make_unique<FDialog>("Program", this);
-    dialog->setGeometry(FPoint{16, 5}, FSize{50, 16});
-    dialog->setModal();
-    FLabel label{"Step 1", dialog.get()};
-    label.setGeometry(FPoint{2, 2}, FSize{10, 1});
-    // With BENCH_DIALOG_LINE_EDIT set, the dialog holds a focused line edit, as the step editor does.
-    std::unique_ptr<FLineEdit> edit;
-    if (std::getenv("BENCH_DIALOG_LINE_EDIT")) {
-      edit = std::make_unique<FLineEdit>(dialog.get());
-      edit->setGeometry(FPoint{12, 2}, FSize{6, 1});
-      edit->setText(" 1");
+    const char* wire = std::getenv("BENCH_WIRE");
+    const bool button = wire || std::getenv("BENCH_BUTTON");
+    for (int step = 1;; ++step) {
+      auto dialog = std::make_unique<ClosableDialog>("Program", this);
+      dialog->setGeometry(FPoint{16, 5}, FSize{50, 16});
+      dialog->setModal();
+      FLabel label{FString{"Step " + std::to_string(step)}, dialog.get()};
+      label.setGeometry(FPoint{2, 2}, FSize{10, 1});
+      // With BENCH_DIALOG_LINE_EDIT set, the dialog holds a focused line edit, as the step editor does.
+      std::unique_ptr<FLineEdit> edit;
+      if (std::getenv("BENCH_DIALOG_LINE_EDIT")) {
+        edit = std::make_unique<FLineEdit>(dialog.get());
+        edit->setGeometry(FPoint{12, 2}, FSize{6, 1});
+        edit->setText(" 1");
+      }
+      std::unique_ptr<FButton> next;
+      if (button) {
+        next = std::make_unique<FButton>("OK-Next", dialog.get());
+        next->setGeometry(FPoint{30, 2}, FSize{12, 1});
+        ClosableDialog* d = dialog.get();
+        next->addCallback("clicked", [d] { d->accept(); });
+      }
       dialog->focusFirstChild();
+      const auto result = dialog->exec();
+      next.reset();
+      edit.reset();
+      if (result != FDialog::ResultCode::Accept) return;
+      if (wire) {
+        const int fd = ::open(wire, O_WRONLY | O_NOCTTY);
+        if (fd >= 0) {
+          const char byte = 0x55;
+          (void)!::write(fd, &byte, 1);
+          ::close(fd);
+        }
+        return;
+      }
     }
-    dialog->exec();
-    edit.reset();
   }
   void quit() { FApplication::getApplicationObject()->quit(); }
 

@@ -1,6 +1,9 @@
 // Start-up to the first full frame, resident memory after start-up, key-to-screen latency and idle
 // CPU of quintava, each beside the same figure of a minimal FINAL CUT program with a menu bar and a
 // status line (bench_minimal_app), measured in the same run.
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +28,42 @@ const std::string kF4 = "\033OS";  // xterm-256color
 const std::string kEscape = "\033";
 const char* kDialogMark = "Step 1";
 
+// Opens the host end of a fresh pseudo-terminal; its slave's path names the device on the wire.
+struct WirePty {
+  WirePty() {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0) slave = ::ptsname(master);
+  }
+  ~WirePty() {
+    if (master >= 0) ::close(master);
+  }
+  // Waits for the first byte the program sends; false after timeout. Drains what came.
+  bool firstByte(std::chrono::milliseconds timeout) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(timeout.count())) <= 0) return false;
+    char buf[256];
+    while (::read(master, buf, sizeof buf) > 0) {
+      pollfd again{master, POLLIN, 0};
+      if (::poll(&again, 1, 0) <= 0) break;
+    }
+    return true;
+  }
+  int master = -1;
+  std::string slave;
+};
+
+double mean(const std::vector<double>& v) {
+  double sum = 0;
+  for (double x : v) sum += x;
+  return v.empty() ? -1 : sum / static_cast<double>(v.size());
+}
+
+std::string samplesText(const std::vector<double>& v) {
+  std::string text;
+  for (double x : v) text += " " + std::to_string(static_cast<int>(x + 0.5));
+  return text;
+}
+
 struct Figures {
   double startupMs = -1;
   double rssKiB = -1;
@@ -35,6 +74,9 @@ struct Figures {
   double latencyMin = -1, latencyMax = -1;
   std::vector<double> latencies;
   std::vector<double> firstKeyLatencies;
+  std::vector<double> escapes;     // Esc to the dialog gone
+  std::vector<double> nextSteps;   // Enter on O~K~-Next to the next step on screen
+  std::vector<double> wireBytes;   // Enter in the confirmation to the first byte on the wire
 };
 
 struct Subject {
@@ -91,11 +133,13 @@ Figures measure(const Subject& who, int repeats, std::chrono::seconds idle) {
     }
     latencies.push_back(milliseconds(Clock::now() - t0));
     s.settle(200ms);
+    const auto e0 = Clock::now();
     s.send(kEscape);
     if (!s.waitFor([&] { return !s.contains(kDialogMark); }, 5s)) {
       std::printf("NOTE\t%s: Esc did not close the dialog\n", who.name.c_str());
       return f;
     }
+    f.escapes.push_back(milliseconds(Clock::now() - e0));
     s.settle(200ms);
   }
   double sum = 0;
@@ -123,6 +167,72 @@ Figures measure(const Subject& who, int repeats, std::chrono::seconds idle) {
   return f;
 }
 
+// Enter on the focused O~K~-Next button, many times over, each to the next step on screen.
+std::vector<double> measureNextStep(const Subject& who, int presses) {
+  std::vector<double> samples;
+  PtyScreen s(who.binary, who.dir, who.env);
+  if (!s.waitFor([&] { return ready(s); }, 10s)) return samples;
+  s.settle(300ms);
+  s.send(kF4);
+  if (!s.waitFor([&] { return s.contains("Step 1 "); }, 5s)) return samples;
+  s.settle(200ms);
+  for (int step = 2; step <= presses + 1; ++step) {
+    const std::string next = "Step " + std::to_string(step) + " ";
+    const auto t0 = Clock::now();
+    s.send("\r");
+    if (!s.waitFor([&] { return s.contains(next); }, 5s)) {
+      std::printf("NOTE\t%s: Enter did not show %s\n", who.name.c_str(), next.c_str());
+      break;
+    }
+    samples.push_back(milliseconds(Clock::now() - t0));
+    s.settle(150ms);
+  }
+  return samples;
+}
+
+// Enter on the confirmation's first button to the first byte on the wire. quintava: Connect, Write
+// data to device, Enter in "Download data to device"; the silent line then reports a communication
+// error, which Enter closes. The minimal program writes its byte on Enter in its dialog.
+std::vector<double> measureEnterToWire(const Subject& who, bool isQuintava, int repeats) {
+  std::vector<double> samples;
+  WirePty wire;
+  if (wire.slave.empty()) return samples;
+  Subject on = who;
+  on.env.push_back(isQuintava ? "QUINTAVA_COM1=" + wire.slave : "BENCH_WIRE=" + wire.slave);
+  PtyScreen s(on.binary, on.dir, on.env);
+  if (!s.waitFor([&] { return ready(s); }, 10s)) return samples;
+  s.settle(300ms);
+  for (int r = 0; r < repeats; ++r) {
+    if (isQuintava) {
+      s.send("\033c");  // Alt-C
+      if (!s.waitFor([&] { return s.contains("Write data to device"); }, 5s)) break;
+      s.settle(100ms);
+      s.send("\r");
+      if (!s.waitFor([&] { return s.contains("Download data to device"); }, 5s)) break;
+    } else {
+      s.send(kF4);
+      if (!s.waitFor([&] { return s.contains("Step 1 "); }, 5s)) break;
+    }
+    s.settle(200ms);
+    const auto t0 = Clock::now();
+    s.send("\r");
+    if (!wire.firstByte(3s)) {
+      std::printf("NOTE\t%s: nothing reached the wire\n", who.name.c_str());
+      break;
+    }
+    samples.push_back(milliseconds(Clock::now() - t0));
+    if (isQuintava) {
+      if (!s.waitFor([&] { return s.contains("Communication error !"); }, 6s)) break;
+      s.settle(100ms);
+      s.send("\r");
+      if (!s.waitFor([&] { return !s.contains("Communication error !"); }, 5s)) break;
+    }
+    s.settle(300ms);
+    wire.firstByte(0ms);
+  }
+  return samples;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,17 +258,41 @@ int main(int argc, char** argv) {
 
   const Subject app{"quintava", QUINTAVA_BINARY, dir, {"QUINTAVA_COM1=" + link}};
   const Subject minimal{"minimal", MINIMAL_BINARY, dir, {}};
-  const Figures q = measure(app, repeats, std::chrono::seconds(idleSeconds));
-  const Figures m = measure(minimal, repeats, std::chrono::seconds(idleSeconds));
+  Figures q = measure(app, repeats, std::chrono::seconds(idleSeconds));
+  Figures m = measure(minimal, repeats, std::chrono::seconds(idleSeconds));
+  Subject minimalWithButton = minimal;
+  minimalWithButton.env.push_back("BENCH_BUTTON=1");
+  q.nextSteps = measureNextStep(app, 4 * repeats);
+  m.nextSteps = measureNextStep(minimalWithButton, 4 * repeats);
+  q.wireBytes = measureEnterToWire(app, true, repeats);
+  m.wireBytes = measureEnterToWire(minimal, false, repeats);
 
   const std::string n = " (median of " + std::to_string(repeats) + ")";
   printRow("start-up to menu bar + status line" + n, q.startupMs, "ms", m.startupMs, "minimal FINAL CUT", 1.5, true);
   printRow("resident memory after start-up" + n, q.rssKiB, "KiB", m.rssKiB, "minimal FINAL CUT", 1.5, true);
   printRow("F4 to dialog on screen" + std::string(" (mean of ") + std::to_string(12 * repeats) + ")",
            q.latencyMs, "ms", m.latencyMs, "minimal FINAL CUT", 1.5, true);
+  printRow("Enter on OK-Next to the next step on screen (mean of " + std::to_string(q.nextSteps.size()) + ")",
+           mean(q.nextSteps), "ms", mean(m.nextSteps), "minimal FINAL CUT", 10, false);
+  printRow("Esc to the dialog gone (mean of " + std::to_string(q.escapes.size()) + ")", mean(q.escapes), "ms",
+           mean(m.escapes), "minimal FINAL CUT", 50, false);
+  printRow("Enter in the confirmation to the first byte on the wire (mean of " + std::to_string(q.wireBytes.size()) +
+               ")",
+           mean(q.wireBytes), "ms", mean(m.wireBytes), "minimal FINAL CUT", 10, false);
   const std::string idle = " " + std::to_string(idleSeconds) + " s";
   printRow("idle CPU, main screen," + idle, q.idleMainTicks, "ticks", m.idleMainTicks, "minimal FINAL CUT", 0, false);
   printRow("idle CPU, dialog open," + idle, q.idleDialogTicks, "ticks", m.idleDialogTicks, "minimal FINAL CUT", 0, false);
+  const auto perSecond = [idleSeconds](const Activity& a) { return static_cast<double>(a.wakeups) / idleSeconds; };
+  printRow("idle wake-ups, main screen," + idle, perSecond(q.idleMain), "/s", perSecond(m.idleMain),
+           "minimal FINAL CUT", 1, false);
+  printRow("idle wake-ups, dialog open," + idle, perSecond(q.idleDialog), "/s", perSecond(m.idleDialog),
+           "minimal FINAL CUT", 1, false);
+  for (const Figures* f : {&q, &m}) {
+    const char* who = f == &q ? "quintava" : "minimal";
+    std::printf("NOTE\tEnter to next step samples, %s (ms):%s\n", who, samplesText(f->nextSteps).c_str());
+    std::printf("NOTE\tEsc samples, %s (ms):%s\n", who, samplesText(f->escapes).c_str());
+    std::printf("NOTE\tEnter to the wire samples, %s (ms):%s\n", who, samplesText(f->wireBytes).c_str());
+  }
   for (const Figures* f : {&q, &m}) {
     std::string samples;
     for (double v : f->latencies) samples += " " + std::to_string(static_cast<int>(v + 0.5));
