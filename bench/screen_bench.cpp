@@ -198,6 +198,9 @@ std::vector<double> measureEnterToWire(const Subject& who, bool isQuintava, int 
   WirePty wire;
   if (wire.slave.empty()) return samples;
   Subject on = who;
+  on.env.erase(std::remove_if(on.env.begin(), on.env.end(),
+                              [](const std::string& e) { return e.rfind("QUINTAVA_COM1=", 0) == 0; }),
+               on.env.end());
   on.env.push_back(isQuintava ? "QUINTAVA_COM1=" + wire.slave : "BENCH_WIRE=" + wire.slave);
   PtyScreen s(on.binary, on.dir, on.env);
   if (!s.waitFor([&] { return ready(s); }, 10s)) return samples;

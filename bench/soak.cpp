@@ -144,10 +144,8 @@ StepProgram randomProgram(std::mt19937& rng) {
     p.stepOutputs[i] = static_cast<std::uint16_t>(rng() % 256);
     p.stepDelays[i] = static_cast<std::int16_t>(rng() % 99 + 1);
     p.delayText[i] = formatDelay(p.stepDelays[i]);
-    p.outputsText[i] = std::to_string(p.stepOutputs[i]);
   }
   p.programLength = static_cast<std::int16_t>(rng() % 50 + 1);
-  p.lengthText = std::to_string(p.programLength);
   p.currentStep = static_cast<int>(rng() % 50);
   p.programModified = true;
   return p;
@@ -158,13 +156,6 @@ sim::Eeprom randomEeprom(std::mt19937& rng) {
   for (auto& b : e.steps) b = static_cast<std::uint8_t>(rng() % 256);  // delays 0 and above 99 too
   e.programLength = static_cast<std::uint8_t>(rng() % 50 + 1);
   return e;
-}
-
-bool sameProgram(const StepProgram& a, const StepProgram& b) {
-  return a.stepOutputs == b.stepOutputs && a.stepDelays == b.stepDelays && a.delayText == b.delayText &&
-         a.outputsText == b.outputsText && a.programLength == b.programLength &&
-         a.lengthText == b.lengthText && a.currentStep == b.currentStep &&
-         a.programModified == b.programModified && a.fileLoaded == b.fileLoaded;
 }
 
 bool holds(const StepProgram& p, const sim::Eeprom& e) {
@@ -288,11 +279,11 @@ int main(int argc, char** argv) {
         expectSteps.stepOutputs = program.stepOutputs;
         expectSteps.stepDelays = program.stepDelays;
         expectSteps.delayText = program.delayText;
-        if (!sameProgram(expectSteps, program)) problems.push_back("read changed more than the steps");
-      } else if (!sameProgram(before, program)) {
+        if (expectSteps != program) problems.push_back("read changed more than the steps");
+      } else if (before != program) {
         problems.push_back("failed read changed the step program");
       }
-    } else if (!sameProgram(before, program)) {
+    } else if (before != program) {
       problems.push_back("exchange changed the step program");
     }
     if (plan.kind == Kind::Download && got == Outcome::Success && !killing) {

@@ -2,16 +2,16 @@
 #include <string_view>
 
 #include "app/controller_app.h"
-#include "ui/commands.h"
+#include "ui/close_codes.h"
 #include "ui/layout.h"
-#include "ui/tv_dialog.h"
+#include "ui/dialog.h"
 
 namespace quintava {
 
 namespace {
 
 struct AboutLine {
-  TVRect place;
+  Bounds place;
   std::string_view text;
 };
 
@@ -33,19 +33,19 @@ constexpr bool allLinesFit() {
 }
 static_assert(allLinesFit(), "an About line is wider than its place");
 
-constexpr TVRect kTitlePlace{11, 2, 30, 3};
+constexpr Bounds kTitlePlace{11, 2, 30, 3};
 static_assert(std::string_view(kTitleText).size() <= static_cast<std::size_t>(kTitlePlace.right - kTitlePlace.left));
 
 }  // namespace
 
 void TControllerApp::showAboutBox() {
-  TVDialog box("About", this, 39, 18);
+  Dialog box("About", this, 39, 18);
   auto* title = new finalcut::FLabel(kTitleText, &box);  // children are owned by the box
   placeText(title, kTitlePlace);
   for (const auto& line : kAboutLines)
     placeText(new finalcut::FLabel(finalcut::FString{std::string(line.text)}, &box), line.place);
   auto* ok = new finalcut::FButton("O&K", &box);
-  placeButton(ok, TVRect{11, 15, 27, 17});
+  placeButton(ok, Bounds{11, 15, 27, 17});
   box.addCommandButton(ok, cmOK, true);
   box.execute();  // Enter, Esc or O~K~; which one closed it does not matter
 }

@@ -4,7 +4,7 @@
 
 #include "dialogs/check_save_dialog.h"
 #include "files/unsaved_rescue.h"
-#include "ui/commands.h"
+#include "ui/close_codes.h"
 #include "ui/run_dialog.h"
 
 #include <vector>
@@ -162,7 +162,7 @@ void TControllerApp::showSizeWarning() {
 }
 
 void TControllerApp::draw() {
-  // The desktop between the menu bar and the status line, in the classic shaded pattern.
+  // The desktop between the menu bar and the status line, in a medium-shade pattern.
   setColor(getColorTheme()->term_fg, getColorTheme()->term_bg);
   const auto width = getWidth();
   const FString row{width, UniChar::MediumShade};

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/commands.h"
+#include "app/menu_commands.h"
 #include "device/serial_line.h"
 #include "ui/top_label.h"
 

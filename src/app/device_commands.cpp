@@ -7,7 +7,7 @@
 #include "device/transactions.h"
 #include "dialogs/transfer_dialogs.h"
 #include "dialogs/wait_box.h"
-#include "ui/commands.h"
+#include "ui/close_codes.h"
 #include "ui/key_router.h"
 #include "ui/message_box.h"
 #include "ui/run_dialog.h"
@@ -25,7 +25,7 @@ class WaitBoxObserver final : public TransferObserver {
 
  private:
   finalcut::FWidget* parent_;
-  std::unique_ptr<TVDialog> box_;
+  std::unique_ptr<Dialog> box_;
 };
 
 std::string joined(const std::vector<std::string>& lines) {

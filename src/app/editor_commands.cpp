@@ -1,5 +1,7 @@
 #include "app/controller_app.h"
+#include "dialogs/goto_dialog.h"
 #include "dialogs/program_dialog.h"
+#include "ui/close_codes.h"
 #include "ui/message_box.h"
 #include "ui/run_dialog.h"
 
@@ -8,10 +10,17 @@ namespace quintava {
 void TControllerApp::editProgram() {
   StepEditorDialogs dialogs;
   dialogs.runProgram = [this](int step, StepDialogData& record) {
-    return runDialog(makeProgramDialog(this, step, record));
+    switch (runDialog(makeProgramDialog(this, step, record))) {
+      case cmOK: return StepChoice::Next;
+      case cmYes: return StepChoice::Goto;
+      case cmNo: return StepChoice::End;
+      default: return StepChoice::Cancel;
+    }
   };
-  dialogs.runGoto = [this](GotoDialogData& record) { return runDialog(makeGotoDialog(this, record)); };
-  dialogs.showError = [this](const std::string& text) { showError(this, text); };
+  dialogs.runGoto = [this](GotoDialogData& record) { return runDialog(makeGotoDialog(this, record)) == cmOK; };
+  dialogs.showError = [this](EditorError error) {
+    showError(this, error == EditorError::DelayOutOfRange ? "Delay value 1-99 !" : "Step value 1-50 !");
+  };
   editSteps(state().program, dialogs);
 }
 

@@ -1,5 +1,5 @@
 #include "app/controller_app.h"
-#include "app/help_window.h"
+#include "ui/help_window.h"
 #include "help/help_file_io.h"
 #include "ui/message_box.h"
 

@@ -4,7 +4,7 @@
 #include "device/open_failure.h"
 #include "dialogs/serial_port_dialog.h"
 #include "files/port_config_file.h"
-#include "ui/commands.h"
+#include "ui/close_codes.h"
 #include "ui/message_box.h"
 
 namespace quintava {

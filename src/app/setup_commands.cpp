@@ -1,7 +1,7 @@
 #include "app/controller_app.h"
 #include "dialogs/setup_dialogs.h"
 #include "files/settings_file.h"
-#include "ui/commands.h"
+#include "ui/close_codes.h"
 
 namespace quintava {
 

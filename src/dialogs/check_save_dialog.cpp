@@ -1,22 +1,22 @@
 #include "dialogs/check_save_dialog.h"
 
-#include "ui/commands.h"
+#include "ui/close_codes.h"
 #include "ui/layout.h"
 
 namespace quintava {
 
 using namespace finalcut;
 
-std::unique_ptr<TVDialog> makeCheckSaveDialog(FWidget* parent) {
-  auto dialog = std::make_unique<TVDialog>("Check Save", parent, 40, 9);
+std::unique_ptr<Dialog> makeCheckSaveDialog(FWidget* parent) {
+  auto dialog = std::make_unique<Dialog>("Check Save", parent, 40, 9);
   auto* text = new FLabel("Edited file not saved!\nSave?", dialog.get());
-  placeText(text, TVRect{4, 2, 36, 4});
+  placeText(text, Bounds{4, 2, 36, 4});
   text->setAlignment(Align::Center);
   auto* yes = new FButton("&Yes", dialog.get());
-  placeButton(yes, TVRect{2, 6, 17, 8});
+  placeButton(yes, Bounds{2, 6, 17, 8});
   dialog->addCommandButton(yes, cmYes);
   auto* no = new FButton("&No", dialog.get());
-  placeButton(no, TVRect{23, 6, 37, 8});
+  placeButton(no, Bounds{23, 6, 37, 8});
   dialog->addCommandButton(no, cmNo);
   return dialog;
 }

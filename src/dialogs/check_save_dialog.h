@@ -2,11 +2,11 @@
 // The prompt shown on quit while the step program has unsaved edits.
 #include <memory>
 
-#include "ui/tv_dialog.h"
+#include "ui/dialog.h"
 
 namespace quintava {
 
 // "~Y~es" closes with cmYes, "~N~o" with cmNo, Esc with cmCancel. Focus starts on "~Y~es".
-std::unique_ptr<TVDialog> makeCheckSaveDialog(finalcut::FWidget* parent);
+std::unique_ptr<Dialog> makeCheckSaveDialog(finalcut::FWidget* parent);
 
 }  // namespace quintava

@@ -1,23 +1,23 @@
 #include "dialogs/goto_dialog.h"
 
-#include "ui/commands.h"
+#include "ui/close_codes.h"
 #include "ui/layout.h"
-#include "ui/tv_controls.h"
+#include "ui/controls.h"
 
 namespace quintava {
 
 using namespace finalcut;
 
 BoundDialog makeGotoDialog(FWidget* parent, GotoDialogData& data) {
-  auto dialog = std::make_unique<TVDialog>("GOTO", parent, 30, 10);
-  TVDialog* d = dialog.get();
-  auto* step = new TVLineEdit(d, kGotoTextWidth);
-  placeInput(step, TVRect{17, 2, 23, 3});
+  auto dialog = std::make_unique<Dialog>("GOTO", parent, 30, 10);
+  Dialog* d = dialog.get();
+  auto* step = new LineEdit(d, kGotoTextWidth);
+  placeInput(step, Bounds{17, 2, 23, 3});
   auto* label = new FLabel("Goto step:", d);  // after its control, see makeProgramDialog
-  placeText(label, TVRect{5, 2, 15, 3});
+  placeText(label, Bounds{5, 2, 15, 3});
   label->setAccelWidget(step);
   auto* ok = new FButton("O&K", d);
-  placeButton(ok, TVRect{8, 6, 22, 8});
+  placeButton(ok, Bounds{8, 6, 22, 8});
   d->addCommandButton(ok, cmOK, true);
 
   BoundDialog bound{std::move(dialog), {}, {}};

@@ -1,24 +1,24 @@
 #include "dialogs/serial_port_dialog.h"
 
-#include "ui/commands.h"
+#include "ui/close_codes.h"
 #include "ui/layout.h"
-#include "ui/tv_controls.h"
+#include "ui/controls.h"
 
 namespace quintava {
 
 using namespace finalcut;
 
 BoundDialog makeSerialPortDialog(FWidget* parent, int count, PortDialogData& data) {
-  auto dialog = std::make_unique<TVDialog>("Serialport", parent, 22, count + 7);
-  const TVRect rect{5, 3, 17, count + 3};
+  auto dialog = std::make_unique<Dialog>("Serialport", parent, 22, count + 7);
+  const Bounds rect{5, 3, 17, count + 3};
   auto* group = makeCluster(dialog.get(), rect);
   const char* const items[] = {"COM 1", "COM 2", "COM 3", "COM 4"};
-  for (int k = 0; k < 4; ++k) placeClusterItem(new TVRadioButton(items[k], group), rect, k);
+  for (int k = 0; k < 4; ++k) placeClusterItem(new RadioButton(items[k], group), rect, k);
   auto* label = new FLabel("Ports:", dialog.get());
-  placeText(label, TVRect{4, 2, 13, 3});
+  placeText(label, Bounds{4, 2, 13, 3});
   label->setAccelWidget(group);
   auto* ok = new FButton("O&K", dialog.get());
-  placeButton(ok, TVRect{4, count + 4, 18, count + 6});
+  placeButton(ok, Bounds{4, count + 4, 18, count + 6});
   dialog->addCommandButton(ok, cmOK, true);
 
   std::int16_t* field = &data.portIndex;

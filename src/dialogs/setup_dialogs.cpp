@@ -3,9 +3,9 @@
 #include <functional>
 #include <vector>
 
-#include "ui/commands.h"
+#include "ui/close_codes.h"
 #include "ui/layout.h"
-#include "ui/tv_controls.h"
+#include "ui/controls.h"
 
 namespace quintava {
 
@@ -19,11 +19,11 @@ struct Binding {
 };
 
 // A labelled pair of radio buttons bound to one field of a record.
-Binding addPair(TVDialog* dialog, const TVRect& rect, const char* first, const char* second,
-                const char* labelText, const TVRect& labelRect, std::int16_t& field) {
+Binding addPair(Dialog* dialog, const Bounds& rect, const char* first, const char* second,
+                const char* labelText, const Bounds& labelRect, std::int16_t& field) {
   auto* group = makeCluster(dialog, rect);
   const char* const items[] = {first, second};
-  for (int k = 0; k < 2; ++k) placeClusterItem(new TVRadioButton(items[k], group), rect, k);
+  for (int k = 0; k < 2; ++k) placeClusterItem(new RadioButton(items[k], group), rect, k);
   // The label after its control: children die in insertion order and the label holds on to it.
   auto* label = new FLabel(labelText, dialog);
   placeText(label, labelRect);
@@ -31,16 +31,16 @@ Binding addPair(TVDialog* dialog, const TVRect& rect, const char* first, const c
   return {group, &field};
 }
 
-void addButtons(TVDialog* dialog, int top) {
+void addButtons(Dialog* dialog, int top) {
   auto* ok = new FButton("O&K", dialog);
-  placeButton(ok, TVRect{4, top, 18, top + 2});
+  placeButton(ok, Bounds{4, top, 18, top + 2});
   dialog->addCommandButton(ok, cmOK, true);
   auto* cancel = new FButton("&Cancel", dialog);
-  placeButton(cancel, TVRect{28, top, 42, top + 2});
+  placeButton(cancel, Bounds{28, top, 42, top + 2});
   dialog->addCommandButton(cancel, cmCancel);
 }
 
-BoundDialog bind(std::unique_ptr<TVDialog> dialog, std::vector<Binding> bindings) {
+BoundDialog bind(std::unique_ptr<Dialog> dialog, std::vector<Binding> bindings) {
   BoundDialog bound{std::move(dialog), {}, {}};
   bound.load = [bindings] {
     for (const auto& b : bindings) setCheckedIndex(b.group, *b.field);
@@ -54,22 +54,22 @@ BoundDialog bind(std::unique_ptr<TVDialog> dialog, std::vector<Binding> bindings
 }  // namespace
 
 BoundDialog makeModeDialog(FWidget* parent, ModeDialogData& data) {
-  auto dialog = std::make_unique<TVDialog>("Setup", parent, 46, 11);
-  auto mode = addPair(dialog.get(), TVRect{5, 4, 40, 6}, "Internal clock (Start mode)",
-                      "External clock (Step mode)", "&Mode:", TVRect{4, 3, 13, 4}, data.clockMode);
+  auto dialog = std::make_unique<Dialog>("Setup", parent, 46, 11);
+  auto mode = addPair(dialog.get(), Bounds{5, 4, 40, 6}, "Internal clock (Start mode)",
+                      "External clock (Step mode)", "&Mode:", Bounds{4, 3, 13, 4}, data.clockMode);
   addButtons(dialog.get(), 8);
   return bind(std::move(dialog), {mode});
 }
 
 BoundDialog makeOptionsDialog(FWidget* parent, OptionsDialogData& data) {
-  auto dialog = std::make_unique<TVDialog>("Setup", parent, 46, 16);
-  TVDialog* d = dialog.get();
+  auto dialog = std::make_unique<Dialog>("Setup", parent, 46, 16);
+  Dialog* d = dialog.get();
   std::vector<Binding> bindings{
-      addPair(d, TVRect{5, 4, 21, 6}, "Power on", "Button  ", "&Start:", TVRect{4, 3, 13, 4}, data.startSource),
-      addPair(d, TVRect{26, 4, 41, 6}, "Repeat  ", "One time", "&Periodicity:", TVRect{25, 3, 45, 4},
+      addPair(d, Bounds{5, 4, 21, 6}, "Power on", "Button  ", "&Start:", Bounds{4, 3, 13, 4}, data.startSource),
+      addPair(d, Bounds{26, 4, 41, 6}, "Repeat  ", "One time", "&Periodicity:", Bounds{25, 3, 45, 4},
               data.periodicity),
-      addPair(d, TVRect{5, 9, 21, 11}, "Normal", "Fast  ", "Spee&d:", TVRect{4, 8, 13, 9}, data.speed),
-      addPair(d, TVRect{26, 9, 41, 11}, "Last state", "Clear     ", "&End state:", TVRect{25, 8, 45, 9},
+      addPair(d, Bounds{5, 9, 21, 11}, "Normal", "Fast  ", "Spee&d:", Bounds{4, 8, 13, 9}, data.speed),
+      addPair(d, Bounds{26, 9, 41, 11}, "Last state", "Clear     ", "&End state:", Bounds{25, 8, 45, 9},
               data.endState),
   };
   addButtons(d, 13);

@@ -95,21 +95,16 @@ std::optional<ProgramFileContent> parseProgramFile(std::string_view bytes) {
 
 void applyLoadedProgram(StepProgram& program, const ProgramFileContent& content) {
   for (int i = 0; i < kMaxSteps; ++i) {
-    program.outputsText[i] = content.outputsText[i];
     program.delayText[i] = content.delayText[i];
-    program.stepOutputs[i] = static_cast<std::uint16_t>(readNumber(program.outputsText[i]));
-    program.stepDelays[i] = readNumber(program.delayText[i]);
+    program.stepOutputs[i] = static_cast<std::uint16_t>(readNumber(content.outputsText[i]));
+    program.stepDelays[i] = readNumber(content.delayText[i]);
   }
-  program.lengthText = content.lengthText;
-  program.programLength = readNumber(program.lengthText);
+  program.programLength = readNumber(content.lengthText);
   program.currentStep = 0;
   program.programModified = false;
-  program.fileLoaded = true;
 }
 
 void markProgramSaved(StepProgram& program) {
-  for (int i = 0; i < kMaxSteps; ++i) program.outputsText[i] = signedText(program.stepOutputs[i]);
-  program.lengthText = std::to_string(program.programLength);
   program.currentStep = 0;
   program.programModified = false;
 }

@@ -56,10 +56,10 @@ class ProgramFileParser {
 std::optional<ProgramFileContent> parseProgramFile(std::string_view bytes);
 
 // A successful load: every slot and the length replaced, values read from the texts,
-// the editor back on step 1, no unsaved edits, and a file counted as loaded.
+// the editor back on step 1, no unsaved edits.
 void applyLoadedProgram(StepProgram& program, const ProgramFileContent& content);
 
-// A successful save: the scratch texts rewritten, the editor back on step 1, no unsaved edits.
+// A successful save: the editor back on step 1, no unsaved edits.
 void markProgramSaved(StepProgram& program);
 
 }  // namespace quintava

@@ -11,7 +11,7 @@ namespace quintava {
 // absurdly long run of digits is defined behaviour rather than overflow.
 std::int16_t readNumber(std::string_view text);
 
-// "%2d": a blank before a single digit, the form the system itself writes for delays.
+// "%2d": a blank before a single digit, the form in which delays are shown and stored.
 std::string formatDelay(int value);
 
 }  // namespace quintava

@@ -12,4 +12,9 @@ void initStepProgram(StepProgram& program) {
   }
 }
 
+bool StepProgram::operator==(const StepProgram& o) const {
+  return stepOutputs == o.stepOutputs && stepDelays == o.stepDelays && delayText == o.delayText &&
+         programLength == o.programLength && currentStep == o.currentStep && programModified == o.programModified;
+}
+
 }  // namespace quintava

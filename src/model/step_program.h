@@ -17,15 +17,13 @@ struct StepProgram {
   std::array<std::int16_t, kMaxSteps> stepDelays{};
   // The delay as the editor shows it and program files store it, at most kDelayTextWidth characters.
   std::array<std::string, kMaxSteps> delayText{};
-  // Scratch texts of the program-file reader and writer.
-  std::array<std::string, kMaxSteps> outputsText{};
   std::int16_t programLength = 1;
-  std::string lengthText;
 
   std::int16_t currentStep = 0;  // slot the step editor opens on next
   bool programModified = false;
-  bool fileLoaded = false;
-  bool endRequested = false;
+
+  bool operator==(const StepProgram& other) const;
+  bool operator!=(const StepProgram& other) const { return !(*this == other); }
 };
 
 // Every slot to mask 0, delay " 1". Length, position and flags keep their values.

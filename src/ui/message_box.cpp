@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "ui/layout.h"
-#include "ui/tv_dialog.h"
-#include "ui/commands.h"
+#include "ui/dialog.h"
+#include "ui/close_codes.h"
 
 namespace quintava {
 
@@ -29,21 +29,21 @@ void showMessage(finalcut::FWidget* parent, MessageKind kind, const std::string&
   const auto lines = splitLines(text);
   std::size_t longest = 0;
   for (const auto& l : lines) longest = std::max(longest, l.size());
-  // The classic box is 40 by 9 with room for four lines; it grows for longer texts.
+  // The box is 40 by 9 with room for four lines; it grows for longer texts.
   const int textWidth = std::max(34, static_cast<int>(longest));
   const int textRows = std::max(4, static_cast<int>(lines.size()));
   const int width = textWidth + 6;
   const int height = textRows + 5;
 
-  TVDialog box(kind == MessageKind::Error ? "Error" : "Confirm", parent, width, height);
+  Dialog box(kind == MessageKind::Error ? "Error" : "Confirm", parent, width, height);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     auto* label = new finalcut::FLabel(finalcut::FString{lines[i]}, &box);  // owned by the box
-    placeText(label, TVRect{3, 2 + static_cast<int>(i), 3 + textWidth, 3 + static_cast<int>(i)});
+    placeText(label, Bounds{3, 2 + static_cast<int>(i), 3 + textWidth, 3 + static_cast<int>(i)});
     if (centred) label->setAlignment(finalcut::Align::Center);
   }
   auto* ok = new finalcut::FButton("O&K", &box);
   const int left = (width - 10) / 2;
-  placeButton(ok, TVRect{left, height - 3, left + 10, height - 1});
+  placeButton(ok, Bounds{left, height - 3, left + 10, height - 1});
   box.addCommandButton(ok, cmOK, true);
   box.execute();
 }

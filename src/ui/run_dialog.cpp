@@ -1,6 +1,6 @@
 #include "ui/run_dialog.h"
 
-#include "ui/commands.h"
+#include "ui/close_codes.h"
 
 namespace quintava {
 
@@ -13,6 +13,6 @@ int runDialog(BoundDialog bound) {
   return command;
 }
 
-int runDialog(std::unique_ptr<TVDialog> dialog) { return runDialog(BoundDialog{std::move(dialog), {}, {}}); }
+int runDialog(std::unique_ptr<Dialog> dialog) { return runDialog(BoundDialog{std::move(dialog), {}, {}}); }
 
 }  // namespace quintava

@@ -4,19 +4,19 @@
 #include <functional>
 #include <memory>
 
-#include "ui/tv_dialog.h"
+#include "ui/dialog.h"
 
 namespace quintava {
 
 // A dialog with its controls bound to a transfer record by its builder.
 struct BoundDialog {
-  std::unique_ptr<TVDialog> dialog;
+  std::unique_ptr<Dialog> dialog;
   std::function<void()> load;   // record -> controls
   std::function<void()> store;  // controls -> record
 };
 
 // A missing dialog (a builder that failed) gives cmCancel without showing anything.
 int runDialog(BoundDialog bound);
-int runDialog(std::unique_ptr<TVDialog> dialog);
+int runDialog(std::unique_ptr<Dialog> dialog);
 
 }  // namespace quintava

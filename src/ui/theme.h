@@ -1,5 +1,5 @@
 #pragma once
-// Colours of the classic look: a blue desktop, grey menus and dialogs, green buttons.
+// The program's colours: a blue desktop, grey menus and dialogs, green buttons.
 #include <final/final.h>
 
 namespace quintava {
@@ -11,7 +11,7 @@ class ClassicTheme final : public finalcut::FWidgetColors {
   void setColorTheme() override;
 };
 
-// Installs the classic colours where the terminal has 16; with fewer the framework's own 8-colour
+// Installs these colours where the terminal has 16; with fewer the framework's own 8-colour
 // and monochrome looks stay. Call after the application object and before any widget.
 void installTheme();
 

@@ -35,13 +35,10 @@ StepProgram hostProgram() {
     p.stepOutputs[i] = static_cast<std::uint16_t>(0x100 + i);
     p.stepDelays[i] = static_cast<std::int16_t>(i % 99 + 1);
     p.delayText[i] = formatDelay(p.stepDelays[i]);
-    p.outputsText[i] = "x";
   }
   p.programLength = 7;
-  p.lengthText = "7";
   p.currentStep = 12;
   p.programModified = true;
-  p.fileLoaded = true;
   return p;
 }
 
@@ -52,10 +49,6 @@ sim::Eeprom simProgram() {
     e.steps[2 * i + 1] = static_cast<std::uint8_t>(i + 1);
   }
   return e;
-}
-
-bool sameSteps(const StepProgram& a, const StepProgram& b) {
-  return a.stepOutputs == b.stepOutputs && a.stepDelays == b.stepDelays && a.delayText == b.delayText;
 }
 
 bool holdsSimProgram(const StepProgram& p) {
@@ -190,14 +183,11 @@ TEST_P(FailureTable, OutcomeMessageAndMemory) {
   if (replaced) {
     EXPECT_TRUE(holdsSimProgram(program));
   } else {
-    EXPECT_TRUE(sameSteps(program, before));
+    EXPECT_EQ(program, before);
   }
   EXPECT_EQ(program.programLength, before.programLength);
   EXPECT_EQ(program.currentStep, before.currentStep);
   EXPECT_EQ(program.programModified, before.programModified);
-  EXPECT_EQ(program.fileLoaded, before.fileLoaded);
-  EXPECT_EQ(program.outputsText, before.outputsText);
-  EXPECT_EQ(program.lengthText, before.lengthText);
 }
 
 INSTANTIATE_TEST_SUITE_P(Device, FailureTable, ::testing::ValuesIn(kRows),

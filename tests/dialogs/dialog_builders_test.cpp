@@ -9,7 +9,7 @@
 #include "dialogs/goto_dialog.h"
 #include "dialogs/program_dialog.h"
 #include "dialogs/program_file_dialog.h"
-#include "ui/tv_controls.h"
+#include "ui/controls.h"
 
 using namespace quintava;
 using namespace finalcut;
@@ -63,7 +63,7 @@ TEST_F(Builders, ProgramDialogTextsSizesAndOrder) {
   StepDialogData data{0, " 1"};
   auto bound = makeProgramDialog(root_, 6, data);
   ASSERT_TRUE(bound.dialog);
-  TVDialog* d = bound.dialog.get();
+  Dialog* d = bound.dialog.get();
   EXPECT_EQ(d->getText().toString(), "Program");
   EXPECT_EQ(d->getWidth(), 50u);
   EXPECT_EQ(d->getHeight(), 16u);
@@ -77,7 +77,7 @@ TEST_F(Builders, ProgramDialogTextsSizesAndOrder) {
   std::vector<std::string> buttons;
   for (auto* b : childrenOf<FButton>(d)) buttons.push_back(b->getText().toString());
   EXPECT_EQ(buttons, (std::vector<std::string>{"O&K-Next", "&Goto", "&End"}));
-  const auto edits = childrenOf<TVLineEdit>(d);
+  const auto edits = childrenOf<LineEdit>(d);
   ASSERT_EQ(edits.size(), 1u);
   edits[0]->setText("123");
   EXPECT_EQ(edits[0]->getText().toString(), "12");  // three digits cannot be typed
@@ -88,7 +88,7 @@ TEST_F(Builders, ProgramDialogTextsSizesAndOrder) {
   std::vector<std::string> order;
   for (auto* c : d->getChildren()) {
     if (dynamic_cast<FButtonGroup*>(c)) order.push_back("boxes");
-    if (dynamic_cast<TVLineEdit*>(c)) order.push_back("delay");
+    if (dynamic_cast<LineEdit*>(c)) order.push_back("delay");
     if (auto* b = dynamic_cast<FButton*>(c)) order.push_back(b->getText().toString());
   }
   EXPECT_EQ(order, (std::vector<std::string>{"boxes", "delay", "O&K-Next", "&Goto", "&End"}));
@@ -103,7 +103,7 @@ TEST_F(Builders, ProgramDialogBindsTheLowByteAndKeepsTheHighBits) {
   std::string shown;
   for (auto* b : boxes) shown += b->isChecked() ? '1' : '0';
   EXPECT_EQ(shown, "11000011");  // 0xC3, out 1 first
-  auto* delay = childrenOf<TVLineEdit>(bound.dialog.get())[0];
+  auto* delay = childrenOf<LineEdit>(bound.dialog.get())[0];
   EXPECT_EQ(delay->getText().toString(), "9");
 
   boxes[0]->setChecked(false);
@@ -118,7 +118,7 @@ TEST_F(Builders, DelayLineReplacesItsTextOnTheFirstKeyAfterFocus) {
   StepDialogData data{0, " 1"};
   auto bound = makeProgramDialog(root_, 0, data);
   bound.load();
-  auto* delay = childrenOf<TVLineEdit>(bound.dialog.get())[0];
+  auto* delay = childrenOf<LineEdit>(bound.dialog.get())[0];
   auto* next = childrenOf<FButton>(bound.dialog.get())[0];
   focus(delay, next);
   ASSERT_EQ(FWidget::getFocusWidget(), delay);
@@ -137,7 +137,7 @@ TEST_F(Builders, GotoDialog) {
   GotoDialogData data{"12"};
   auto bound = makeGotoDialog(root_, data);
   ASSERT_TRUE(bound.dialog);
-  TVDialog* d = bound.dialog.get();
+  Dialog* d = bound.dialog.get();
   EXPECT_EQ(d->getText().toString(), "GOTO");
   EXPECT_EQ(d->getWidth(), 30u);
   EXPECT_EQ(d->getHeight(), 10u);
@@ -145,7 +145,7 @@ TEST_F(Builders, GotoDialog) {
   ASSERT_EQ(childrenOf<FButton>(d).size(), 1u);
   EXPECT_EQ(childrenOf<FButton>(d)[0]->getText().toString(), "O&K");
   bound.load();
-  auto* line = childrenOf<TVLineEdit>(d)[0];
+  auto* line = childrenOf<LineEdit>(d)[0];
   EXPECT_EQ(line->getText().toString(), "12");
   d->focusFirstChild();
   EXPECT_EQ(FWidget::getFocusWidget(), line);

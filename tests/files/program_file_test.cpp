@@ -57,18 +57,6 @@ void writeFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Everything a failed load or save must leave alone.
-void expectSameProgram(const StepProgram& a, const StepProgram& b) {
-  EXPECT_EQ(a.stepOutputs, b.stepOutputs);
-  EXPECT_EQ(a.stepDelays, b.stepDelays);
-  EXPECT_EQ(a.delayText, b.delayText);
-  EXPECT_EQ(a.outputsText, b.outputsText);
-  EXPECT_EQ(a.programLength, b.programLength);
-  EXPECT_EQ(a.lengthText, b.lengthText);
-  EXPECT_EQ(a.currentStep, b.currentStep);
-  EXPECT_EQ(a.programModified, b.programModified);
-  EXPECT_EQ(a.fileLoaded, b.fileLoaded);
-}
 
 // An edited program that differs from the start-up one in every kind of field.
 StepProgram editedProgram() {
@@ -76,9 +64,7 @@ StepProgram editedProgram() {
   p.stepOutputs[3] = 17;
   p.delayText[3] = "42";
   p.stepDelays[3] = 42;
-  p.outputsText[3] = "old";
   p.programLength = 7;
-  p.lengthText = "old";
   p.currentStep = 9;
   p.programModified = true;
   return p;
@@ -267,13 +253,12 @@ TEST(ProgramFileRead, RoundTripKeepsValuesAndDropsTheLeadingBlankOfDelays) {
   EXPECT_EQ(content2->outputsText, content->outputsText);
 }
 
-TEST(ProgramFileRead, ApplyingSetsValuesAndTheLoadedFlags) {
+TEST(ProgramFileRead, ApplyingSetsValuesAndTheLoadedState) {
   const auto content = parseProgramFile(
       fileOf("\r\n", [](int i) { return std::string(i == 0 ? "300 0" : i == 1 ? "-5 -5" : "x 1"); },
              "99"));
   ASSERT_TRUE(content);
   StepProgram p = editedProgram();
-  p.endRequested = true;
   applyLoadedProgram(p, *content);
   EXPECT_EQ(p.stepOutputs[0], 300);
   EXPECT_EQ(p.stepDelays[0], 0);
@@ -281,14 +266,11 @@ TEST(ProgramFileRead, ApplyingSetsValuesAndTheLoadedFlags) {
   EXPECT_EQ(p.stepDelays[1], -5);
   EXPECT_EQ(p.stepOutputs[2], 0);
   EXPECT_EQ(p.delayText[2], "1");
-  EXPECT_EQ(p.outputsText[2], "x");
   EXPECT_EQ(p.stepOutputs[3], 0);  // the edit of slot 3 is replaced
   EXPECT_EQ(p.stepDelays[3], 1);
   EXPECT_EQ(p.programLength, 99);
-  EXPECT_EQ(p.lengthText, "99");
   EXPECT_EQ(p.currentStep, 0);
   EXPECT_FALSE(p.programModified);
-  EXPECT_TRUE(p.fileLoaded);
 }
 
 using ProgramFileDisk = TempDir;
@@ -300,10 +282,6 @@ TEST_F(ProgramFileDisk, SaveWritesTheBytesAndSetsTheSavedFlags) {
   EXPECT_EQ(readFile(target), *programFileBytes(editedProgram()));
   EXPECT_EQ(p.currentStep, 0);
   EXPECT_FALSE(p.programModified);
-  EXPECT_FALSE(p.fileLoaded);
-  EXPECT_EQ(p.outputsText[3], "17");
-  EXPECT_EQ(p.outputsText[0], "0");
-  EXPECT_EQ(p.lengthText, "7");
   EXPECT_EQ(entries(), std::vector<std::string>{"prog.dat"});
 }
 
@@ -350,7 +328,7 @@ TEST_F(ProgramFileDisk, FailedSaveChangesNothing) {
     SCOPED_TRACE(c.name);
     StepProgram p = c.program;
     EXPECT_EQ(saveProgramTo(c.target, p), SaveOutcome::Failed);
-    expectSameProgram(p, c.program);
+    EXPECT_EQ(p, c.program);
   }
   EXPECT_EQ(readFile(earlier), "earlier contents");
   EXPECT_EQ(entries(), (std::vector<std::string>{"file", "sub"}));
@@ -431,7 +409,6 @@ TEST_F(ProgramFileDisk, LoadReplacesTheProgram) {
   EXPECT_EQ(p.programLength, 12);
   EXPECT_EQ(p.currentStep, 0);
   EXPECT_FALSE(p.programModified);
-  EXPECT_TRUE(p.fileLoaded);
 }
 
 TEST_F(ProgramFileDisk, FailedLoadChangesNothing) {
@@ -457,7 +434,7 @@ TEST_F(ProgramFileDisk, FailedLoadChangesNothing) {
     SCOPED_TRACE(c.name);
     StepProgram p = editedProgram();
     EXPECT_EQ(loadProgramFrom(c.path, p), c.outcome);
-    expectSameProgram(p, editedProgram());
+    EXPECT_EQ(p, editedProgram());
   }
 }
 

@@ -19,8 +19,6 @@ TEST(StepProgram, StartsWithEveryStepOffForOneSecondAndLengthOne) {
   EXPECT_EQ(p.programLength, 1);
   EXPECT_EQ(p.currentStep, 0);
   EXPECT_FALSE(p.programModified);
-  EXPECT_FALSE(p.fileLoaded);
-  EXPECT_FALSE(p.endRequested);
 }
 
 TEST(DeviceSettings, ByteCarriesEachSettingInItsBit) {

@@ -82,17 +82,9 @@ StepProgram edited() {
   p.stepDelays[5] = 42;
   p.delayText[5] = "42";
   p.programLength = 9;
-  p.lengthText = "9";
   p.currentStep = 4;
   p.programModified = true;
   return p;
-}
-
-bool same(const StepProgram& a, const StepProgram& b) {
-  return a.stepOutputs == b.stepOutputs && a.stepDelays == b.stepDelays && a.delayText == b.delayText &&
-         a.outputsText == b.outputsText && a.programLength == b.programLength &&
-         a.lengthText == b.lengthText && a.currentStep == b.currentStep &&
-         a.programModified == b.programModified && a.fileLoaded == b.fileLoaded;
 }
 
 TEST_F(BadInput, ProgramFilesThatAreNotProgramsChangeNothing) {
@@ -125,7 +117,7 @@ TEST_F(BadInput, ProgramFilesThatAreNotProgramsChangeNothing) {
     const int code = exitCodeWithin([&] {
       StepProgram program = edited();
       const LoadOutcome got = loadProgramFrom(path, program);
-      if (!same(program, edited())) return 100;
+      if (program != edited()) return 100;
       return static_cast<int>(got);
     }, std::chrono::seconds(20));
     ASSERT_NE(code, -1) << "still reading after 20 s";

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/program_dialog.h"
+#include "editor/step_editor.h"
 #include "model/step_program.h"
-#include "ui/commands.h"
 
 using namespace quintava;
 
@@ -24,17 +23,17 @@ struct Shown {
 };
 
 // The user's side: each action edits the record as a person would and closes with a command.
-using ProgramAction = std::function<int(StepDialogData&)>;
-using GotoAction = std::function<int(GotoDialogData&)>;
+using ProgramAction = std::function<StepChoice(StepDialogData&)>;
+using GotoAction = std::function<bool(GotoDialogData&)>;
 
-ProgramAction closeWith(int command, std::optional<std::string> delay = {}, int toggleMask = 0) {
+ProgramAction closeWith(StepChoice command, std::optional<std::string> delay = {}, int toggleMask = 0) {
   return [=](StepDialogData& r) {
     if (delay) r.delayText = *delay;
     r.outputs = static_cast<std::uint16_t>(r.outputs ^ toggleMask);
     return command;
   };
 }
-GotoAction gotoWith(int command, const std::string& text = "") {
+GotoAction gotoWith(bool command, const std::string& text = "") {
   return [=](GotoDialogData& r) {
     r.stepText = text;
     return command;
@@ -46,14 +45,14 @@ struct Script {
   std::deque<GotoAction> gotos;
   std::vector<Shown> shown;
   std::vector<std::string> gotoShown;  // the goto line's text as each GOTO dialog opened
-  std::vector<std::string> errors;
+  std::vector<EditorError> errors;
 
   void run(StepProgram& p) {
     StepEditorDialogs d;
     d.runProgram = [this](int step, StepDialogData& r) {
       shown.push_back({step, r.outputs, r.delayText});
       if (program.empty()) ADD_FAILURE() << "Program dialog opened once too often, step " << step;
-      if (program.empty()) return cmCancel;
+      if (program.empty()) return StepChoice::Cancel;
       auto action = program.front();
       program.pop_front();
       return action(r);
@@ -61,12 +60,12 @@ struct Script {
     d.runGoto = [this](GotoDialogData& r) {
       gotoShown.push_back(r.stepText);
       if (gotos.empty()) ADD_FAILURE() << "GOTO dialog opened once too often";
-      if (gotos.empty()) return cmCancel;
+      if (gotos.empty()) return false;
       auto action = gotos.front();
       gotos.pop_front();
       return action(r);
     };
-    d.showError = [this](const std::string& text) { errors.push_back(text); };
+    d.showError = [this](EditorError e) { errors.push_back(e); };
     editSteps(p, d);
     EXPECT_TRUE(program.empty()) << "the editor ended early";
     EXPECT_TRUE(gotos.empty());
@@ -84,7 +83,7 @@ StepProgram fresh() {
 TEST(StepEditor, OpensOnStepOneWithTheStartUpValuesAndEscapeStoresNothing) {
   StepProgram p = fresh();
   Script s;
-  s.program = {closeWith(cmCancel, "42", 0xFF)};
+  s.program = {closeWith(StepChoice::Cancel, "42", 0xFF)};
   s.run(p);
   ASSERT_EQ(s.shown.size(), 1u);
   EXPECT_EQ(s.shown[0].step, 0);
@@ -107,7 +106,7 @@ TEST(StepEditor, DelayTextsAcceptedAndRefused) {
     StepProgram p = fresh();
     p.currentStep = 4;
     Script s;
-    s.program = {closeWith(cmOK, c.typed, 0x81), closeWith(cmCancel)};
+    s.program = {closeWith(StepChoice::Next, c.typed, 0x81), closeWith(StepChoice::Cancel)};
     s.run(p);
     ASSERT_EQ(s.shown.size(), 2u);
     if (c.stored) {
@@ -119,7 +118,7 @@ TEST(StepEditor, DelayTextsAcceptedAndRefused) {
       EXPECT_EQ(s.shown[1].step, 5);
       EXPECT_EQ(p.currentStep, 5);
     } else {
-      EXPECT_EQ(s.errors, std::vector<std::string>{"Delay value 1-99 !"});
+      EXPECT_EQ(s.errors, std::vector<EditorError>{EditorError::DelayOutOfRange});
       // Back on the same step with the user's entries; nothing stored.
       EXPECT_EQ(s.shown[1].step, 4);
       EXPECT_EQ(s.shown[1].delayText, c.typed);
@@ -136,8 +135,8 @@ TEST(StepEditor, FiftyNextsStoreEveryStepAndWrapToStepOne) {
   StepProgram p = fresh();
   p.programLength = 3;
   Script s;
-  for (int i = 0; i < kMaxSteps; ++i) s.program.push_back(closeWith(cmOK, std::to_string(i + 1), i + 1));
-  s.program.push_back(closeWith(cmCancel));
+  for (int i = 0; i < kMaxSteps; ++i) s.program.push_back(closeWith(StepChoice::Next, std::to_string(i + 1), i + 1));
+  s.program.push_back(closeWith(StepChoice::Cancel));
   s.run(p);
   for (int i = 0; i < kMaxSteps; ++i) {
     EXPECT_EQ(s.shown[i].step, i);
@@ -158,13 +157,12 @@ TEST(StepEditor, EndStoresTheStepAndMakesItTheLast) {
     StepProgram p = fresh();
     p.currentStep = static_cast<std::int16_t>(step);
     Script s;
-    s.program = {closeWith(cmNo, "12", 0x04)};
+    s.program = {closeWith(StepChoice::End, "12", 0x04)};
     s.run(p);
     EXPECT_EQ(p.programLength, step + 1);
     EXPECT_EQ(p.currentStep, step);  // the next run opens here
     EXPECT_EQ(p.stepOutputs[step], 0x04);
     EXPECT_EQ(p.delayText[step], "12");
-    EXPECT_FALSE(p.endRequested);
     EXPECT_TRUE(p.programModified);
   }
 }
@@ -174,16 +172,15 @@ TEST(StepEditor, EndMarkDiesWithARefusedDelay) {
   p.currentStep = 2;
   Script s;
   // End with a bad delay, then O~K~-Next with a good one: an ordinary next step, not an end.
-  s.program = {closeWith(cmNo, "0"), closeWith(cmOK, "3"), closeWith(cmNo, "4")};
+  s.program = {closeWith(StepChoice::End, "0"), closeWith(StepChoice::Next, "3"), closeWith(StepChoice::End, "4")};
   s.run(p);
-  EXPECT_EQ(s.errors, std::vector<std::string>{"Delay value 1-99 !"});
+  EXPECT_EQ(s.errors, std::vector<EditorError>{EditorError::DelayOutOfRange});
   ASSERT_EQ(s.shown.size(), 3u);
   EXPECT_EQ(s.shown[1].step, 2);
   EXPECT_EQ(s.shown[2].step, 3);
   EXPECT_EQ(p.stepDelays[2], 3);
   EXPECT_EQ(p.stepDelays[3], 4);
   EXPECT_EQ(p.programLength, 4);
-  EXPECT_FALSE(p.endRequested);
 }
 
 TEST(StepEditor, GotoTargets) {
@@ -200,9 +197,9 @@ TEST(StepEditor, GotoTargets) {
     p.stepOutputs[c.target < 0 ? 0 : c.target] = 0x33;
     Script s;
     // Edits made before ~G~oto are dropped, also on a refused number followed by Escape.
-    s.program = {closeWith(cmYes, "88", 0xFF), closeWith(cmCancel)};
-    s.gotos = {gotoWith(cmOK, c.typed)};
-    if (c.target < 0) s.gotos.push_back(gotoWith(cmCancel, "9"));
+    s.program = {closeWith(StepChoice::Goto, "88", 0xFF), closeWith(StepChoice::Cancel)};
+    s.gotos = {gotoWith(true, c.typed)};
+    if (c.target < 0) s.gotos.push_back(gotoWith(false, "9"));
     s.run(p);
     ASSERT_EQ(s.shown.size(), 2u);
     const int expected = c.target < 0 ? 20 : c.target;
@@ -213,8 +210,8 @@ TEST(StepEditor, GotoTargets) {
     EXPECT_FALSE(p.programModified);
     // Every GOTO dialog opens empty, also after a refused number.
     for (const auto& text : s.gotoShown) EXPECT_EQ(text, "");
-    EXPECT_EQ(s.errors, c.target < 0 ? std::vector<std::string>{"Step value 1-50 !"}
-                                     : std::vector<std::string>{});
+    EXPECT_EQ(s.errors, c.target < 0 ? std::vector<EditorError>{EditorError::StepOutOfRange}
+                                     : std::vector<EditorError>{});
   }
 }
 
@@ -222,7 +219,7 @@ TEST(StepEditor, EscapeAfterSomeStepsKeepsThemAndTheHighBitsOfAMask) {
   StepProgram p = fresh();
   p.stepOutputs[0] = 0x0300;  // from a file: bits above bit 7
   Script s;
-  s.program = {closeWith(cmOK, "2", 0x01), closeWith(cmOK, "3"), closeWith(cmCancel, "50", 0x0F)};
+  s.program = {closeWith(StepChoice::Next, "2", 0x01), closeWith(StepChoice::Next, "3"), closeWith(StepChoice::Cancel, "50", 0x0F)};
   s.run(p);
   EXPECT_EQ(p.stepOutputs[0], 0x0301);
   EXPECT_EQ(p.stepDelays[1], 3);
@@ -238,7 +235,7 @@ TEST(StepEditor, ShowsALoadedDelayTextAsItStands) {
   p.delayText[1] = "-5";
   p.stepDelays[1] = -5;
   Script s;
-  s.program = {closeWith(cmOK), closeWith(cmCancel)};
+  s.program = {closeWith(StepChoice::Next), closeWith(StepChoice::Cancel)};
   s.run(p);
   EXPECT_EQ(s.shown[0].delayText, "1");
   EXPECT_EQ(s.shown[1].delayText, "-5");

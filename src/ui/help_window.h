@@ -7,13 +7,13 @@
 #include <cstdint>
 
 #include "help/help_file.h"
-#include "ui/tv_dialog.h"
+#include "ui/dialog.h"
 
 namespace quintava {
 
 class HelpView;
 
-class HelpWindow : public TVDialog {
+class HelpWindow : public Dialog {
  public:
   static constexpr int kWidth = 50;
   static constexpr int kHeight = 18;

@@ -1,9 +1,9 @@
-#include "app/help_view.h"
+#include "ui/help_view.h"
 
 #include <string>
 #include <vector>
 
-#include "app/help_colors.h"
+#include "ui/help_colors.h"
 #include "help/help_glyphs.h"
 
 namespace quintava {

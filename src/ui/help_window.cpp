@@ -1,9 +1,9 @@
-#include "app/help_window.h"
+#include "ui/help_window.h"
 
 #include <string>
 
-#include "app/help_colors.h"
-#include "app/help_view.h"
+#include "ui/help_colors.h"
+#include "ui/help_view.h"
 
 namespace quintava {
 
@@ -44,7 +44,7 @@ int barMove(int cell, int length, int position, int limit, int page) {
 }  // namespace
 
 HelpWindow::HelpWindow(FWidget* parent, const HelpFile& file, std::int64_t context)
-    : TVDialog("Help", parent, kWidth, kHeight) {
+    : Dialog("Help", parent, kWidth, kHeight) {
   setAlwaysOnTop();  // over the menu bar, the status line and the labels as well
   view_ = new HelpView(this, file);
   view_->ignorePadding();
@@ -54,7 +54,7 @@ HelpWindow::HelpWindow(FWidget* parent, const HelpFile& file, std::int64_t conte
 }
 
 void HelpWindow::draw() {
-  // The classic frame: a double line with the title in the top edge, all on cyan.
+  // The help frame: a double line with the title in the top edge, all on cyan.
   constexpr wchar_t kHorizontal = L'\u2550', kVertical = L'\u2551';
   constexpr wchar_t kTopLeft = L'\u2554', kTopRight = L'\u2557', kBottomLeft = L'\u255A', kBottomRight = L'\u255D';
   const auto inner = static_cast<std::size_t>(kWidth - 2);
@@ -95,7 +95,7 @@ void HelpWindow::onMouseDown(FMouseEvent* ev) {
       return;
     }
   }
-  TVDialog::onMouseDown(ev);
+  Dialog::onMouseDown(ev);
 }
 
 }  // namespace quintava

@@ -1,21 +1,22 @@
 #pragma once
-// Controls that behave the classic way inside a TVDialog.
+// Controls as the program's dialogs need them: Enter left to the default button, a group of boxes
+// or radio buttons one stop in the Tab order, arrows kept inside a group.
 #include <final/final.h>
 
 namespace quintava {
 
 // Enter is left to the dialog's default button (only Space toggles), and Tab leaves the whole group,
 // so a group of boxes is one stop in the Tab order.
-class TVCheckBox : public finalcut::FCheckBox {
+class CheckBox : public finalcut::FCheckBox {
  public:
-  TVCheckBox(const finalcut::FString& text, finalcut::FWidget* group);
+  CheckBox(const finalcut::FString& text, finalcut::FWidget* group);
  protected:
   void onKeyPress(finalcut::FKeyEvent* ev) override;
 };
 
-class TVRadioButton : public finalcut::FRadioButton {
+class RadioButton : public finalcut::FRadioButton {
  public:
-  TVRadioButton(const finalcut::FString& text, finalcut::FWidget* group);
+  RadioButton(const finalcut::FString& text, finalcut::FWidget* group);
  protected:
   void onKeyPress(finalcut::FKeyEvent* ev) override;
 };
@@ -27,10 +28,10 @@ void setCheckedIndex(finalcut::FButtonGroup* group, int index);
 
 // A line edit with a maximum length that still lets Enter, Esc, F-keys and Alt-keys reach the dialog
 // and the application, also when the line is full.
-class TVLineEdit : public finalcut::FLineEdit {
+class LineEdit : public finalcut::FLineEdit {
  public:
-  TVLineEdit(finalcut::FWidget* parent, std::size_t maxLength);
-  // The classic line is all selected when it takes the focus: the first character typed replaces
+  LineEdit(finalcut::FWidget* parent, std::size_t maxLength);
+  // The line counts as all selected when it takes the focus: the first character typed replaces
   // the text (a full line would refuse it otherwise). Any other key or a click keeps the text.
   void setReplaceOnFirstKey(bool on) { replaceOnFirstKey_ = on; }
   bool setFocus(bool enable = true) override;  // every way in (Tab, hot key, click) comes here

@@ -1,6 +1,6 @@
-#include "ui/tv_dialog.h"
+#include "ui/dialog.h"
 
-#include "ui/commands.h"
+#include "ui/close_codes.h"
 #include "ui/key_router.h"
 
 namespace quintava {
@@ -8,7 +8,7 @@ namespace quintava {
 using finalcut::FPoint;
 using finalcut::FSize;
 
-TVDialog::TVDialog(const finalcut::FString& title, finalcut::FWidget* parent, int width, int height)
+Dialog::Dialog(const finalcut::FString& title, finalcut::FWidget* parent, int width, int height)
     : FDialog(finalcut::FString{title}, parent) {
   unsetTitlebarButtonVisibility();  // no close box, no window menu, no double-click close
   setResizeable(false);
@@ -17,7 +17,7 @@ TVDialog::TVDialog(const finalcut::FString& title, finalcut::FWidget* parent, in
   centre();
 }
 
-void TVDialog::centre() {
+void Dialog::centre() {
   const auto* root = getRootWidget();
   if (!root) return;
   const int W = static_cast<int>(root->getClientWidth());
@@ -29,29 +29,29 @@ void TVDialog::centre() {
 
 // The framework writes a new dialog to the terminal only after its loop has waited for input once
 // (up to 100 ms); a dialog that opens on a key should be on the screen at once.
-void TVDialog::show() {
+void Dialog::show() {
   FDialog::show();
   updateTerminal();
   flush();
 }
 
-void TVDialog::adjustSize() {
+void Dialog::adjustSize() {
   FDialog::adjustSize();
   centre();
 }
 
-void TVDialog::addCommandButton(finalcut::FButton* button, int command, bool isDefault) {
+void Dialog::addCommandButton(finalcut::FButton* button, int command, bool isDefault) {
   button->addCallback("clicked", [this, command] { closeWith(command); });
   if (isDefault) defaultButton_ = button;
 }
 
-void TVDialog::closeWith(int command) {
+void Dialog::closeWith(int command) {
   if (closing_) return;
   closing_ = true;
   KeyRouter::instance().beginClosing([this, command] { done(static_cast<ResultCode>(command)); });
 }
 
-void TVDialog::onKeyPress(finalcut::FKeyEvent* ev) {
+void Dialog::onKeyPress(finalcut::FKeyEvent* ev) {
   const auto key = ev->key();
   if (defaultButton_ && finalcut::isEnterKey(key)) {
     ev->accept();
@@ -66,7 +66,7 @@ void TVDialog::onKeyPress(finalcut::FKeyEvent* ev) {
   FDialog::onKeyPress(ev);
 }
 
-int TVDialog::execute() {
+int Dialog::execute() {
   centre();
   KeyRouter::instance().keepLoneEscape();  // setModal() empties the framework's key buffer
   setModal();

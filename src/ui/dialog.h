@@ -6,10 +6,10 @@
 
 namespace quintava {
 
-class TVDialog : public finalcut::FDialog {
+class Dialog : public finalcut::FDialog {
  public:
   // width and height are the dialog's whole size, frame included.
-  TVDialog(const finalcut::FString& title, finalcut::FWidget* parent, int width, int height);
+  Dialog(const finalcut::FString& title, finalcut::FWidget* parent, int width, int height);
 
   // A button that closes the dialog with `command`; the default one also answers Enter anywhere.
   void addCommandButton(finalcut::FButton* button, int command, bool isDefault = false);

@@ -1,4 +1,4 @@
-#include "ui/tv_controls.h"
+#include "ui/controls.h"
 
 #include <vector>
 
@@ -91,15 +91,15 @@ void focusPastGroup(FWidget* group, bool forward) {
   }
 }
 
-TVCheckBox::TVCheckBox(const FString& text, FWidget* group) : FCheckBox(text, group) {}
+CheckBox::CheckBox(const FString& text, FWidget* group) : FCheckBox(text, group) {}
 
-void TVCheckBox::onKeyPress(FKeyEvent* ev) {
+void CheckBox::onKeyPress(FKeyEvent* ev) {
   if (!handleClusterKey(this, ev)) FCheckBox::onKeyPress(ev);
 }
 
-TVRadioButton::TVRadioButton(const FString& text, FWidget* group) : FRadioButton(text, group) {}
+RadioButton::RadioButton(const FString& text, FWidget* group) : FRadioButton(text, group) {}
 
-void TVRadioButton::onKeyPress(FKeyEvent* ev) {
+void RadioButton::onKeyPress(FKeyEvent* ev) {
   if (!handleClusterKey(this, ev)) FRadioButton::onKeyPress(ev);
 }
 
@@ -114,12 +114,12 @@ void setCheckedIndex(FButtonGroup* group, int index) {
     group->getButton(static_cast<int>(k))->setChecked(static_cast<int>(k) - 1 == index);
 }
 
-TVLineEdit::TVLineEdit(FWidget* parent, std::size_t maxLength) : FLineEdit(parent) {
+LineEdit::LineEdit(FWidget* parent, std::size_t maxLength) : FLineEdit(parent) {
   setMaxLength(maxLength);
   unsetShadow();
 }
 
-void TVLineEdit::onKeyPress(FKeyEvent* ev) {
+void LineEdit::onKeyPress(FKeyEvent* ev) {
   if (isCommandKey(ev->key())) return;  // not accepted: the dialog and the application see it
   const auto k = static_cast<std::uint32_t>(ev->key());
   const bool printable = k >= 0x20 && k != 0x7F && k < 0x01000000u;
@@ -128,12 +128,12 @@ void TVLineEdit::onKeyPress(FKeyEvent* ev) {
   FLineEdit::onKeyPress(ev);
 }
 
-bool TVLineEdit::setFocus(bool enable) {
+bool LineEdit::setFocus(bool enable) {
   if (enable && !hasFocus()) armed_ = replaceOnFirstKey_;
   return FLineEdit::setFocus(enable);
 }
 
-void TVLineEdit::onMouseDown(FMouseEvent* ev) {
+void LineEdit::onMouseDown(FMouseEvent* ev) {
   FLineEdit::onMouseDown(ev);
   armed_ = false;
 }
