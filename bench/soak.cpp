@@ -16,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "device/outcome_message.h"
 #include "device/protocol.h"
 #include "device/serial_line.h"
 #include "device/transactions.h"

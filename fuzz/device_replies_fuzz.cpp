@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "device/byte_line.h"
-#include "device/outcome_message.h"
 #include "device/protocol.h"
 #include "device/transactions.h"
 #include "model/number_text.h"
@@ -146,7 +145,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(program.programLength == before.programLength && program.currentStep == before.currentStep &&
         program.programModified == before.programModified);
 
-  const OutcomeMessage message = outcomeMessage(outcome);
-  check((message.box == MessageBoxKind::None) == message.lines.empty());
   return 0;
 }

@@ -2,7 +2,7 @@
 
 #include "app/controller_app.h"
 #include "device/open_failure.h"
-#include "device/outcome_message.h"
+#include "app/outcome_text.h"
 #include "device/port_map.h"
 #include "device/transactions.h"
 #include "dialogs/transfer_dialogs.h"
@@ -28,20 +28,11 @@ class WaitBoxObserver final : public TransferObserver {
   std::unique_ptr<Dialog> box_;
 };
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (std::size_t i = 0; i < lines.size(); ++i) text += (i == 0 ? "" : "\n") + lines[i];
-  return text;
-}
-
 void report(finalcut::FWidget* parent, Outcome outcome, const SerialLine& line) {
-  const OutcomeMessage message = outcomeMessage(outcome);
-  if (message.box != MessageBoxKind::None)
-    showMessage(parent, message.box == MessageBoxKind::Error ? MessageKind::Error : MessageKind::Confirm,
-                joined(message.lines));
+  if (const auto text = outcomeText(outcome)) showMessage(parent, text->kind, text->lines);
   // When the line could not even be opened, say which device and why, with what helps.
   if (outcome == Outcome::CommunicationError && !line.isOpen() && line.lastOpenFailure())
-    showError(parent, joined(openFailureLines(*line.lastOpenFailure())));
+    showError(parent, openFailureLines(*line.lastOpenFailure()));
 }
 
 // Keys and clicks made while a transfer held the screen are dropped when it ends, so that its

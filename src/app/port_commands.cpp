@@ -1,6 +1,7 @@
 #include <string>
 
 #include "app/controller_app.h"
+#include "app/outcome_text.h"
 #include "device/open_failure.h"
 #include "dialogs/serial_port_dialog.h"
 #include "files/port_config_file.h"
@@ -46,11 +47,7 @@ void TControllerApp::choosePort() {
   // The new port is programmed now rather than at the next start, and if it cannot be opened the
   // user hears at once which device failed, why, and what helps.
   lineInit();
-  if (!line_.isOpen() && line_.lastOpenFailure()) {
-    std::string text;
-    for (const std::string& l : openFailureLines(*line_.lastOpenFailure())) text += (text.empty() ? "" : "\n") + l;
-    showError(this, text);
-  }
+  if (!line_.isOpen() && line_.lastOpenFailure()) showError(this, openFailureLines(*line_.lastOpenFailure()));
 }
 
 void TControllerApp::applyPort() {

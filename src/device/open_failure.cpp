@@ -3,15 +3,11 @@
 #include <grp.h>
 #include <sys/stat.h>
 
-#include <sstream>
-
 #include "device/port_map.h"
 
 namespace quintava {
 
 namespace {
-
-constexpr std::size_t kLineWidth = 60;
 
 std::string groupOf(const std::string& device) {
   struct stat st {};
@@ -32,22 +28,6 @@ std::string noSuchDeviceHint() {
   }
   const std::string example = ports.empty() ? "/dev/ttyUSB0" : ports.front();
   return hint + " Map one to COMn with QUINTAVA_COMn, e.g. QUINTAVA_COM1=" + example + ".";
-}
-
-std::vector<std::string> wrap(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream words(text);
-  std::string word;
-  std::string line;
-  while (words >> word) {
-    if (!line.empty() && line.size() + 1 + word.size() > kLineWidth) {
-      lines.push_back(line);
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + word;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
 }
 
 }  // namespace
@@ -83,13 +63,6 @@ OpenFailure makeOpenFailure(OpenCause cause, const std::string& device, const st
       break;
   }
   return failure;
-}
-
-std::vector<std::string> openFailureLines(const OpenFailure& failure) {
-  std::vector<std::string> lines{"Cannot open " + failure.device};
-  if (!failure.reason.empty()) lines.push_back(failure.reason);
-  for (std::string& line : wrap(failure.hint)) lines.push_back(std::move(line));
-  return lines;
 }
 
 }  // namespace quintava

@@ -1,7 +1,6 @@
 #pragma once
 // Why a serial device could not be opened, in words that help the user put it right.
 #include <string>
-#include <vector>
 
 namespace quintava {
 
@@ -24,8 +23,5 @@ struct OpenFailure {
 // Builds the failure with the hint for its cause (port list, holder, group).
 OpenFailure makeOpenFailure(OpenCause cause, const std::string& device, const std::string& reason,
                             const std::string& detail = {});
-
-// Lines for a message box: the device, the reason, then the hint wrapped to fit the screen.
-std::vector<std::string> openFailureLines(const OpenFailure& failure);
 
 }  // namespace quintava

@@ -9,9 +9,7 @@
 
 namespace quintava {
 
-namespace {
-
-std::vector<std::string> splitLines(const std::string& text) {
+std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::string::size_type start = 0;
   for (;;) {
@@ -23,10 +21,7 @@ std::vector<std::string> splitLines(const std::string& text) {
   return lines;
 }
 
-}  // namespace
-
-void showMessage(finalcut::FWidget* parent, MessageKind kind, const std::string& text, bool centred) {
-  const auto lines = splitLines(text);
+void showMessage(finalcut::FWidget* parent, MessageKind kind, const std::vector<std::string>& lines, bool centred) {
   std::size_t longest = 0;
   for (const auto& l : lines) longest = std::max(longest, l.size());
   // The box is 40 by 9 with room for four lines; it grows for longer texts.

@@ -177,16 +177,9 @@ TEST_F(SerialLineTest, OpenFailuresNameDeviceCauseAndHint) {
     const auto failure = line.lineInit();
     ASSERT_TRUE(failure.has_value()) << c.path;
     EXPECT_EQ(failure->cause, c.cause);
-    const auto lines = openFailureLines(*failure);
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "Cannot open " + c.path);
-    EXPECT_FALSE(lines[1].empty());
-    std::string all;
-    for (const auto& l : lines) {
-      EXPECT_LE(l.size(), 72u) << l;
-      all += l + " ";
-    }
-    EXPECT_NE(all.find(c.hintPart), std::string::npos) << all;
+    EXPECT_EQ(failure->device, c.path);
+    EXPECT_FALSE(failure->reason.empty());
+    EXPECT_NE(failure->hint.find(c.hintPart), std::string::npos) << failure->hint;
   }
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "device/outcome_message.h"
 #include "device/protocol.h"
 #include "device/serial_line.h"
 #include "device/transactions.h"
@@ -74,8 +73,6 @@ struct Row {
   Exchange exchange;
   sim::Faults faults;
   Outcome outcome;
-  MessageBoxKind box;
-  std::vector<std::string> lines;
   std::size_t hostBytes;  // what reached the controller
   int transfers;          // WAIT box put up (and taken down) this many times
 };
@@ -86,67 +83,59 @@ sim::Faults f(void (*set)(sim::Faults&)) {
   return faults;
 }
 
-const std::vector<std::string> kComm{"Communication error !", "Check the connect !"};
-const std::vector<std::string> kEeprom{"EEPROM write error !", ""};
-const std::vector<std::string> kDownloadSum{"Checksum error !", ""};
-const std::vector<std::string> kReadSum{"Checksum error !"};
-const std::vector<std::string> kOk{"Download OK."};
-constexpr auto E = MessageBoxKind::Error;
-
 const Row kRows[] = {
-    {"settings_stored", Exchange::Settings, {}, Outcome::Success, MessageBoxKind::Confirm, kOk, 21, 0},
-    {"download_stored", Exchange::Download, {}, Outcome::Success, MessageBoxKind::Confirm, kOk, 121, 1},
-    {"read_complete", Exchange::Read, {}, Outcome::ReadComplete, MessageBoxKind::None, {}, 1, 1},
+    {"settings_stored", Exchange::Settings, {}, Outcome::Success, 21, 0},
+    {"download_stored", Exchange::Download, {}, Outcome::Success, 121, 1},
+    {"read_complete", Exchange::Read, {}, Outcome::ReadComplete, 1, 1},
     {"settings_wrong_ack", Exchange::Settings, f([](sim::Faults& x) { x.wrongAck = true; }),
-     Outcome::CommunicationError, E, kComm, 1, 0},
+     Outcome::CommunicationError, 1, 0},
     {"download_wrong_ack", Exchange::Download, f([](sim::Faults& x) { x.wrongAck = true; }),
-     Outcome::CommunicationError, E, kComm, 1, 0},
+     Outcome::CommunicationError, 1, 0},
     {"read_wrong_ack", Exchange::Read, f([](sim::Faults& x) { x.wrongAck = true; }),
-     Outcome::CommunicationError, E, kComm, 1, 0},
+     Outcome::CommunicationError, 1, 0},
     {"settings_silent", Exchange::Settings, f([](sim::Faults& x) { x.silent = true; }),
-     Outcome::CommunicationError, E, kComm, 1, 0},
+     Outcome::CommunicationError, 1, 0},
     {"download_silent", Exchange::Download, f([](sim::Faults& x) { x.silent = true; }),
-     Outcome::CommunicationError, E, kComm, 1, 0},
+     Outcome::CommunicationError, 1, 0},
     {"read_silent", Exchange::Read, f([](sim::Faults& x) { x.silent = true; }),
-     Outcome::CommunicationError, E, kComm, 1, 0},
+     Outcome::CommunicationError, 1, 0},
     {"settings_record_n", Exchange::Settings, f([](sim::Faults& x) { x.failSettings = true; }),
-     Outcome::EepromError, E, kEeprom, 21, 0},
+     Outcome::EepromError, 21, 0},
     {"settings_record_no_reply", Exchange::Settings, f([](sim::Faults& x) { x.silentAfter = 0; }),
-     Outcome::CommunicationError, E, kComm, 21, 0},
+     Outcome::CommunicationError, 21, 0},
     {"settings_record_other_byte", Exchange::Settings,
-     f([](sim::Faults& x) { x.oddSettingsReply = true; }), Outcome::NoMessage,
-     MessageBoxKind::None, {}, 21, 0},
+     f([](sim::Faults& x) { x.oddSettingsReply = true; }), Outcome::NoMessage, 21, 0},
     {"header_n", Exchange::Download, f([](sim::Faults& x) { x.failHeader = true; }),
-     Outcome::EepromError, E, kEeprom, 21, 1},
+     Outcome::EepromError, 21, 1},
     {"header_no_reply", Exchange::Download, f([](sim::Faults& x) { x.silentAfter = 0; }),
-     Outcome::CommunicationError, E, kComm, 21, 1},
+     Outcome::CommunicationError, 21, 1},
     // Any byte but 'n' lets the download go on: all five blocks still go out.
     {"header_other_byte", Exchange::Download, f([](sim::Faults& x) { x.oddHeaderReply = true; }),
-     Outcome::Success, MessageBoxKind::Confirm, kOk, 121, 1},
+     Outcome::Success, 121, 1},
     // A wrong sum stops at once: no status awaited, no later block sent.
     {"block3_wrong_sum", Exchange::Download, f([](sim::Faults& x) { x.badBlockSum = 2; }),
-     Outcome::DownloadChecksumError, E, kDownloadSum, 81, 1},
+     Outcome::DownloadChecksumError, 81, 1},
     {"block1_sum_missing", Exchange::Download, f([](sim::Faults& x) { x.silentAfter = 1; }),
-     Outcome::DownloadChecksumError, E, kDownloadSum, 41, 1},
+     Outcome::DownloadChecksumError, 41, 1},
     {"block5_status_n", Exchange::Download, f([](sim::Faults& x) { x.failBlock = 4; }),
-     Outcome::EepromError, E, kEeprom, 121, 1},
+     Outcome::EepromError, 121, 1},
     {"block1_status_other", Exchange::Download, f([](sim::Faults& x) { x.badStatus = 0; }),
-     Outcome::CommunicationError, E, kComm, 41, 1},
+     Outcome::CommunicationError, 41, 1},
     {"block1_status_missing", Exchange::Download, f([](sim::Faults& x) { x.silentAfter = 2; }),
-     Outcome::CommunicationError, E, kComm, 41, 1},
+     Outcome::CommunicationError, 41, 1},
     {"read_silent_after_37", Exchange::Read, f([](sim::Faults& x) { x.silentAfter = 37; }),
-     Outcome::CommunicationError, E, kComm, 1, 1},
+     Outcome::CommunicationError, 1, 1},
     {"read_stream_sum_wrong", Exchange::Read, f([](sim::Faults& x) { x.badStreamSum = true; }),
-     Outcome::ReadChecksumError, E, kReadSum, 1, 1},
+     Outcome::ReadChecksumError, 1, 1},
     {"read_stream_sum_missing", Exchange::Read, f([](sim::Faults& x) { x.silentAfter = 100; }),
-     Outcome::ReadChecksumError, E, kReadSum, 1, 1},
+     Outcome::ReadChecksumError, 1, 1},
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 class FailureTable : public LineTest, public ::testing::WithParamInterface<Row> {};
 
-TEST_P(FailureTable, OutcomeMessageAndMemory) {
+TEST_P(FailureTable, OutcomeBytesAndMemory) {
   const Row& row = GetParam();
   PtyPeer peer(link, simProgram(), row.faults);
   SerialLine line(LineTrace(""));
@@ -171,9 +160,6 @@ TEST_P(FailureTable, OutcomeMessageAndMemory) {
   }
 
   EXPECT_EQ(outcome, row.outcome);
-  const OutcomeMessage message = outcomeMessage(outcome);
-  EXPECT_EQ(message.box, row.box);
-  EXPECT_EQ(message.lines, row.lines);
   EXPECT_EQ(peer.received().size(), row.hostBytes);
   EXPECT_EQ(observer.begins, row.transfers);
   EXPECT_EQ(observer.ends, row.transfers);

@@ -1,0 +1,25 @@
+#pragma once
+// What the user is shown for the outcome of a transaction, and for a port that cannot be opened.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/open_failure.h"
+#include "device/transactions.h"
+#include "ui/message_box.h"
+
+namespace quintava {
+
+struct OutcomeText {
+  MessageKind kind = MessageKind::Error;
+  // Each line is shown centred; an empty last line is the text's closing line feed.
+  std::vector<std::string> lines;
+};
+
+// Nothing for the outcomes that show no box (a complete read opens the editor instead).
+std::optional<OutcomeText> outcomeText(Outcome outcome);
+
+// The box for a port that cannot be opened: the device, the reason, then the hint wrapped to fit.
+std::vector<std::string> openFailureLines(const OpenFailure& failure);
+
+}  // namespace quintava
