@@ -1,5 +1,7 @@
 #include "sim/live_view.h"
 
+#include "model/device_settings.h"
+
 #include <cstdio>
 
 namespace quintava::sim {
@@ -10,12 +12,13 @@ const char* const kLampOn = "\x1b[1;30;43m";
 const char* const kLampOff = "\x1b[2m";
 const char* const kReset = "\x1b[0m";
 
-std::string settingsText(std::uint8_t s) {
-  std::string text = (s & 0x10) ? "external clock (step mode)" : "internal clock";
-  text += (s & 0x01) ? ", button start" : ", power-on start";
-  text += (s & 0x02) ? ", one time" : ", repeat";
-  text += (s & 0x04) ? ", fast" : ", normal speed";
-  text += (s & 0x08) ? ", clear at end" : ", last state at end";
+std::string settingsText(std::uint8_t byte) {
+  const DeviceSettings s = settingsOfByte(byte);
+  std::string text = s.clockMode ? "external clock (step mode)" : "internal clock";
+  text += s.startSource ? ", button start" : ", power-on start";
+  text += s.periodicity ? ", one time" : ", repeat";
+  text += s.speed ? ", fast" : ", normal speed";
+  text += s.endState ? ", clear at end" : ", last state at end";
   return text;
 }
 

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
+#include "model/device_settings.h"
+
 namespace quintava::sim {
 
 namespace {
-bool bit(std::uint8_t byte, int n) { return ((byte >> n) & 1) != 0; }
-bool startsByButton(std::uint8_t s) { return bit(s, 0); }
-bool oneTime(std::uint8_t s) { return bit(s, 1); }
-bool fast(std::uint8_t s) { return bit(s, 2); }
-bool clearAtEnd(std::uint8_t s) { return bit(s, 3); }
-bool externalClock(std::uint8_t s) { return bit(s, 4); }
+bool startsByButton(std::uint8_t s) { return settingsOfByte(s).startSource == 1; }
+bool oneTime(std::uint8_t s) { return settingsOfByte(s).periodicity == 1; }
+bool fast(std::uint8_t s) { return settingsOfByte(s).speed == 1; }
+bool clearAtEnd(std::uint8_t s) { return settingsOfByte(s).endState == 1; }
+bool externalClock(std::uint8_t s) { return settingsOfByte(s).clockMode == 1; }
 }  // namespace
 
 void ProgramPlayer::load(const Eeprom& eeprom, Clock::time_point now) {

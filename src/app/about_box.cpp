@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "app/controller_app.h"
+#include "model/version.h"
 #include "ui/close_codes.h"
 #include "ui/layout.h"
 #include "ui/dialog.h"
@@ -34,13 +35,13 @@ constexpr bool allLinesFit() {
 static_assert(allLinesFit(), "an About line is wider than its place");
 
 constexpr Bounds kTitlePlace{11, 2, 30, 3};
-static_assert(std::string_view(kTitleText).size() <= static_cast<std::size_t>(kTitlePlace.right - kTitlePlace.left));
+static_assert(std::string_view(kProgramTitle).size() <= static_cast<std::size_t>(kTitlePlace.right - kTitlePlace.left));
 
 }  // namespace
 
 void TControllerApp::showAboutBox() {
   Dialog box("About", this, 39, 18);
-  auto* title = new finalcut::FLabel(kTitleText, &box);  // children are owned by the box
+  auto* title = new finalcut::FLabel(kProgramTitle, &box);  // children are owned by the box
   placeText(title, kTitlePlace);
   for (const auto& line : kAboutLines)
     placeText(new finalcut::FLabel(finalcut::FString{std::string(line.text)}, &box), line.place);

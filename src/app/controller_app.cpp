@@ -4,6 +4,7 @@
 
 #include "dialogs/check_save_dialog.h"
 #include "files/unsaved_rescue.h"
+#include "model/version.h"
 #include "ui/close_codes.h"
 #include "ui/run_dialog.h"
 
@@ -76,7 +77,7 @@ TControllerApp::TControllerApp(FWidget* parent) : FWidget(parent) {
   countSerialPorts();
   // Both labels sit on the second-to-last row of the desktop, in front of every dialog.
   titleLabel_ = new TopLabel(this, TopLabel::Anchor::BottomLeft, 1, 2, 15);
-  titleLabel_->setText(kTitleText);
+  titleLabel_->setText(kProgramTitle);
   portLabel_ = new TopLabel(this, TopLabel::Anchor::BottomRight, 2, 2, 4);
   sizeWarning_ = new TopLabel(this, TopLabel::Anchor::TopLeft, 0, 1, static_cast<int>(kMinColumns));
   sizeWarning_->setText(kSizeWarning);
@@ -91,7 +92,7 @@ TControllerApp::~TControllerApp() {
 void TControllerApp::startUp() {
   showSizeWarning();  // show() has shown every child, the warning too
   loadSettingsFile();
-  if (loadPortConfig() == -10) choosePort();
+  if (loadPortConfig() == PortFile::MustChoose) choosePort(PortChoice::AtStartUp);
   lineInit();
 }
 
@@ -130,7 +131,7 @@ void TControllerApp::dispatch(Command command) {
     case Command::EditProgram: editProgram(); break;
     case Command::WriteDevice: writeDevice(); break;
     case Command::ReadDevice: readDevice(); break;
-    case Command::SetComPort: choosePort(); break;
+    case Command::SetComPort: choosePort(PortChoice::FromMenu); break;
     case Command::QuitProgram: quitProgram(); break;
     case Command::Setup: runSetup(); break;
     case Command::Help: break;

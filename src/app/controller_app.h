@@ -14,7 +14,11 @@
 
 namespace quintava {
 
-constexpr const char* kTitleText = "Quintava 1.0";  // at most 15 characters
+// Whether quintava.cfg named a port to use, or the user must choose one.
+enum class PortFile { Usable, MustChoose };
+// Set COM port at start-up (the line opens afterwards) or from the menu (the line is up).
+enum class PortChoice { AtStartUp, FromMenu };
+
 constexpr std::size_t kMinColumns = 80, kMinRows = 25;  // the screen the program is laid out for
 constexpr const char* kSizeWarning = "Quintava needs 80x25";
 
@@ -49,8 +53,8 @@ class TControllerApp : public finalcut::FWidget {
   void runSetup();                       // setup_commands.cpp
   void loadSettingsFile();               // setup_commands.cpp
   void saveSettingsFile();               // setup_commands.cpp
-  int loadPortConfig();                  // port_commands.cpp: -10 when the port must be chosen
-  void choosePort();                     // port_commands.cpp
+  PortFile loadPortConfig();             // port_commands.cpp
+  void choosePort(PortChoice when);      // port_commands.cpp
   void applyPort();                      // port_commands.cpp
   void savePortConfig();                 // port_commands.cpp
 
@@ -68,7 +72,7 @@ class TControllerApp : public finalcut::FWidget {
   void bind(finalcut::FMenuItem& item, Command command);
 
   AppState state_;
-  SerialLine line_;  // the line to the controller, on state_.portIndex
+  SerialLine line_;  // the line to the controller; it owns the port index
   // A menu embeds the item that stands for it in the bar, so menus and items cannot be left to the
   // bar to free; they live here and leave their parents in reverse order.
   std::unique_ptr<Menus> menus_;

@@ -48,14 +48,12 @@ Outcome transferred(Transfer&& run) {
 
 void TControllerApp::writeDevice() {
   if (runDialog(makeDownloadDialog(this)) != cmOK) return;
-  line_.setPortIndex(state_.portIndex);
   WaitBoxObserver waitBox(this);
   report(this, transferred([&] { return downloadProgram(line_, state_.settings, state_.program, waitBox); }), line_);
 }
 
 void TControllerApp::readDevice() {
   if (runDialog(makeReadDialog(this)) != cmOK) return;
-  line_.setPortIndex(state_.portIndex);
   WaitBoxObserver waitBox(this);
   const Outcome outcome = transferred([&] { return readProgram(line_, state_.program, waitBox); });
   if (outcome != Outcome::ReadComplete) {
@@ -67,7 +65,6 @@ void TControllerApp::readDevice() {
 }
 
 void TControllerApp::sendSettings() {
-  line_.setPortIndex(state_.portIndex);
   report(this, transferred([&] { return quintava::sendSettings(line_, state_.settings); }), line_);
 }
 
@@ -76,7 +73,6 @@ void TControllerApp::countSerialPorts() { state_.serialPortCount = static_cast<s
 // At start-up nothing is shown when the port cannot be opened (no controller attached is normal);
 // the first transaction opens it again and reports why it cannot.
 void TControllerApp::lineInit() {
-  line_.setPortIndex(state_.portIndex);
   line_.lineInit();
 }
 

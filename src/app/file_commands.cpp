@@ -8,7 +8,6 @@ namespace quintava {
 void TControllerApp::loadProgramFile() {
   const auto path = askProgramFile(this, ProgramFileDialogKind::Load);
   if (!path) return;
-  state().fileName = *path;
   switch (loadProgramFrom(*path, state().program)) {
     case LoadOutcome::Loaded: break;
     case LoadOutcome::NotReadable: showError(this, "Load error !"); break;
@@ -19,7 +18,6 @@ void TControllerApp::loadProgramFile() {
 bool TControllerApp::saveProgramFile() {
   const auto path = askProgramFile(this, ProgramFileDialogKind::Save);
   if (!path) return false;
-  state().fileName = *path;
   if (saveProgramTo(*path, state().program) == SaveOutcome::Saved) return true;
   showError(this, "Save error !");
   return false;

@@ -10,37 +10,38 @@
 
 namespace quintava {
 
-int TControllerApp::loadPortConfig() {
+PortFile TControllerApp::loadPortConfig() {
   const PortConfigReading reading = readPortConfigFile(kPortConfigFileName, state_.serialPortCount);
   // A digit 1..4 is taken even for a port that is not there, so the dialog that follows shows it.
-  if (reading.portIndex) state_.portIndex = static_cast<std::int16_t>(*reading.portIndex);
+  if (reading.portIndex) line_.setPortIndex(*reading.portIndex);
   switch (reading.status) {
     case PortConfigStatus::Usable:
       applyPort();
-      return 0;
+      return PortFile::Usable;
     case PortConfigStatus::NotFound:
       showError(this, "QUINTAVA.CFG not found !\nSet COM port !");
-      return -10;
+      return PortFile::MustChoose;
     case PortConfigStatus::Incorrect:
       break;
   }
   showError(this, "Incorrect COM port in QUINTAVA.CFG !\nSet the correct COM port !");
-  return -10;
+  return PortFile::MustChoose;
 }
 
-void TControllerApp::choosePort() {
-  // Inside the Set COM port command the line is already up; at start-up lineInit follows anyway.
-  const bool lineStarted = running_ > 0;
-  const std::int16_t before = state_.portIndex;
-  if (state_.serialPortCount <= 1) {
-    state_.portIndex = 0;
-  } else {
-    PortDialogData data{state_.portIndex};
-    if (runDialog(makeSerialPortDialog(this, state_.serialPortCount, data)) == cmOK)
-      state_.portIndex = data.portIndex;  // taken as chosen, not checked against the count
+void TControllerApp::choosePort(PortChoice when) {
+  const int before = line_.portIndex();
+  int chosen = 0;
+  if (state_.serialPortCount > 1) {
+    PortDialogData data{static_cast<std::int16_t>(before)};
+    chosen = runDialog(makeSerialPortDialog(this, state_.serialPortCount, data)) == cmOK
+                 ? data.portIndex  // taken as chosen, not checked against the count
+                 : before;
   }
-  const bool moved = lineStarted && state_.portIndex != before;
-  if (moved) lineRelease();  // the old device lets go (DTR off, its settings back) before the switch
+  // From the menu the line is up: the old device lets go (DTR off, its settings back) before the
+  // switch. At start-up lineInit follows anyway.
+  const bool moved = when == PortChoice::FromMenu && chosen != before;
+  if (moved) lineRelease();
+  line_.setPortIndex(chosen);
   applyPort();
   savePortConfig();
   if (!moved) return;
@@ -50,14 +51,11 @@ void TControllerApp::choosePort() {
   if (!line_.isOpen() && line_.lastOpenFailure()) showError(this, openFailureLines(*line_.lastOpenFailure()));
 }
 
-void TControllerApp::applyPort() {
-  line_.setPortIndex(state_.portIndex);
-  portLabel().setText("COM" + std::to_string(state_.portIndex + 1));
-}
+void TControllerApp::applyPort() { portLabel().setText("COM" + std::to_string(line_.portIndex() + 1)); }
 
 void TControllerApp::savePortConfig() {
   // Not reported when it fails: the choice then holds for this run only.
-  (void)writePortConfigFile(kPortConfigFileName, state_.portIndex);
+  (void)writePortConfigFile(kPortConfigFileName, line_.portIndex());
 }
 
 }  // namespace quintava

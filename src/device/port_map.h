@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-namespace quintava {
+#include "model/serial_ports.h"
 
-constexpr int kComPorts = 4;
+namespace quintava {
 
 // QUINTAVA_COMn when it is set and not empty, else /dev/ttyS(n-1). n is 1..4.
 std::string comDevicePath(int comNumber);

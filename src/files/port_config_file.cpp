@@ -14,7 +14,7 @@ namespace {
 
 PortConfigReading decodeDigit(std::optional<char> digit, int serialPortCount) {
   PortConfigReading reading{PortConfigStatus::Incorrect, std::nullopt};
-  if (!digit || *digit < '1' || *digit > '1' + kMaxPortIndex) return reading;
+  if (!digit || *digit < '1' || *digit >= '1' + kComPorts) return reading;
   reading.portIndex = *digit - '1';
   if (*reading.portIndex + 1 <= serialPortCount) reading.status = PortConfigStatus::Usable;
   return reading;

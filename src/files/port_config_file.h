@@ -6,12 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "model/serial_ports.h"
+
 namespace quintava {
 
 inline constexpr char kPortConfigFileName[] = "quintava.cfg";
 inline constexpr std::string_view kPortConfigPrefix = "Serialport: COM";
 constexpr std::size_t kPortDigitOffset = 15;
-constexpr int kMaxPortIndex = 3;  // COM4
 
 // The whole file for portIndex 0..3: the prefix and the character '1' + portIndex.
 std::string encodePortConfig(int portIndex);

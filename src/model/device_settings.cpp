@@ -7,4 +7,15 @@ std::uint8_t settingsByteOf(const DeviceSettings& s) {
   return static_cast<std::uint8_t>(sum & 0xFF);
 }
 
+DeviceSettings settingsOfByte(std::uint8_t byte) {
+  const auto bit = [byte](int n) { return static_cast<std::int16_t>((byte >> n) & 1); };
+  DeviceSettings s;
+  s.startSource = bit(0);
+  s.periodicity = bit(1);
+  s.speed = bit(2);
+  s.endState = bit(3);
+  s.clockMode = bit(4);
+  return s;
+}
+
 }  // namespace quintava

@@ -16,5 +16,7 @@ struct DeviceSettings {
 
 // clockMode*16 + endState*8 + speed*4 + periodicity*2 + startSource, low byte.
 std::uint8_t settingsByteOf(const DeviceSettings& settings);
+// The settings a byte carries, as the controller reads it: each bit on its own (bits 5..7 unused).
+DeviceSettings settingsOfByte(std::uint8_t byte);
 
 }  // namespace quintava

@@ -58,7 +58,7 @@ class PortConfigOnDisk : public ScratchFile {
 
 TEST(PortConfigBytes, SixteenBytesEndingInThePortDigit) {
   const char* const want[] = {"Serialport: COM1", "Serialport: COM2", "Serialport: COM3", "Serialport: COM4"};
-  for (int i = 0; i <= kMaxPortIndex; ++i) {
+  for (int i = 0; i < kComPorts; ++i) {
     EXPECT_EQ(encodePortConfig(i), want[i]);
     EXPECT_EQ(encodePortConfig(i).size(), 16u);
   }

@@ -39,7 +39,7 @@ TEST(DeviceSettings, ByteCarriesEachSettingInItsBit) {
   for (const auto& c : cases) EXPECT_EQ(settingsByteOf(c.s), c.expected);
 }
 
-TEST(NumberText, ReadsLikeTheClassicLibrary) {
+TEST(NumberText, ReadsBlanksOneSignAndDigitsWrappingAt16Bits) {
   struct Case { const char* text; int expected; };
   const Case cases[] = {
       {"5", 5},      {" 5", 5},     {"05", 5},   {"5x", 5},    {"99", 99},  {"x", 0},
@@ -55,4 +55,25 @@ TEST(NumberText, FormatsDelaysWithABlankBeforeOneDigit) {
   EXPECT_EQ(formatDelay(9), " 9");
   EXPECT_EQ(formatDelay(10), "10");
   EXPECT_EQ(formatDelay(99), "99");
+}
+
+TEST(DeviceSettings, TheByteReadsBackAsTheSettingsItWasMadeOf) {
+  for (int bits = 0; bits < 32; ++bits) {
+    DeviceSettings s;
+    s.startSource = bits & 1;
+    s.periodicity = (bits >> 1) & 1;
+    s.speed = (bits >> 2) & 1;
+    s.endState = (bits >> 3) & 1;
+    s.clockMode = (bits >> 4) & 1;
+    const DeviceSettings back = settingsOfByte(settingsByteOf(s));
+    EXPECT_EQ(settingsByteOf(s), bits);
+    EXPECT_EQ(back.startSource, s.startSource);
+    EXPECT_EQ(back.periodicity, s.periodicity);
+    EXPECT_EQ(back.speed, s.speed);
+    EXPECT_EQ(back.endState, s.endState);
+    EXPECT_EQ(back.clockMode, s.clockMode);
+  }
+  // The controller reads each bit on its own; bits 5..7 carry nothing.
+  EXPECT_EQ(settingsOfByte(0xE0).clockMode, 0);
+  EXPECT_EQ(settingsOfByte(0xFF).endState, 1);
 }
