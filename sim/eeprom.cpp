@@ -1,5 +1,7 @@
 #include "sim/eeprom.h"
 
+#include "files/durable_file.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -40,26 +42,11 @@ std::optional<Eeprom> loadEeprom(const std::string& path, std::string& error) {
 }
 
 bool saveEeprom(const std::string& path, const Eeprom& eeprom, std::string& error) {
-  const std::string temp = path + ".new";
-  std::vector<char> bytes{static_cast<char>(eeprom.settingsByte),
-                          static_cast<char>(eeprom.programLength)};
+  std::string bytes{static_cast<char>(eeprom.settingsByte), static_cast<char>(eeprom.programLength)};
   for (std::uint8_t b : eeprom.steps) bytes.push_back(static_cast<char>(b));
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      error = temp + ": " + std::strerror(errno);
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = path + ": " + std::strerror(errno);
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  if (replaceFileContents(path, bytes)) return true;
+  error = path + ": " + std::strerror(errno);
+  return false;
 }
 
 }  // namespace quintava::sim

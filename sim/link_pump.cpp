@@ -1,5 +1,7 @@
 #include "sim/link_pump.h"
 
+#include "model/deadline.h"
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -27,10 +29,7 @@ PumpStatus LinkPump::pump() {
 
 int LinkPump::timeoutMs() const {
   if (!engine_.midRecord()) return -1;
-  const auto left = lastByte_ + options_.quietAfter - std::chrono::steady_clock::now();
-  return left.count() <= 0
-             ? 0
-             : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+  return millisecondsUntil(lastByte_ + options_.quietAfter);
 }
 
 void LinkPump::tick() {

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "files/durable_file.h"
 #include "help/help_compiler.h"
 #include "help/help_writer.h"
 
@@ -27,23 +28,6 @@ bool readWhole(const std::string& path, std::string& bytes) {
   buffer << in.rdbuf();
   bytes = buffer.str();
   return !in.bad();
-}
-
-bool writeReplacing(const std::string& path, const std::string& bytes) {
-  const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  std::error_code failure;
-  std::filesystem::rename(temporary, path, failure);
-  if (failure) std::remove(temporary.c_str());
-  return !failure;
 }
 
 }  // namespace
@@ -65,11 +49,11 @@ int main(int argc, char** argv) {
     std::cerr << quintava::formatDiagnostic(diagnostic, fileName) << "\n";
   if (!result.ok) return 1;
 
-  if (!writeReplacing(argv[2], quintava::writeHelpFile(result.contents))) {
+  if (!quintava::replaceFileContents(argv[2], quintava::writeHelpFile(result.contents))) {
     std::cerr << "Error: cannot write " << argv[2] << "\n";
     return 1;
   }
-  if (argc == 4 && !writeReplacing(argv[3], quintava::symbolFileText(result.symbols))) {
+  if (argc == 4 && !quintava::replaceFileContents(argv[3], quintava::symbolFileText(result.symbols))) {
     std::cerr << "Error: cannot write " << argv[3] << "\n";
     return 1;
   }

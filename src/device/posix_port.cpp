@@ -1,5 +1,7 @@
 #include "device/posix_port.h"
 
+#include "model/deadline.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -30,14 +32,6 @@ constexpr tcflag_t kControlMask = CSIZE | PARENB | CSTOPB | CRTSCTS | CLOCAL | C
 constexpr tcflag_t kControlWanted = CS8 | CLOCAL | CREAD;
 
 std::string errnoText(int err) { return std::strerror(err); }
-
-// Milliseconds left until deadline, rounded up so that a wait never ends just short of it.
-int millisecondsLeft(Clock::time_point deadline) {
-  const auto left = deadline - Clock::now();
-  if (left <= Clock::duration::zero()) return 0;
-  return static_cast<int>(
-      std::chrono::ceil<std::chrono::milliseconds>(left).count());
-}
 
 termios rawSettings(termios t) {
   t.c_iflag &= ~kInputOff;
@@ -225,7 +219,7 @@ PortIo PosixPort::send(std::uint8_t byte, std::chrono::milliseconds budget) {
     if (n < 0 && errno != EAGAIN) return PortIo::Disconnected;  // EIO: the device went away
     // The output queue is full: wait until it takes a byte, or give up.
     pollfd p{fd_.get(), POLLOUT, 0};
-    const int left = millisecondsLeft(deadline);
+    const int left = millisecondsUntil(deadline);
     if (left == 0) return PortIo::TimedOut;
     const int ready = ::poll(&p, 1, left);
     if (ready < 0 && errno != EINTR) return PortIo::Disconnected;
@@ -237,13 +231,13 @@ PortReceive PosixPort::receive(std::chrono::milliseconds budget) {
   const auto deadline = Clock::now() + budget;
   for (;;) {
     pollfd p{fd_.get(), POLLIN, 0};
-    const int ready = ::poll(&p, 1, millisecondsLeft(deadline));
+    const int ready = ::poll(&p, 1, millisecondsUntil(deadline));
     if (ready < 0) {
       if (errno == EINTR) continue;
       return {PortIo::Disconnected, 0};
     }
     if (ready == 0) {
-      if (millisecondsLeft(deadline) == 0) return {PortIo::TimedOut, 0};
+      if (millisecondsUntil(deadline) == 0) return {PortIo::TimedOut, 0};
       continue;
     }
     if ((p.revents & POLLIN) != 0) {

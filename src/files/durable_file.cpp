@@ -85,8 +85,10 @@ WriteOutcome writeBeside(const std::string& path, const std::string& bytes, Plac
   // A hard link is made only where no name is: an existing file is never replaced.
   if (ok && placing == Placing::KeepExisting && ::link(temp.c_str(), path.c_str()) != 0)
     outcome = errno == EEXIST ? WriteOutcome::Exists : WriteOutcome::Failed;
+  const int failure = errno;  // what went wrong, for the caller's message
   if (outcome != WriteOutcome::Written || placing == Placing::KeepExisting) ::unlink(temp.c_str());
   if (outcome == WriteOutcome::Written) syncDirectory(directoryOf(path));
+  errno = failure;
   return outcome;
 }
 

@@ -24,7 +24,7 @@ class FileDescriptor {
 enum class WriteOutcome { Written, Exists, Failed };
 
 // Replaces `path` (or creates it) with `bytes`. The new file gets the mode of the file it replaces,
-// or 0666 less the umask. On failure the new file is removed and `path` is untouched.
+// or 0666 less the umask. On failure the new file is removed, `path` is untouched and errno tells why.
 bool replaceFileContents(const std::string& path, const std::string& bytes);
 
 // Creates `path` with `bytes` and never replaces a file already there (Exists).

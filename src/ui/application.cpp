@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "model/deadline.h"
 #include "ui/key_router.h"
 #include "ui/signal_watch.h"
 #include "ui/terminal_handover.h"
@@ -196,19 +197,14 @@ void Application::endBySignal(int signo) {
 
 // Until the next timer of the framework, or the end of a lone Esc's wait; otherwise until input.
 int Application::idleTimeoutMs() const {
-  using namespace std::chrono;
-  const auto now = FObject::getCurrentTime();
   int timeout = kLongestSleepMs;
   auto& kb = FKeyboard::getInstance();
-  if (kb.getKeyBuffer()[0] != '\0' || kb.hasUnprocessedInput()) {
-    const auto due = kb.getKeyPressedTime() + microseconds(FKeyboard::getKeypressTimeout());
-    timeout = std::min<int>(timeout, static_cast<int>(duration_cast<milliseconds>(due - now).count()) + 1);
-  }
-  if (const auto* timers = getTimerList()) {
-    for (const auto& timer : *timers)
-      timeout = std::min<int>(timeout, static_cast<int>(duration_cast<milliseconds>(timer.timeout - now).count()) + 1);
-  }
-  return std::max(timeout, 0);
+  if (kb.getKeyBuffer()[0] != '\0' || kb.hasUnprocessedInput())
+    timeout = std::min(timeout, millisecondsUntil(kb.getKeyPressedTime() +
+                                                  std::chrono::microseconds(FKeyboard::getKeypressTimeout())));
+  if (const auto* timers = getTimerList())
+    for (const auto& timer : *timers) timeout = std::min(timeout, millisecondsUntil(timer.timeout));
+  return timeout;
 }
 
 // Idle: sleep until a key, a mouse report, a signal or the next timer.

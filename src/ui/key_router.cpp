@@ -1,5 +1,7 @@
 #include "ui/key_router.h"
 
+#include "model/deadline.h"
+
 #include <termios.h>
 #include <unistd.h>
 
@@ -107,11 +109,10 @@ void KeyRouter::keepLoneEscape() {
   auto& kb = FKeyboard::getInstance();
   const char* buffer = kb.getKeyBuffer();
   if (buffer[0] != '\033' || buffer[1] != '\0') return;
-  using namespace std::chrono;
-  const auto due = kb.getKeyPressedTime() + microseconds(FKeyboard::getKeypressTimeout());
-  const auto left = duration_cast<milliseconds>(due - FObject::getCurrentTime()).count() + 1;
+  const int left =
+      millisecondsUntil(kb.getKeyPressedTime() + std::chrono::microseconds(FKeyboard::getKeypressTimeout()));
   pollfd in{STDIN_FILENO, POLLIN, 0};
-  if (left > 0 && ::poll(&in, 1, static_cast<int>(left)) > 0) return;  // more is coming: a sequence
+  if (left > 0 && ::poll(&in, 1, left) > 0) return;  // more is coming: a sequence
   opening_ = true;
   kb.escapeKeyHandling();  // the Esc, held for the dialog about to open
   opening_ = false;

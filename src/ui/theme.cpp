@@ -4,7 +4,7 @@ namespace quintava {
 
 using finalcut::FColor;
 
-void ClassicTheme::setColorTheme() {
+void QuintavaTheme::setColorTheme() {
   finalcut::default16ColorTheme base;
   static_cast<finalcut::FWidgetColors&>(*this) = base;
 
@@ -73,7 +73,7 @@ void ClassicTheme::setColorTheme() {
 
 void installTheme() {
   if (finalcut::FVTerm::getFOutput()->getMaxColor() >= 16)
-    finalcut::FWidget::setColorTheme<ClassicTheme>();
+    finalcut::FWidget::setColorTheme<QuintavaTheme>();
 }
 
 }  // namespace quintava

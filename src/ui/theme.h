@@ -4,10 +4,10 @@
 
 namespace quintava {
 
-class ClassicTheme final : public finalcut::FWidgetColors {
+class QuintavaTheme final : public finalcut::FWidgetColors {
  public:
-  ClassicTheme() { ClassicTheme::setColorTheme(); }
-  finalcut::FString getClassName() const override { return "ClassicTheme"; }
+  QuintavaTheme() { QuintavaTheme::setColorTheme(); }
+  finalcut::FString getClassName() const override { return "QuintavaTheme"; }
   void setColorTheme() override;
 };
 
