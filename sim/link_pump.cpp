@@ -1,12 +1,12 @@
 #include "sim/link_pump.h"
 
-#include "model/deadline.h"
-
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <thread>
+
+#include "model/deadline.h"
 
 namespace quintava::sim {
 
@@ -22,7 +22,9 @@ PumpStatus LinkPump::pump() {
   lastByte_ = std::chrono::steady_clock::now();
   for (ssize_t i = 0; i < n; ++i) {
     if (tap_) tap_(buf[i]);
-    write(engine_.receive(buf[i]));
+    const auto reply = engine_.receive(buf[i]);
+    if (stored_ && !engine_.midRecord() && engine_.takeStored()) stored_();
+    write(reply);
   }
   return PumpStatus::Ok;
 }

@@ -21,6 +21,9 @@ class LinkPump {
   // tap, when given, sees every byte that arrives from the host.
   LinkPump(int fd, ControllerEngine& engine, PumpOptions options,
            std::function<void(std::uint8_t)> tap = {});
+  // Runs when the engine has stored a record, before its reply goes out: a controller acknowledges
+  // what its EEPROM holds.
+  void onStored(std::function<void()> stored) { stored_ = std::move(stored); }
 
   // Call when fd is readable: reads what is there and writes the engine's answers.
   PumpStatus pump();
@@ -36,6 +39,7 @@ class LinkPump {
   ControllerEngine& engine_;
   PumpOptions options_;
   std::function<void(std::uint8_t)> tap_;
+  std::function<void()> stored_;
   std::chrono::steady_clock::time_point lastByte_{};
 };
 
