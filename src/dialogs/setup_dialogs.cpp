@@ -18,15 +18,23 @@ struct Binding {
   std::int16_t* field;
 };
 
-// A labelled pair of radio buttons bound to one field of a record.
-Binding addPair(Dialog* dialog, const Bounds& rect, const char* first, const char* second,
-                const char* labelText, const Bounds& labelRect, std::int16_t& field) {
-  auto* group = makeCluster(dialog, rect);
-  const char* const items[] = {first, second};
-  for (int k = 0; k < 2; ++k) placeClusterItem(new RadioButton(items[k], group), rect, k);
+// A labelled pair of radio buttons: where it goes, its two items, and its label.
+struct Pair {
+  Bounds place;
+  const char* first;
+  const char* second;
+  const char* label;
+  Bounds labelPlace;
+};
+
+// The pair in the dialog, bound to one field of a record.
+Binding addPair(Dialog* dialog, const Pair& pair, std::int16_t& field) {
+  auto* group = makeCluster(dialog, pair.place);
+  const char* const items[] = {pair.first, pair.second};
+  for (int k = 0; k < 2; ++k) placeClusterItem(new RadioButton(items[k], group), pair.place, k);
   // The label after its control: children die in insertion order and the label holds on to it.
-  auto* label = new FLabel(labelText, dialog);
-  placeText(label, labelRect);
+  auto* label = new FLabel(pair.label, dialog);
+  placeText(label, pair.labelPlace);
   label->setAccelWidget(group);
   return {group, &field};
 }
@@ -55,8 +63,9 @@ BoundDialog bind(std::unique_ptr<Dialog> dialog, std::vector<Binding> bindings) 
 
 BoundDialog makeModeDialog(FWidget* parent, ModeDialogData& data) {
   auto dialog = std::make_unique<Dialog>("Setup", parent, 46, 11);
-  auto mode = addPair(dialog.get(), Bounds{5, 4, 40, 6}, "Internal clock (Start mode)",
-                      "External clock (Step mode)", "&Mode:", Bounds{4, 3, 13, 4}, data.clockMode);
+  auto mode = addPair(dialog.get(),
+                      {{5, 4, 40, 6}, "Internal clock (Start mode)", "External clock (Step mode)", "&Mode:", {4, 3, 13, 4}},
+                      data.clockMode);
   addButtons(dialog.get(), 8);
   return bind(std::move(dialog), {mode});
 }
@@ -65,12 +74,10 @@ BoundDialog makeOptionsDialog(FWidget* parent, OptionsDialogData& data) {
   auto dialog = std::make_unique<Dialog>("Setup", parent, 46, 16);
   Dialog* d = dialog.get();
   std::vector<Binding> bindings{
-      addPair(d, Bounds{5, 4, 21, 6}, "Power on", "Button  ", "&Start:", Bounds{4, 3, 13, 4}, data.startSource),
-      addPair(d, Bounds{26, 4, 41, 6}, "Repeat  ", "One time", "&Periodicity:", Bounds{25, 3, 45, 4},
-              data.periodicity),
-      addPair(d, Bounds{5, 9, 21, 11}, "Normal", "Fast  ", "Spee&d:", Bounds{4, 8, 13, 9}, data.speed),
-      addPair(d, Bounds{26, 9, 41, 11}, "Last state", "Clear     ", "&End state:", Bounds{25, 8, 45, 9},
-              data.endState),
+      addPair(d, {{5, 4, 21, 6}, "Power on", "Button  ", "&Start:", {4, 3, 13, 4}}, data.startSource),
+      addPair(d, {{26, 4, 41, 6}, "Repeat  ", "One time", "&Periodicity:", {25, 3, 45, 4}}, data.periodicity),
+      addPair(d, {{5, 9, 21, 11}, "Normal", "Fast  ", "Spee&d:", {4, 8, 13, 9}}, data.speed),
+      addPair(d, {{26, 9, 41, 11}, "Last state", "Clear     ", "&End state:", {25, 8, 45, 9}}, data.endState),
   };
   addButtons(d, 13);
   return bind(std::move(dialog), std::move(bindings));

@@ -107,62 +107,80 @@ void HelpView::onWheel(FWheelEvent* ev) {
   changed();
 }
 
-void HelpView::draw() {
-  const int width = viewport_.width();
-  const int height = viewport_.height();
-  const auto& layout = viewport_.layout();
-  const bool mono = FVTerm::getFOutput()->isMonochron();
-  std::vector<Cell> row(static_cast<std::size_t>(width));
+namespace {
 
-  for (int y = 0; y < height; ++y) {
+using Row = std::vector<Cell>;
+
+// The line's glyphs from the scrolled left edge; a wide one cut by an edge shows as blanks.
+void placeGlyphs(Row& row, const std::string& bytes, int left) {
+  const int width = static_cast<int>(row.size());
+  int column = 0;
+  int lastCell = -1;
+  for (const auto& glyph : decodeHelpText(bytes)) {
+    const int at = column - left;
+    if (glyph.width == 0) {
+      if (lastCell >= 0) row[static_cast<std::size_t>(lastCell)].text += static_cast<wchar_t>(glyph.shown);
+      continue;
+    }
+    column += glyph.width;
+    if (at < 0 || at + glyph.width > width) {
+      lastCell = -1;
+      if (at >= width) break;
+      continue;
+    }
+    row[static_cast<std::size_t>(at)].text = std::wstring(1, static_cast<wchar_t>(glyph.shown));
+    for (int extra = 1; extra < glyph.width; ++extra) row[static_cast<std::size_t>(at + extra)].text.clear();
+    lastCell = at;
+  }
+}
+
+// The cross-references on the line, the selected one apart.
+void markReferences(Row& row, const HelpViewport& viewport, int lineIndex) {
+  const auto& refs = viewport.layout().crossRefs;
+  for (std::size_t i = 0; i < refs.size(); ++i) {
+    const auto& ref = refs[i];
+    if (ref.row != lineIndex) continue;
+    const auto kind = static_cast<int>(i) == viewport.selected() ? CellKind::Selected : CellKind::Ref;
+    for (int c = ref.column; c < ref.column + ref.width; ++c) {
+      const int at = c - viewport.left();
+      if (at >= 0 && at < static_cast<int>(row.size())) row[static_cast<std::size_t>(at)].kind = kind;
+    }
+  }
+}
+
+// Runs of one colour, printed from the row's first cell.
+void printRow(FWidget& view, const Row& row, int y, bool mono) {
+  view.print() << FPoint{1, y + 1};
+  for (std::size_t start = 0; start < row.size();) {
+    std::size_t end = start;
+    std::wstring text;
+    while (end < row.size() && row[end].kind == row[start].kind) text += row[end++].text;
+    switch (row[start].kind) {
+      case CellKind::Text: view.setColor(kTextFg, kTextBg); break;
+      case CellKind::Ref: view.setColor(kRefFg, kRefBg); break;
+      case CellKind::Selected: view.setColor(kSelectedFg, kSelectedBg); break;
+    }
+    if (mono) view.setReverse(row[start].kind == CellKind::Selected);
+    view.print() << FString{text};
+    start = end;
+  }
+  if (mono) view.unsetReverse();
+}
+
+}  // namespace
+
+void HelpView::draw() {
+  const auto& lines = viewport_.layout().lines;
+  const bool mono = FVTerm::getFOutput()->isMonochron();
+  Row row(static_cast<std::size_t>(viewport_.width()));
+  for (int y = 0; y < viewport_.height(); ++y) {
     std::fill(row.begin(), row.end(), Cell{});
     const int lineIndex = viewport_.top() + y;
-    if (lineIndex < static_cast<int>(layout.lines.size())) {
-      // Glyphs from the scrolled left edge; a wide one cut by the edge shows as blanks.
-      int column = 0;
-      int lastCell = -1;
-      for (const auto& glyph : decodeHelpText(layout.lines[static_cast<std::size_t>(lineIndex)].bytes)) {
-        const int at = column - viewport_.left();
-        if (glyph.width == 0) {
-          if (lastCell >= 0) row[static_cast<std::size_t>(lastCell)].text += static_cast<wchar_t>(glyph.shown);
-          continue;
-        }
-        column += glyph.width;
-        if (at < 0 || at + glyph.width > width) {
-          lastCell = -1;
-          if (at >= width) break;
-          continue;
-        }
-        row[static_cast<std::size_t>(at)].text = std::wstring(1, static_cast<wchar_t>(glyph.shown));
-        for (int extra = 1; extra < glyph.width; ++extra) row[static_cast<std::size_t>(at + extra)].text.clear();
-        lastCell = at;
-      }
-      for (std::size_t i = 0; i < layout.crossRefs.size(); ++i) {
-        const auto& ref = layout.crossRefs[i];
-        if (ref.row != lineIndex) continue;
-        const auto kind = static_cast<int>(i) == viewport_.selected() ? CellKind::Selected : CellKind::Ref;
-        for (int c = ref.column; c < ref.column + ref.width; ++c) {
-          const int at = c - viewport_.left();
-          if (at >= 0 && at < width) row[static_cast<std::size_t>(at)].kind = kind;
-        }
-      }
+    if (lineIndex < static_cast<int>(lines.size())) {
+      placeGlyphs(row, lines[static_cast<std::size_t>(lineIndex)].bytes, viewport_.left());
+      markReferences(row, viewport_, lineIndex);
     }
-    // Runs of one colour, printed from the row's first cell.
-    print() << FPoint{1, y + 1};
-    for (std::size_t start = 0; start < row.size();) {
-      std::size_t end = start;
-      std::wstring text;
-      while (end < row.size() && row[end].kind == row[start].kind) text += row[end++].text;
-      switch (row[start].kind) {
-        case CellKind::Text: setColor(kTextFg, kTextBg); break;
-        case CellKind::Ref: setColor(kRefFg, kRefBg); break;
-        case CellKind::Selected: setColor(kSelectedFg, kSelectedBg); break;
-      }
-      if (mono) setReverse(row[start].kind == CellKind::Selected);
-      print() << FString{text};
-      start = end;
-    }
-    if (mono) unsetReverse();
+    printRow(*this, row, y, mono);
   }
 }
 
