@@ -1,5 +1,7 @@
 #include "dialogs/program_file_dialog.h"
 
+#include "files/program_file_path.h"
+
 #include <memory>
 #include <vector>
 
@@ -10,7 +12,6 @@ using namespace finalcut;
 namespace {
 
 constexpr const char* kFilter = "*.dat";
-constexpr const char* kExtension = ".dat";
 
 // Like every dialog of the program: no window menu or close box, and it does not move.
 class ProgramFileDialog : public FFileDialog {
@@ -31,18 +32,6 @@ std::vector<Widget*> childrenOf(FFileDialog& dialog) {
 }
 
 }  // namespace
-
-std::optional<std::string> programFilePath(const std::string& directory, const std::string& typed) {
-  const auto first = typed.find_first_not_of(' ');
-  if (first == std::string::npos) return std::nullopt;
-  std::string name = typed.substr(first, typed.find_last_not_of(' ') - first + 1);
-  if (name.back() == '/') return std::nullopt;
-  const auto slash = name.rfind('/');
-  const auto base = slash == std::string::npos ? name : name.substr(slash + 1);
-  if (base.find('.') == std::string::npos) name += kExtension;
-  if (name.front() == '/' || directory.empty()) return name;
-  return directory.back() == '/' ? directory + name : directory + "/" + name;
-}
 
 std::optional<std::string> askProgramFile(FWidget* parent, ProgramFileDialogKind kind) {
   const bool save = kind == ProgramFileDialogKind::Save;

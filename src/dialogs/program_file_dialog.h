@@ -13,8 +13,4 @@ enum class ProgramFileDialogKind { Load, Save };  // "Load edited file", "Save e
 // from the list), or nothing when the dialog was cancelled.
 std::optional<std::string> askProgramFile(finalcut::FWidget* parent, ProgramFileDialogKind kind);
 
-// The path for a name as typed in the dialog: relative names are taken in `directory`, and a name
-// without an extension gets ".dat". Nothing for an empty name.
-std::optional<std::string> programFilePath(const std::string& directory, const std::string& typed);
-
 }  // namespace quintava

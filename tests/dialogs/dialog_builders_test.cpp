@@ -154,21 +154,3 @@ TEST_F(Builders, GotoDialog) {
   EXPECT_EQ(data.stepText, "123");
 }
 
-TEST(ProgramFilePath, TypedNames) {
-  const struct {
-    std::string typed, expected;
-  } cases[] = {
-      {"prog", "/work/dir/prog.dat"},
-      {"prog.dat", "/work/dir/prog.dat"},
-      {"prog.txt", "/work/dir/prog.txt"},
-      {"  prog  ", "/work/dir/prog.dat"},
-      {"sub/prog", "/work/dir/sub/prog.dat"},
-      {"my.dir/prog", "/work/dir/my.dir/prog.dat"},
-      {"/abs/prog", "/abs/prog.dat"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(programFilePath("/work/dir/", c.typed), c.expected) << c.typed;
-  EXPECT_EQ(programFilePath("/work/dir", "p"), "/work/dir/p.dat");
-  EXPECT_FALSE(programFilePath("/work/dir/", ""));
-  EXPECT_FALSE(programFilePath("/work/dir/", "   "));
-  EXPECT_FALSE(programFilePath("/work/dir/", "sub/"));
-}
