@@ -16,22 +16,7 @@
 #include "sim/controller_engine.h"
 #include "sim/link_pump.h"
 
-namespace quintava::testing {
-
-// A fresh directory under /tmp, removed with what is in it.
-class TempDir {
- public:
-  TempDir() {
-    char name[] = "/tmp/quintava-test-XXXXXX";
-    if (::mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp");
-    path_ = name;
-  }
-  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+namespace quintava::test {
 
 class PtyPeer {
  public:
@@ -91,4 +76,4 @@ class PtyPeer {
   std::vector<std::uint8_t> received_;
 };
 
-}  // namespace quintava::testing
+}  // namespace quintava::test

@@ -14,19 +14,20 @@
 #include "device/serial_line.h"
 #include "device/transactions.h"
 #include "pty_peer.h"
+#include "support/scratch.h"
 
 namespace quintava {
 namespace {
 
-using testing::PtyPeer;
-using testing::TempDir;
+using test::PtyPeer;
+using test::TempDir;
 using Clock = std::chrono::steady_clock;
 
 class SerialLineTest : public ::testing::Test {
  protected:
   void SetUp() override { ::setenv("QUINTAVA_COM1", link.c_str(), 1); }
   TempDir dir;
-  const std::string link = dir.file("com1");
+  const std::string link = (dir / "com1").string();
 };
 
 // A pty pair with nothing serving it: the host talks into silence, the test plays the peer.
@@ -167,9 +168,9 @@ TEST_F(SerialLineTest, OpenFailuresNameDeviceCauseAndHint) {
     OpenCause cause;
     std::string hintPart;
   };
-  const std::string plainFile = dir.file("not-a-tty");
+  const std::string plainFile = (dir / "not-a-tty").string();
   std::ofstream(plainFile) << "x";
-  for (const Case& c : {Case{dir.file("missing"), OpenCause::NoSuchDevice, "QUINTAVA_COM1="},
+  for (const Case& c : {Case{(dir / "missing").string(), OpenCause::NoSuchDevice, "QUINTAVA_COM1="},
                         Case{plainFile, OpenCause::NotATerminal, "QUINTAVA_COMn"}}) {
     ::setenv("QUINTAVA_COM2", c.path.c_str(), 1);
     SerialLine line(LineTrace(""));
@@ -195,19 +196,19 @@ TEST_F(SerialLineTest, PortIndexOutsideTheFourPortsIsIgnored) {
 
 TEST_F(SerialLineTest, PortCountIsTheHighestPresentPort) {
   QuietPty pty(link);
-  const std::string plainFile = dir.file("plain");
+  const std::string plainFile = (dir / "plain").string();
   std::ofstream(plainFile) << "x";
-  ::setenv("QUINTAVA_COM1", dir.file("missing").c_str(), 1);
+  ::setenv("QUINTAVA_COM1", (dir / "missing").string().c_str(), 1);
   ::setenv("QUINTAVA_COM2", plainFile.c_str(), 1);
   ::setenv("QUINTAVA_COM3", link.c_str(), 1);
-  ::setenv("QUINTAVA_COM4", dir.file("missing-too").c_str(), 1);
+  ::setenv("QUINTAVA_COM4", (dir / "missing-too").string().c_str(), 1);
   EXPECT_EQ(serialPortCount(), 3);
   ::setenv("QUINTAVA_COM3", plainFile.c_str(), 1);
   EXPECT_EQ(serialPortCount(), 0);
 }
 
 TEST_F(SerialLineTest, TraceRecordsBytesAndEvents) {
-  const std::string tracePath = dir.file("trace.txt");
+  const std::string tracePath = (dir / "trace.txt").string();
   {
     SerialLine line{LineTrace(tracePath)};
     PtyPeer peer(link);

@@ -11,12 +11,13 @@
 #include "device/transactions.h"
 #include "model/number_text.h"
 #include "pty_peer.h"
+#include "support/scratch.h"
 
 namespace quintava {
 namespace {
 
-using testing::PtyPeer;
-using testing::TempDir;
+using test::PtyPeer;
+using test::TempDir;
 
 enum class Exchange { Settings, Download, Read };
 
@@ -63,7 +64,7 @@ class LineTest : public ::testing::Test {
  protected:
   void SetUp() override { ::setenv("QUINTAVA_COM1", link.c_str(), 1); }
   TempDir dir;
-  const std::string link = dir.file("com1");
+  const std::string link = (dir / "com1").string();
 };
 
 // ---- Every exit of the three transactions, as the controller's replies lead to it ----

@@ -7,38 +7,10 @@
 #include <thread>
 
 #include "quintava_session.h"
+#include "simulator.h"
 
 namespace quintava::e2e {
 namespace {
-
-// quintava-sim on a new pseudo-terminal behind `link`, stopped (and its link removed) on request.
-class Simulator {
- public:
-  Simulator(const std::filesystem::path& link, const std::filesystem::path& eeprom) : link_(link) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const std::string sim = simulatorBinary();
-      ::execl(sim.c_str(), sim.c_str(), "--link", link.c_str(), "--eeprom", eeprom.c_str(), "--quiet",
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!std::filesystem::exists(link_) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(10ms);
-  }
-  ~Simulator() { stop(); }
-  bool up() const { return std::filesystem::exists(link_); }
-  void stop() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  std::filesystem::path link_;
-  pid_t pid_ = -1;
-};
 
 std::string eepromBytes(std::uint8_t settings, std::uint8_t length, std::uint8_t firstMask,
                         std::uint8_t firstDelay) {

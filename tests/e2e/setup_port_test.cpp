@@ -10,48 +10,12 @@
 #include <thread>
 
 #include "quintava_session.h"
+#include "simulator.h"
 
 namespace quintava::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-// quintava-sim on a new pseudo-terminal behind `link`, keeping its EEPROM in `eeprom`.
-class Simulator {
- public:
-  Simulator(const fs::path& link, const fs::path& eeprom) : link_(link), eeprom_(eeprom) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const int null = ::open("/dev/null", O_WRONLY);
-      if (null >= 0) ::dup2(null, STDOUT_FILENO);  // it prints the line's path
-      const std::string sim = simulatorBinary();
-      ::execl(sim.c_str(), sim.c_str(), "--link", link.c_str(), "--eeprom", eeprom.c_str(), "--quiet",
-              "--no-pace", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!fs::exists(link_) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
-  }
-  ~Simulator() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  Simulator(const Simulator&) = delete;
-  Simulator& operator=(const Simulator&) = delete;
-
-  bool up() const { return fs::exists(link_); }
-  // The settings byte the controller stored, or nothing while it has stored nothing.
-  std::optional<int> storedSettings() const {
-    const std::string bytes = readFile(eeprom_);
-    if (bytes.empty()) return std::nullopt;
-    return static_cast<unsigned char>(bytes[0]);
-  }
-
- private:
-  fs::path link_, eeprom_;
-  pid_t pid_ = -1;
-};
 
 std::string bytes(std::initializer_list<int> values) {
   std::string s;
@@ -64,7 +28,7 @@ class SetupAndPort : public ::testing::Test {
   // A simulator behind COMn (1..4), mapped for every session started afterwards.
   Simulator& addSimulator(int n) {
     const fs::path link = dir / ("com" + std::to_string(n));
-    sims_.push_back(std::make_unique<Simulator>(link, dir / ("eeprom" + std::to_string(n))));
+    sims_.push_back(std::make_unique<Simulator>(link, dir / ("eeprom" + std::to_string(n)), Simulator::Pace::AtOnce));
     EXPECT_TRUE(sims_.back()->up());
     env_["QUINTAVA_COM" + std::to_string(n)] = link.string();
     return *sims_.back();

@@ -24,6 +24,8 @@
 #include "model/step_program.h"
 
 using namespace quintava;
+using quintava::test::readFile;
+using quintava::test::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
@@ -48,14 +50,6 @@ std::string standardFile(const std::string& length = "1") {
   return fileOf("\r\n", [](int) { return std::string("0  1"); }, length);
 }
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 
 // An edited program that differs from the start-up one in every kind of field.
@@ -70,7 +64,7 @@ StepProgram editedProgram() {
   return p;
 }
 
-class TempDir : public ScratchDir {
+class FilesOnDisk : public ScratchDir {
  protected:
   // Names in the directory, so a left-over temporary file shows.
   std::vector<std::string> entries() const {
@@ -273,7 +267,7 @@ TEST(ProgramFileRead, ApplyingSetsValuesAndTheLoadedState) {
   EXPECT_FALSE(p.programModified);
 }
 
-using ProgramFileDisk = TempDir;
+using ProgramFileDisk = FilesOnDisk;
 
 TEST_F(ProgramFileDisk, SaveWritesTheBytesAndSetsTheSavedFlags) {
   StepProgram p = editedProgram();

@@ -2,7 +2,6 @@
 #include "files/unsaved_rescue.h"
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "files/program_file.h"
@@ -29,14 +28,14 @@ TEST_F(UnsavedRescue, WritesAProgramFileUnderTheFirstFreeNameAndNeverOverAnother
   const auto first = rescueProgram(program, dir_.string());
   ASSERT_TRUE(first);
   EXPECT_EQ(*first, (dir_ / "quintava-unsaved.dat").string());
-  EXPECT_EQ(bytesOf(*first), *programFileBytes(program));
+  EXPECT_EQ(test::readFile(*first), *programFileBytes(program));
 
-  putBytes(dir_ / "quintava-unsaved-2.dat", "taken");
+  test::writeFile(dir_ / "quintava-unsaved-2.dat", "taken");
   const auto third = rescueProgram(program, dir_.string());
   ASSERT_TRUE(third);
   EXPECT_EQ(*third, (dir_ / "quintava-unsaved-3.dat").string());
-  EXPECT_EQ(bytesOf(dir_ / "quintava-unsaved-2.dat"), "taken");
-  EXPECT_EQ(bytesOf(*first), *programFileBytes(program)) << "the first rescue file was written over";
+  EXPECT_EQ(test::readFile(dir_ / "quintava-unsaved-2.dat"), "taken");
+  EXPECT_EQ(test::readFile(*first), *programFileBytes(program)) << "the first rescue file was written over";
   // Nothing is left behind but the rescue files themselves.
   int entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_)) ++entries;
@@ -46,16 +45,9 @@ TEST_F(UnsavedRescue, WritesAProgramFileUnderTheFirstFreeNameAndNeverOverAnother
 TEST_F(UnsavedRescue, ADirectoryThatCannotBeWrittenGivesNothing) {
   ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
   // Root writes anywhere, so the rescue runs as an ordinary user in a child.
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(98);
-    ::_exit(rescueProgram(edited(), dir_.string()) ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "a rescue file was reported in a directory nobody may write";
+  const std::string dir = dir_.string();
+  const int status = test::runAsOrdinaryUser([&] { return rescueProgram(edited(), dir) ? 1 : 0; });
+  EXPECT_EQ(status, 0) << "a rescue file was reported in a directory nobody may write";
   EXPECT_TRUE(std::filesystem::is_empty(dir_));
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch.h"
 #include "help/help_file.h"
 #include "help/help_file_io.h"
 #include "help_fixtures.h"
@@ -239,24 +240,11 @@ TEST(HelpReader, RefusesAFileOverTheSizeLimit) {
 
 // ---- Finding and opening the file ----
 
-class HelpFileOnDisk : public testing::Test {
+class HelpFileOnDisk : public quintava::test::ScratchDir {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("quintava-help-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    saved_ = std::filesystem::current_path();
-  }
-  void TearDown() override {
-    std::filesystem::current_path(saved_);
-    std::filesystem::remove_all(dir_);
-  }
-  void write(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  std::filesystem::path dir_;
+  void SetUp() override { saved_ = std::filesystem::current_path(); }
+  void TearDown() override { std::filesystem::current_path(saved_); }
+  void write(const std::filesystem::path& path, const std::string& bytes) { quintava::test::writeFile(path, bytes); }
   std::filesystem::path saved_;
 };
 

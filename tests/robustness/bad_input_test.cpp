@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "support/scratch.h"
 #include "files/port_config_file.h"
 #include "files/program_file_io.h"
 #include "files/settings_file.h"
@@ -35,14 +36,8 @@ std::string randomBytes(std::size_t size, unsigned seed) {
   return s;
 }
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::readFile;
+using test::writeFile;
 
 // Runs fn in a child process and gives its exit code, or -1 when it has not ended within the
 // timeout (a reader stuck on a FIFO or a device); the child is then killed.
@@ -62,17 +57,12 @@ int exitCodeWithin(const std::function<int()>& fn, std::chrono::seconds timeout)
   return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
 }
 
-class BadInput : public ::testing::Test {
+class BadInput : public test::ScratchDir {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quintava-robust-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
     fs::create_directory(dir_ / "directory");
   }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
 };
 
 StepProgram edited() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "compiler_path.h"
+#include "support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -22,16 +23,8 @@ std::string slurp(const fs::path& path) {
   return bytes.str();
 }
 
-class HelpCompilerTool : public testing::Test {
+class HelpCompilerTool : public quintava::test::ScratchDir {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("quintava-helpc-" + std::to_string(::getpid()) + "-" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the compiler; stderr lands in errors_.
   int run(const std::string& arguments) {
@@ -47,7 +40,6 @@ class HelpCompilerTool : public testing::Test {
     return std::string("'") + quintava::test::kHelpFixtureDir + "/" + name + "'";
   }
 
-  fs::path dir_;
   std::string errors_;
 };
 

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 
+#include "support/scratch.h"
 #include "terminal.h"
 
 namespace quintava::e2e {
@@ -17,14 +18,8 @@ namespace quintava::e2e {
 inline std::string quintavaBinary() { return QUINTAVA_BINARY; }
 inline std::string simulatorBinary() { return QUINTAVA_SIM_BINARY; }
 
-inline std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void writeFile(const std::filesystem::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
+using test::readFile;
+using test::writeFile;
 
 class QuintavaSession {
  public:

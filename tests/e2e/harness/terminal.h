@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch.h"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -39,19 +41,7 @@ struct Cell {
   bool bold = false, reverse = false;
 };
 
-// A scratch directory, removed with everything in it when the test ends.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
+using test::TempDir;
 
 struct Launch {
   std::string program;                       // path of the binary
