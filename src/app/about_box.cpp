@@ -45,9 +45,7 @@ void TControllerApp::showAboutBox() {
   placeText(title, kTitlePlace);
   for (const auto& line : kAboutLines)
     placeText(new finalcut::FLabel(finalcut::FString{std::string(line.text)}, &box), line.place);
-  auto* ok = new finalcut::FButton("O&K", &box);
-  placeButton(ok, Bounds{11, 15, 27, 17});
-  box.addCommandButton(ok, cmOK, true);
+  box.addButton("O&K", Bounds{11, 15, 27, 17}, cmOK, true);
   box.execute();  // Enter, Esc or O~K~; which one closed it does not matter
 }
 

@@ -12,12 +12,8 @@ std::unique_ptr<Dialog> makeCheckSaveDialog(FWidget* parent) {
   auto* text = new FLabel("Edited file not saved!\nSave?", dialog.get());
   placeText(text, Bounds{4, 2, 36, 4});
   text->setAlignment(Align::Center);
-  auto* yes = new FButton("&Yes", dialog.get());
-  placeButton(yes, Bounds{2, 6, 17, 8});
-  dialog->addCommandButton(yes, cmYes);
-  auto* no = new FButton("&No", dialog.get());
-  placeButton(no, Bounds{23, 6, 37, 8});
-  dialog->addCommandButton(no, cmNo);
+  dialog->addButton("&Yes", Bounds{2, 6, 17, 8}, cmYes);
+  dialog->addButton("&No", Bounds{23, 6, 37, 8}, cmNo);
   return dialog;
 }
 

@@ -16,9 +16,7 @@ BoundDialog makeGotoDialog(FWidget* parent, GotoDialogData& data) {
   auto* label = new FLabel("Goto step:", d);  // after its control, see makeProgramDialog
   placeText(label, Bounds{5, 2, 15, 3});
   label->setAccelWidget(step);
-  auto* ok = new FButton("O&K", d);
-  placeButton(ok, Bounds{8, 6, 22, 8});
-  d->addCommandButton(ok, cmOK, true);
+  d->addButton("O&K", Bounds{8, 6, 22, 8}, cmOK, true);
 
   BoundDialog bound{std::move(dialog), {}, {}};
   bound.load = [step, &data] { step->setText(FString{data.stepText}); };

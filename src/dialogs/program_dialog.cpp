@@ -44,15 +44,9 @@ BoundDialog makeProgramDialog(FWidget* parent, int step, StepDialogData& data) {
   placeText(secLabel, Bounds{23, 6, 28, 7});
   secLabel->setAccelWidget(delay);
 
-  auto* next = new FButton("O&K-Next", d);
-  placeButton(next, Bounds{32, 4, 46, 6});
-  d->addCommandButton(next, cmOK, true);
-  auto* go = new FButton("&Goto", d);
-  placeButton(go, Bounds{32, 8, 46, 10});
-  d->addCommandButton(go, cmYes);
-  auto* end = new FButton("&End", d);
-  placeButton(end, Bounds{32, 12, 46, 14});
-  d->addCommandButton(end, cmNo);
+  d->addButton("O&K-Next", Bounds{32, 4, 46, 6}, cmOK, true);
+  d->addButton("&Goto", Bounds{32, 8, 46, 10}, cmYes);
+  d->addButton("&End", Bounds{32, 12, 46, 14}, cmNo);
 
   BoundDialog bound{std::move(dialog), {}, {}};
   bound.load = [boxes, delay, &data] {

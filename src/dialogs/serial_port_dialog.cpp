@@ -17,9 +17,7 @@ BoundDialog makeSerialPortDialog(FWidget* parent, int count, PortDialogData& dat
   auto* label = new FLabel("Ports:", dialog.get());
   placeText(label, Bounds{4, 2, 13, 3});
   label->setAccelWidget(group);
-  auto* ok = new FButton("O&K", dialog.get());
-  placeButton(ok, Bounds{4, count + 4, 18, count + 6});
-  dialog->addCommandButton(ok, cmOK, true);
+  dialog->addButton("O&K", Bounds{4, count + 4, 18, count + 6}, cmOK, true);
 
   std::int16_t* field = &data.portIndex;
   BoundDialog bound{std::move(dialog), {}, {}};

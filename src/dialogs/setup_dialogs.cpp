@@ -40,12 +40,8 @@ Binding addPair(Dialog* dialog, const Pair& pair, std::int16_t& field) {
 }
 
 void addButtons(Dialog* dialog, int top) {
-  auto* ok = new FButton("O&K", dialog);
-  placeButton(ok, Bounds{4, top, 18, top + 2});
-  dialog->addCommandButton(ok, cmOK, true);
-  auto* cancel = new FButton("&Cancel", dialog);
-  placeButton(cancel, Bounds{28, top, 42, top + 2});
-  dialog->addCommandButton(cancel, cmCancel);
+  dialog->addButton("O&K", Bounds{4, top, 18, top + 2}, cmOK, true);
+  dialog->addButton("&Cancel", Bounds{28, top, 42, top + 2}, cmCancel);
 }
 
 BoundDialog bind(std::unique_ptr<Dialog> dialog, std::vector<Binding> bindings) {

@@ -2,6 +2,7 @@
 
 #include "ui/close_codes.h"
 #include "ui/key_router.h"
+#include "ui/layout.h"
 
 namespace quintava {
 
@@ -43,6 +44,13 @@ void Dialog::adjustSize() {
 void Dialog::addCommandButton(finalcut::FButton* button, int command, bool isDefault) {
   button->addCallback("clicked", [this, command] { closeWith(command); });
   if (isDefault) defaultButton_ = button;
+}
+
+finalcut::FButton* Dialog::addButton(const char* text, const Bounds& place, int command, bool isDefault) {
+  auto* button = new finalcut::FButton(text, this);  // owned by the dialog
+  placeButton(button, place);
+  addCommandButton(button, command, isDefault);
+  return button;
 }
 
 void Dialog::closeWith(int command) {

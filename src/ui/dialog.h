@@ -4,6 +4,8 @@
 // that close it with a command code.
 #include <final/final.h>
 
+#include "ui/layout.h"
+
 namespace quintava {
 
 class Dialog : public finalcut::FDialog {
@@ -13,6 +15,8 @@ class Dialog : public finalcut::FDialog {
 
   // A button that closes the dialog with `command`; the default one also answers Enter anywhere.
   void addCommandButton(finalcut::FButton* button, int command, bool isDefault = false);
+  // The same, made and placed here (`place` as in ui/layout.h); owned by the dialog.
+  finalcut::FButton* addButton(const char* text, const Bounds& place, int command, bool isDefault = false);
 
   // Runs the dialog modally and returns the command that closed it (cmCancel for Esc).
   int execute();

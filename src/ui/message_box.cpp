@@ -36,10 +36,8 @@ void showMessage(finalcut::FWidget* parent, MessageKind kind, const std::vector<
     placeText(label, Bounds{3, 2 + static_cast<int>(i), 3 + textWidth, 3 + static_cast<int>(i)});
     if (centred) label->setAlignment(finalcut::Align::Center);
   }
-  auto* ok = new finalcut::FButton("O&K", &box);
   const int left = (width - 10) / 2;
-  placeButton(ok, Bounds{left, height - 3, left + 10, height - 1});
-  box.addCommandButton(ok, cmOK, true);
+  box.addButton("O&K", Bounds{left, height - 3, left + 10, height - 1}, cmOK, true);
   box.execute();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <gtest/gtest.h>
 // The simulated controller's engine served in-process on the master side of a real
 // pseudo-terminal pair, reached by the host through a symlink to the slave.
 #include <pty.h>
@@ -15,8 +16,17 @@
 
 #include "sim/controller_engine.h"
 #include "sim/link_pump.h"
+#include "support/scratch.h"
 
 namespace quintava::test {
+
+// COM1 is a link in a fresh directory, for a peer to put a pseudo-terminal behind.
+class LineFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { ::setenv("QUINTAVA_COM1", link.c_str(), 1); }
+  TempDir dir;
+  const std::string link = (dir / "com1").string();
+};
 
 class PtyPeer {
  public:

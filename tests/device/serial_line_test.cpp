@@ -23,12 +23,7 @@ using test::PtyPeer;
 using test::TempDir;
 using Clock = std::chrono::steady_clock;
 
-class SerialLineTest : public ::testing::Test {
- protected:
-  void SetUp() override { ::setenv("QUINTAVA_COM1", link.c_str(), 1); }
-  TempDir dir;
-  const std::string link = (dir / "com1").string();
-};
+using SerialLineTest = test::LineFixture;
 
 // A pty pair with nothing serving it: the host talks into silence, the test plays the peer.
 struct QuietPty {

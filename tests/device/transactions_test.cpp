@@ -60,12 +60,7 @@ bool holdsSimProgram(const StepProgram& p) {
   return true;
 }
 
-class LineTest : public ::testing::Test {
- protected:
-  void SetUp() override { ::setenv("QUINTAVA_COM1", link.c_str(), 1); }
-  TempDir dir;
-  const std::string link = (dir / "com1").string();
-};
+using LineTest = test::LineFixture;
 
 // ---- Every exit of the three transactions, as the controller's replies lead to it ----
 

@@ -64,6 +64,16 @@ inline std::string delayShown(Terminal& t, const std::string& expected) {
   return delayField(t);
 }
 
+// Leaves the Program dialog with Esc, then quits with unsaved edits: "Check Save" asks, "No" ends.
+inline void escapeAndQuitWithoutSaving(Terminal& t) {
+  t.press(Key::Escape);
+  ASSERT_TRUE(t.waitForNoText("Program"));
+  t.pressF(10);
+  ASSERT_TRUE(t.waitForText("Check Save")) << t.screen();
+  t.pressAlt('n');
+  EXPECT_EQ(t.waitForExit(5s), 0);
+}
+
 // The start-up directory of a session: a port configuration so that no port dialog comes first.
 inline void preparePort(const std::filesystem::path& dir) {
   writeFile(dir / "quintava.cfg", "Serialport: COM1");

@@ -102,14 +102,8 @@ TEST_F(Editor, EditsStepsWithKeysAndClicks) {
   q->pressF(4);
   ASSERT_TRUE(q->waitForText("Step 1")) << q->screen();
   EXPECT_EQ(delayShown(*q, " 5"), " 5");
-  q->press(Key::Escape);
-  ASSERT_TRUE(q->waitForNoText("Program"));
-
   // Edits were made: quitting asks first. "No" ends the program.
-  q->pressF(10);
-  ASSERT_TRUE(q->waitForText("Check Save")) << q->screen();
-  q->pressAlt('n');
-  EXPECT_EQ(q->waitForExit(5s), 0);
+  escapeAndQuitWithoutSaving(*q);
 }
 
 TEST_F(Editor, EscapeStoresNothingAndQuitAsksNothing) {

@@ -111,12 +111,7 @@ TEST_F(Files, RefusedLoadsChangeNothingAndNeverOpenTheSaveDialog) {
   // The edit is still there and still unsaved.
   q->pressF(4);
   ASSERT_TRUE(q->waitForText("Step 2"));
-  q->press(Key::Escape);
-  ASSERT_TRUE(q->waitForNoText("Program"));
-  q->pressF(10);
-  ASSERT_TRUE(q->waitForText("Check Save")) << q->screen();
-  q->pressAlt('n');
-  EXPECT_EQ(q->waitForExit(5s), 0);
+  escapeAndQuitWithoutSaving(*q);
 }
 
 TEST_F(Files, QuitYesWhoseSaveDidNotHappenGoesBackToTheProgram) {

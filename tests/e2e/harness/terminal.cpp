@@ -79,6 +79,9 @@ Terminal::Terminal(const Launch& launch) : columns_(launch.columns), rows_(launc
       "PATH=/usr/local/bin:/usr/bin:/bin", "LANG=C.UTF-8", "TERM=" + launch.term,
       "HOME=" + launch.workDir.string(), "COLUMNS=" + std::to_string(columns_),
       "LINES=" + std::to_string(rows_)};
+  // A sanitizer build's settings reach the program under test.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    if (const char* value = std::getenv(name)) envStrings.push_back(std::string(name) + "=" + value);
   for (const auto& [k, v] : launch.env) envStrings.push_back(k + "=" + v);
   std::vector<std::string> argStrings = {launch.program};
   argStrings.insert(argStrings.end(), launch.args.begin(), launch.args.end());
