@@ -297,10 +297,8 @@ int main(int argc, char** argv) {
     std::printf("NOTE\tEnter to the wire samples, %s (ms):%s\n", who, samplesText(f->wireBytes).c_str());
   }
   for (const Figures* f : {&q, &m}) {
-    std::string samples;
-    for (double v : f->latencies) samples += " " + std::to_string(static_cast<int>(v + 0.5));
-    std::string first;
-    for (double v : f->firstKeyLatencies) first += " " + std::to_string(static_cast<int>(v + 0.5));
+    const std::string samples = samplesText(f->latencies);
+    const std::string first = samplesText(f->firstKeyLatencies);
     std::printf("NOTE\tF4 latency samples, %s (ms, in order):%s; as the first key of a session:%s\n",
                 f == &q ? "quintava" : "minimal", samples.c_str(), first.c_str());
   }
@@ -312,20 +310,17 @@ int main(int argc, char** argv) {
     // The minimal program on the program's own application class: what that class adds.
     const Subject withEdit{"minimal, dialog with a focused line edit", MINIMAL_BINARY, dir, {"BENCH_DIALOG_LINE_EDIT=1"}};
     const Figures e = measure(withEdit, repeats, std::chrono::seconds(idleSeconds));
-    std::string editSamples;
-    for (double v : e.latencies) editSamples += " " + std::to_string(static_cast<int>(v + 0.5));
+    const std::string editSamples = samplesText(e.latencies);
     std::printf("NOTE\tminimal, dialog with a focused line edit: F4 mean %.1f ms:%s\n", e.latencyMs,
                 editSamples.c_str());
     const Subject redrawn{"minimal, status line redrawn before the dialog", MINIMAL_BINARY, dir, {"BENCH_REDRAW_STATUS=1"}};
     const Figures r = measure(redrawn, repeats, std::chrono::seconds(idleSeconds));
-    std::string redrawSamples;
-    for (double v : r.latencies) redrawSamples += " " + std::to_string(static_cast<int>(v + 0.5));
+    const std::string redrawSamples = samplesText(r.latencies);
     std::printf("NOTE\tminimal, status line redrawn before the dialog opens: F4 mean %.1f ms:%s\n", r.latencyMs,
                 redrawSamples.c_str());
     const Subject shell{"minimal on quintava::Application", MINIMAL_SHELL_BINARY, dir, {}};
     const Figures k = measure(shell, repeats, std::chrono::seconds(idleSeconds));
-    std::string samples;
-    for (double v : k.latencies) samples += " " + std::to_string(static_cast<int>(v + 0.5));
+    const std::string samples = samplesText(k.latencies);
     std::printf("NOTE\tminimal on quintava::Application: start-up %.1f ms, %.0f KiB, F4 mean %.1f ms:%s\n",
                 k.startupMs, k.rssKiB, k.latencyMs, samples.c_str());
     // The framework's input loop settings tried on the minimal program: wake-ups and key latency.

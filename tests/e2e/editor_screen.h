@@ -64,6 +64,14 @@ inline std::string delayShown(Terminal& t, const std::string& expected) {
   return delayField(t);
 }
 
+// Alt-D into the delay line of the Program dialog, then the text typed, as the line then shows it.
+inline std::string typeDelay(Terminal& t, const std::string& text) {
+  t.pressAlt('d');
+  if (!t.waitFor([&] { return delayHasFocus(t); })) return "<delay line not focused>";
+  t.type(text);
+  return delayShown(t, text);
+}
+
 // Leaves the Program dialog with Esc, then quits with unsaved edits: "Check Save" asks, "No" ends.
 inline void escapeAndQuitWithoutSaving(Terminal& t) {
   t.press(Key::Escape);

@@ -59,10 +59,7 @@ TEST_F(Editor, EditsStepsWithKeysAndClicks) {
   EXPECT_EQ(delayShown(*q, "12"), "12");
 
   // A delay of 0 is refused; the dialog comes back with what was typed.
-  q->pressAlt('d');
-  ASSERT_TRUE(q->waitFor([&] { return delayHasFocus(*q); })) << q->screen();
-  q->type("0");
-  EXPECT_EQ(delayShown(*q, "0"), "0");
+  EXPECT_EQ(typeDelay(*q, "0"), "0") << q->screen();
   q->press(Key::Enter);
   ASSERT_TRUE(q->waitForText("Delay value 1-99 !")) << q->screen();
   EXPECT_TRUE(q->contains("Error"));
@@ -93,10 +90,7 @@ TEST_F(Editor, EditsStepsWithKeysAndClicks) {
   EXPECT_EQ(delayShown(*q, "12"), "12");  // the refused 0 was never stored
 
   // ~E~nd stores the step and closes the editor; the next F4 opens on the same step.
-  q->pressAlt('d');
-  ASSERT_TRUE(q->waitFor([&] { return delayHasFocus(*q); })) << q->screen();
-  q->type("5");
-  EXPECT_EQ(delayShown(*q, "5"), "5");
+  EXPECT_EQ(typeDelay(*q, "5"), "5") << q->screen();
   q->pressAlt('e');
   ASSERT_TRUE(q->waitForNoText("Program")) << q->screen();
   q->pressF(4);

@@ -56,10 +56,7 @@ TEST_F(Files, SaveUnderATypedNameAndLoadItBackAfterARestart) {
     ASSERT_EQ(outputsShown(*q, "10000000"), "10000000");
     ASSERT_TRUE(q->clickText("out 8"));
     ASSERT_EQ(outputsShown(*q, "10000001"), "10000001");
-    q->pressAlt('d');
-    ASSERT_TRUE(q->waitFor([&] { return delayHasFocus(*q); })) << q->screen();
-    q->type("9");
-    ASSERT_EQ(delayShown(*q, "9"), "9");
+    ASSERT_EQ(typeDelay(*q, "9"), "9") << q->screen();
     q->press(Key::Enter);
     ASSERT_TRUE(q->waitForText("Step 2"));
     q->pressAlt('e');
