@@ -1,10 +1,13 @@
 #include "files/durable_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <memory>
 #include <random>
 #include <string_view>
 
@@ -59,9 +62,59 @@ void syncDirectory(const std::string& dir) {
   if (d.valid()) ::fsync(d.get());
 }
 
+std::string baseOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A symbolic link is written through: the file it names is replaced, in that file's folder, and
+// the link stays a link. Up to 40 links, as the kernel follows.
+std::string throughLinks(std::string path) {
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0) return path;
+    target.resize(static_cast<std::size_t>(n));
+    path = target.front() == '/' ? target : directoryOf(path) + "/" + target;
+  }
+  return path;
+}
+
+// What an interrupted write of this file leaves behind: ".NAME.xxxxxxxx.tmp" in its folder.
+bool isLeftoverOf(const std::string& name, const std::string& base) {
+  const std::string prefix = "." + base + ".";
+  constexpr std::size_t kSuffix = 8 + 4;  // the random part and ".tmp"
+  if (name.size() != prefix.size() + kSuffix || name.rfind(prefix, 0) != 0) return false;
+  if (name.compare(name.size() - 4, 4, ".tmp") != 0) return false;
+  for (std::size_t i = prefix.size(); i < prefix.size() + 8; ++i)
+    if (!std::islower(static_cast<unsigned char>(name[i])) && !std::isdigit(static_cast<unsigned char>(name[i])))
+      return false;
+  return true;
+}
+
+void removeLeftovers(const std::string& path) {
+  const std::string dir = directoryOf(path);
+  const std::string base = baseOf(path);
+  std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
+  if (!d) return;
+  while (const dirent* entry = ::readdir(d.get()))
+    if (isLeftoverOf(entry->d_name, base)) ::unlinkat(::dirfd(d.get()), entry->d_name, 0);
+}
+
 enum class Placing { Replace, KeepExisting };
 
-WriteOutcome writeBeside(const std::string& path, const std::string& bytes, Placing placing) {
+WriteOutcome writeBeside(const std::string& requested, const std::string& bytes, Placing placing) {
+  const std::string path = throughLinks(requested);
+  struct stat old {};
+  const bool exists = ::stat(path.c_str(), &old) == 0;
+  // Only a regular file is replaced: a device, a pipe or a folder of that name stays what it is.
+  if (exists && !S_ISREG(old.st_mode)) {
+    errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+    return WriteOutcome::Failed;
+  }
+  removeLeftovers(path);
   std::mt19937_64 random{std::random_device{}()};
   std::string temp;
   int fd = -1;
@@ -74,9 +127,11 @@ WriteOutcome writeBeside(const std::string& path, const std::string& bytes, Plac
   FileDescriptor file{fd};
 
   bool ok = true;
-  struct stat old {};
-  if (placing == Placing::Replace && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+  if (placing == Placing::Replace && exists) {
+    // The owner and group stay where the process may keep them (root saving a user's file).
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) (void)::fchown(file.get(), old.st_uid, old.st_gid);
     ok = ::fchmod(file.get(), old.st_mode & 07777) == 0;
+  }
   ok = ok && writeAll(file.get(), bytes);
   ok = ok && ::fsync(file.get()) == 0;
   ok = file.close() && ok;

@@ -1,6 +1,9 @@
 #include "files/port_config_file.h"
 
+#include <cerrno>
 #include <fstream>
+
+#include "files/durable_file.h"
 
 namespace quintava {
 
@@ -38,12 +41,9 @@ PortConfigReading readPortConfigFile(const std::string& path, int serialPortCoun
 }
 
 PortConfigSave writePortConfigFile(const std::string& path, int portIndex) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) return PortConfigSave::NotOpened;
-  const std::string text = encodePortConfig(portIndex);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  return out ? PortConfigSave::Saved : PortConfigSave::WriteFailed;
+  // Replaced whole, as a program file is: a crash leaves the old port or the new.
+  if (replaceFileContents(path, encodePortConfig(portIndex))) return PortConfigSave::Saved;
+  return couldNotCreate(errno) ? PortConfigSave::NotOpened : PortConfigSave::WriteFailed;
 }
 
 }  // namespace quintava

@@ -1,7 +1,10 @@
 #include "files/settings_file.h"
 
 #include <fstream>
+#include <cerrno>
 #include <iterator>
+
+#include "files/durable_file.h"
 
 namespace quintava {
 
@@ -32,12 +35,10 @@ std::optional<DeviceSettings> readSettingsFile(const std::string& path) {
 }
 
 SettingsSave writeSettingsFile(const std::string& path, const DeviceSettings& settings) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) return SettingsSave::NotOpened;
   const auto bytes = encodeSettings(settings);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();  // the bytes reach the file only here, so the close is what tells
-  return out ? SettingsSave::Saved : SettingsSave::WriteFailed;
+  // Replaced whole, as a program file is: a crash leaves the old settings or the new.
+  if (replaceFileContents(path, std::string(bytes.begin(), bytes.end()))) return SettingsSave::Saved;
+  return couldNotCreate(errno) ? SettingsSave::NotOpened : SettingsSave::WriteFailed;
 }
 
 }  // namespace quintava
