@@ -252,6 +252,17 @@ PortReceive PosixPort::receive(std::chrono::milliseconds budget) {
   }
 }
 
+std::string PosixPort::reapplySettings() {
+  const termios wanted = rawSettings(original_);
+  termios now{};
+  if (::tcgetattr(fd_.get(), &now) != 0) return errnoText(errno);
+  if (settingsMismatch(now).empty()) return {};
+  if (::tcsetattr(fd_.get(), TCSANOW, &wanted) != 0) return errnoText(errno);
+  termios got{};
+  if (::tcgetattr(fd_.get(), &got) != 0) return errnoText(errno);
+  return settingsMismatch(got);
+}
+
 bool PosixPort::hungUp() const {
   pollfd p{fd_.get(), POLLIN, 0};
   return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;

@@ -46,6 +46,9 @@ class PosixPort {
   PortDrain drain(std::size_t maxBytes, std::chrono::milliseconds budget);
   // The other end is gone (hang-up or error reported without waiting).
   bool hungUp() const;
+  // Puts 2400 8N1 raw back, which another program that opened the device may have changed, and
+  // checks it: empty when the line is as it must be, otherwise what it would not keep.
+  std::string reapplySettings();
   // For a caller that waits on the device in its own poll loop (the simulator on a real port).
   int nativeHandle() const { return fd_.get(); }
 

@@ -38,6 +38,15 @@ void SerialLine::lineRelease() {
 bool SerialLine::lineReady() {
   // A line left open on a device that has since gone away is reopened, not used.
   if (port_ && port_->hungUp()) disconnected();
+  // Another program that opened the device meanwhile may have changed its settings (flow control,
+  // canonical input): they are put back before every transaction.
+  if (port_) {
+    const std::string lost = port_->reapplySettings();
+    if (!lost.empty()) {
+      trace_.event("settings changed by another program (" + lost + "), opening again");
+      lineRelease();
+    }
+  }
   return port_.has_value() || !lineInit().has_value();
 }
 

@@ -1,5 +1,7 @@
 // The three transactions against the simulated controller over a real pseudo-terminal pair.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <termios.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include "device/serial_line.h"
 #include "device/transactions.h"
 #include "model/number_text.h"
+#include "device/unique_fd.h"
 #include "pty_peer.h"
 #include "support/scratch.h"
 
@@ -324,6 +327,39 @@ TEST_F(LineTest, ReadBringsDelaysIntoRangeButSumsThemAsReceived) {
   EXPECT_EQ(program.stepDelays[2], 99);
   EXPECT_EQ(program.stepDelays[3], 1);
   EXPECT_EQ(program.programLength, 7);
+}
+
+// Another program (a terminal program run as root) opens the port while quintava holds it and leaves
+// flow control and canonical input behind: the next transaction puts the line right again, so
+// steps holding XON and XOFF still come through.
+TEST_F(LineTest, SettingsChangedByAnotherProgramArePutBackBeforeTheNextTransfer) {
+  sim::Eeprom e = sim::blankEeprom();
+  e.steps[0] = 0x11;  // XON
+  e.steps[2] = 0x13;  // XOFF
+  e.steps[4] = 0x0D;  // a carriage return, which canonical input would turn into a line end
+  PtyPeer peer(link, e);
+  SerialLine line(LineTrace(""));
+  ASSERT_FALSE(line.lineInit().has_value());
+  CountingObserver observer;
+  StepProgram first = hostProgram();
+  ASSERT_EQ(readProgram(line, first, observer), Outcome::ReadComplete);
+
+  {
+    const UniqueFd other(::open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK));
+    ASSERT_TRUE(other);
+    termios t{};
+    ASSERT_EQ(::tcgetattr(other.get(), &t), 0);
+    t.c_iflag |= IXON | IXOFF | ICRNL;
+    t.c_lflag |= ICANON | ECHO;
+    t.c_cc[VMIN] = 100;
+    ASSERT_EQ(::tcsetattr(other.get(), TCSANOW, &t), 0);
+  }
+
+  StepProgram second = hostProgram();
+  ASSERT_EQ(readProgram(line, second, observer), Outcome::ReadComplete);
+  EXPECT_EQ(second.stepOutputs[0], 0x11);
+  EXPECT_EQ(second.stepOutputs[1], 0x13);
+  EXPECT_EQ(second.stepOutputs[2], 0x0D);
 }
 
 }  // namespace
