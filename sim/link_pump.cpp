@@ -51,12 +51,20 @@ void LinkPump::write(const std::vector<std::uint8_t>& bytes) {
       }
       return;  // the peer is gone; the next read says so
     }
-    if (options_.pace) std::this_thread::sleep_for(options_.byteTime);
+    if (!options_.pace) continue;
+    if (options_.stopFd < 0) {
+      std::this_thread::sleep_for(options_.byteTime);
+      continue;
+    }
+    pollfd stop{options_.stopFd, POLLIN, 0};
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(options_.byteTime).count();
+    if (::poll(&stop, 1, static_cast<int>(ms)) > 0) return;
   }
 }
 
 void serveUntil(int fd, int stopFd, ControllerEngine& engine, PumpOptions options,
                 std::function<void(std::uint8_t)> tap) {
+  options.stopFd = stopFd;
   LinkPump pump(fd, engine, options, std::move(tap));
   for (;;) {
     pollfd fds[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};

@@ -1,13 +1,17 @@
 #pragma once
 // The byte line that the controller transactions talk over: the POSIX serial line in the program,
 // an in-memory line in the fuzzer.
+#include <chrono>
 #include <cstdint>
+#include <string_view>
 
 namespace quintava {
 
 // What lineReceive gives when no byte came in time; outside 0..255, so it never equals a reply
 // byte or an 8-bit sum.
 constexpr int kNoReply = 0x101;
+// How long a receive waits for one byte.
+constexpr std::chrono::milliseconds kReceiveBudget{2000};
 
 class ByteLine {
  public:
@@ -22,6 +26,12 @@ class ByteLine {
   virtual int lineReceive() = 0;
   // Throws away what is already waiting, within a bound.
   virtual void lineDrain() = 0;
+
+  // A transaction begins: its name for the trace, and the longest it may take as a whole. Past
+  // that, every receive gives kNoReply at once, so a peer that dribbles cannot hold the caller.
+  virtual void beginTransaction(std::string_view /*name*/, std::chrono::milliseconds /*budget*/) {}
+  // ...and ends, with what came of it.
+  virtual void endTransaction(std::string_view /*outcome*/) {}
 };
 
 }  // namespace quintava

@@ -2,6 +2,10 @@
 
 #include "device/port_map.h"
 
+#include <algorithm>
+
+#include "model/deadline.h"
+
 namespace quintava {
 
 SerialLine::SerialLine(LineTrace trace) : trace_(std::move(trace)) {}
@@ -50,10 +54,33 @@ bool SerialLine::lineReady() {
   return port_.has_value() || !lineInit().has_value();
 }
 
+void SerialLine::beginTransaction(std::string_view name, std::chrono::milliseconds whole) {
+  transaction_ = std::string(name);
+  deadline_ = std::chrono::steady_clock::now() + whole;
+  outOfTime_ = false;
+  trace_.event(transaction_ + " begins, " + std::to_string(whole.count()) + " ms at most");
+}
+
+void SerialLine::endTransaction(std::string_view outcome) {
+  trace_.event(transaction_ + ": " + std::string(outcome));
+  transaction_.clear();
+  deadline_.reset();
+}
+
+std::chrono::milliseconds SerialLine::budget(std::chrono::milliseconds perByte) {
+  if (!deadline_) return perByte;
+  const auto left = std::chrono::milliseconds(millisecondsUntil(*deadline_));
+  if (left.count() == 0 && !outOfTime_) trace_.event(transaction_ + " has run out of time");
+  outOfTime_ = left.count() == 0;
+  return std::min(perByte, left);
+}
+
 std::uint16_t SerialLine::lineSend(std::uint16_t value) {
   if (!port_) return 1;
   const auto byte = static_cast<std::uint8_t>(value & 0xFF);
-  switch (port_->send(byte, kSendBudget)) {
+  const auto allowed = budget(kSendBudget);
+  if (allowed.count() == 0) return 1;
+  switch (port_->send(byte, allowed)) {
     case PortIo::Ok:
       trace_.sent(byte);
       return 0;
@@ -69,7 +96,9 @@ std::uint16_t SerialLine::lineSend(std::uint16_t value) {
 
 int SerialLine::lineReceive() {
   if (!port_) return kNoReply;
-  const PortReceive got = port_->receive(kReceiveBudget);
+  const auto allowed = budget(kReceiveBudget);
+  if (allowed.count() == 0) return kNoReply;
+  const PortReceive got = port_->receive(allowed);
   switch (got.status) {
     case PortIo::Ok:
       trace_.received(got.byte);

@@ -13,7 +13,6 @@
 
 namespace quintava {
 
-constexpr std::chrono::milliseconds kReceiveBudget{2000};
 constexpr std::chrono::milliseconds kSendBudget{1000};
 constexpr std::chrono::milliseconds kDrainBudget{100};
 constexpr std::size_t kDrainMaxBytes = 4096;
@@ -42,14 +41,21 @@ class SerialLine final : public ByteLine {
   std::uint16_t lineSend(std::uint16_t value) override;
   int lineReceive() override;
   void lineDrain() override;
+  void beginTransaction(std::string_view name, std::chrono::milliseconds budget) override;
+  void endTransaction(std::string_view outcome) override;
 
  private:
   void disconnected();
+  // The budget of one byte, cut to what is left of the transaction; zero once it has run out.
+  std::chrono::milliseconds budget(std::chrono::milliseconds perByte);
 
   LineTrace trace_;
   int portIndex_ = 0;
   std::optional<PosixPort> port_;
   std::optional<OpenFailure> lastFailure_;
+  std::string transaction_;
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
+  bool outOfTime_ = false;
 };
 
 }  // namespace quintava

@@ -36,13 +36,49 @@ void sendRecord(ByteLine& line, const Record& record) {
   for (std::uint8_t byte : record) line.lineSend(byte);
 }
 
+// Every byte of each exchange: what the host sends and what the controller answers.
+constexpr std::size_t kSettingsWireBytes = 2 + kRecordSize + 1;
+constexpr std::size_t kDownloadWireBytes = 2 + kRecordSize + 1 + kStepBlocks * (kRecordSize + 2);
+constexpr std::size_t kReadWireBytes = 2 + kReadStreamSize;
+
+// Names the transaction in the trace, bounds it as a whole, and records its outcome.
+template <typename Run>
+Outcome transaction(ByteLine& line, std::string_view name, std::chrono::milliseconds budget, Run&& run) {
+  line.beginTransaction(name, budget);
+  const Outcome outcome = run();
+  line.endTransaction(outcomeName(outcome));
+  return outcome;
+}
+
 }  // namespace
+
+const char* outcomeName(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Success: return "stored";
+    case Outcome::ReadComplete: return "read complete";
+    case Outcome::CommunicationError: return "communication error";
+    case Outcome::EepromError: return "EEPROM error";
+    case Outcome::DownloadChecksumError: return "block sum differs";
+    case Outcome::ReadChecksumError: return "stream sum differs";
+    case Outcome::NoMessage: return "odd reply";
+  }
+  return "?";
+}
+
+std::chrono::milliseconds transactionBudget(std::size_t wireBytes, int waitMilliseconds) {
+  constexpr std::size_t kBitsPerByte = 10;  // start, 8 data, stop
+  constexpr std::size_t kBaud = 2400;
+  const auto wire = std::chrono::milliseconds((wireBytes * kBitsPerByte * 1000 + kBaud - 1) / kBaud);
+  return wire + std::chrono::milliseconds(waitMilliseconds) + kReceiveBudget;
+}
 
 void sleepMilliseconds(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-Outcome sendSettings(ByteLine& line, const DeviceSettings& settings, const WaitFunction& wait) {
+namespace {
+
+Outcome runSettings(ByteLine& line, const DeviceSettings& settings, const WaitFunction& wait) {
   if (!opened(line, kCmdSettings)) return Outcome::CommunicationError;
   wait(kHeaderWaitMs);
   sendRecord(line, settingsRecord(settings));
@@ -58,8 +94,8 @@ Outcome sendSettings(ByteLine& line, const DeviceSettings& settings, const WaitF
   }
 }
 
-Outcome downloadProgram(ByteLine& line, const DeviceSettings& settings, const StepProgram& program,
-                        TransferObserver& observer, const WaitFunction& wait) {
+Outcome runDownload(ByteLine& line, const DeviceSettings& settings, const StepProgram& program,
+                    TransferObserver& observer, const WaitFunction& wait) {
   if (!opened(line, kCmdDownload)) return Outcome::CommunicationError;
   TransferScope scope(observer);
 
@@ -92,7 +128,7 @@ Outcome downloadProgram(ByteLine& line, const DeviceSettings& settings, const St
   return Outcome::Success;
 }
 
-Outcome readProgram(ByteLine& line, StepProgram& program, TransferObserver& observer) {
+Outcome runRead(ByteLine& line, StepProgram& program, TransferObserver& observer) {
   if (!opened(line, kCmdRead)) return Outcome::CommunicationError;
   TransferScope scope(observer);
 
@@ -112,6 +148,24 @@ Outcome readProgram(ByteLine& line, StepProgram& program, TransferObserver& obse
     program.delayText[slot] = formatDelay(program.stepDelays[slot]);
   }
   return Outcome::ReadComplete;
+}
+
+}  // namespace
+
+Outcome sendSettings(ByteLine& line, const DeviceSettings& settings, const WaitFunction& wait) {
+  return transaction(line, "settings", transactionBudget(kSettingsWireBytes, kHeaderWaitMs),
+                     [&] { return runSettings(line, settings, wait); });
+}
+
+Outcome downloadProgram(ByteLine& line, const DeviceSettings& settings, const StepProgram& program,
+                        TransferObserver& observer, const WaitFunction& wait) {
+  return transaction(line, "download", transactionBudget(kDownloadWireBytes, kHeaderWaitMs + kStepBlocks * kBlockWaitMs),
+                     [&] { return runDownload(line, settings, program, observer, wait); });
+}
+
+Outcome readProgram(ByteLine& line, StepProgram& program, TransferObserver& observer) {
+  return transaction(line, "read", transactionBudget(kReadWireBytes, 0),
+                     [&] { return runRead(line, program, observer); });
 }
 
 }  // namespace quintava

@@ -1,5 +1,7 @@
 #pragma once
 // The three exchanges with the controller. Each returns what happened; showing it is the UI's job.
+#include <chrono>
+#include <cstddef>
 #include <functional>
 
 #include "device/byte_line.h"
@@ -27,6 +29,13 @@ class TransferObserver {
   // On every way out after transferBegins, before the outcome is returned.
   virtual void transferEnds() {}
 };
+
+// How each outcome is named in the line trace.
+const char* outcomeName(Outcome outcome);
+
+// The longest a transaction may take as a whole: its bytes at 2400 baud, its fixed waits, and one
+// receive budget on top.
+std::chrono::milliseconds transactionBudget(std::size_t wireBytes, int waitMilliseconds);
 
 // The pauses that give the controller time to store (100 ms and 20 ms).
 using WaitFunction = std::function<void(int milliseconds)>;

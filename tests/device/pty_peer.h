@@ -30,7 +30,9 @@ class LineFixture : public ::testing::Test {
 
 class PtyPeer {
  public:
-  PtyPeer(const std::string& link, sim::Eeprom eeprom = sim::blankEeprom(), sim::Faults faults = {})
+  // `pace` is the time between two reply bytes; zero answers at once.
+  PtyPeer(const std::string& link, sim::Eeprom eeprom = sim::blankEeprom(), sim::Faults faults = {},
+          std::chrono::microseconds pace = {})
       : link_(link), engine_(eeprom, faults) {
     if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0)
       throw std::runtime_error("openpty");
@@ -39,7 +41,8 @@ class PtyPeer {
     if (::symlink(slaveName_.c_str(), link_.c_str()) != 0) throw std::runtime_error("symlink");
     if (::pipe(stop_) != 0) throw std::runtime_error("pipe");
     sim::PumpOptions options;
-    options.pace = false;
+    options.pace = pace.count() > 0;
+    if (options.pace) options.byteTime = pace;
     server_ = std::thread([this, options] {
       sim::serveUntil(master_, stop_[0], engine_, options, [this](std::uint8_t b) {
         std::lock_guard<std::mutex> lock(mutex_);

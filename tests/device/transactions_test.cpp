@@ -329,6 +329,32 @@ TEST_F(LineTest, ReadBringsDelaysIntoRangeButSumsThemAsReceived) {
   EXPECT_EQ(program.programLength, 7);
 }
 
+// A controller that answers one byte every 1.8 s would hold a read for some 200 s on the per-byte
+// budget alone: the transaction's own deadline (its wire time and one budget) ends it.
+TEST_F(LineTest, ADribblingControllerEndsWithinTheTransactionsDeadline) {
+  auto peer = std::make_unique<PtyPeer>(link, sim::blankEeprom(), sim::Faults{}, std::chrono::milliseconds(1800));
+  SerialLine line(LineTrace(""));
+  ASSERT_FALSE(line.lineInit().has_value());
+  StepProgram program = hostProgram();
+  const StepProgram before = program;
+  CountingObserver observer;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(readProgram(line, program, observer), Outcome::CommunicationError);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::seconds(10)) << "held for " << std::chrono::duration<double>(took).count() << " s";
+  EXPECT_EQ(program, before);
+  // A controller in time is fine again: each transaction gets a deadline of its own.
+  peer.reset();
+  PtyPeer prompt(link);
+  EXPECT_EQ(sendSettings(line, DeviceSettings{}), Outcome::Success);
+}
+
+TEST(TransactionBudget, IsTheWireTimeTheWaitsAndOneReceiveBudget) {
+  EXPECT_EQ(transactionBudget(0, 0), kReceiveBudget);
+  EXPECT_EQ(transactionBudget(240, 100), std::chrono::milliseconds(1000 + 100) + kReceiveBudget);
+  EXPECT_EQ(transactionBudget(1, 0), std::chrono::milliseconds(5) + kReceiveBudget);  // 4.17 ms, rounded up
+}
+
 // Another program (a terminal program run as root) opens the port while quintava holds it and leaves
 // flow control and canonical input behind: the next transaction puts the line right again, so
 // steps holding XON and XOFF still come through.
