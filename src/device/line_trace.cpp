@@ -1,8 +1,15 @@
 #include "device/line_trace.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "model/version.h"
 
 namespace quintava {
 
@@ -18,9 +25,36 @@ std::string byteText(const char* direction, std::uint8_t byte) {
 
 }  // namespace
 
-LineTrace::LineTrace(const std::string& path) : start_(std::chrono::steady_clock::now()) {
-  if (!path.empty()) file_.reset(std::fopen(path.c_str(), "a"));
-  if (file_) line("trace begins, pid " + std::to_string(::getpid()));
+LineTrace::LineTrace(const std::string& path) : start_(std::chrono::steady_clock::now()), path_(path) {
+  if (path.empty()) return;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    fail(std::strerror(errno));
+    return;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    fail("not a regular file");
+    return;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  file_.reset(::fdopen(fd, "a"));
+  if (!file_) {
+    ::close(fd);
+    fail(std::strerror(errno));
+    return;
+  }
+  char date[32] = "";
+  const std::time_t now = std::time(nullptr);
+  std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S %z", std::localtime(&now));
+  line(std::string("trace begins ") + date + ", quintava " + kVersion + ", pid " + std::to_string(::getpid()));
+}
+
+void LineTrace::fail(const std::string& why) {
+  file_.reset();
+  const std::string text = "quintava: line trace " + path_ + " cannot be written (" + why + "); tracing is off\n";
+  (void)!::write(STDERR_FILENO, text.data(), text.size());
 }
 
 LineTrace LineTrace::fromEnvironment() {
@@ -54,9 +88,10 @@ void LineTrace::event(std::string_view text) {
 void LineTrace::line(std::string_view text) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  std::fprintf(file_.get(), "%11.6f %.*s\n", seconds, static_cast<int>(text.size()), text.data());
+  const bool written =
+      std::fprintf(file_.get(), "%11.6f %.*s\n", seconds, static_cast<int>(text.size()), text.data()) > 0;
   // Kept on disk at once: a trace is wanted most when the program did not end well.
-  std::fflush(file_.get());
+  if (std::fflush(file_.get()) != 0 || !written) fail(std::strerror(errno));
 }
 
 }  // namespace quintava

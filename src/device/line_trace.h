@@ -10,9 +10,13 @@
 
 namespace quintava {
 
+// Only a regular file is traced into, opened without waiting and closed on exec, so a FIFO or a
+// pipe can neither block the start nor end the program. A trace that cannot be written says so
+// once on stderr and goes off; it never changes a transfer.
 class LineTrace {
  public:
-  // Off when path is empty. The file is appended to, so several runs can share it.
+  // Off when path is empty. The file is appended to, so several runs can share it; each run
+  // starts with a header (date, version, process).
   explicit LineTrace(const std::string& path);
   // The file named by QUINTAVA_TRACE, or off.
   static LineTrace fromEnvironment();
@@ -26,12 +30,14 @@ class LineTrace {
 
  private:
   void line(std::string_view text);
+  void fail(const std::string& why);
 
   struct Closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   std::unique_ptr<std::FILE, Closer> file_;
   std::chrono::steady_clock::time_point start_;
+  std::string path_;
 };
 
 }  // namespace quintava

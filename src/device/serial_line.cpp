@@ -29,7 +29,7 @@ std::optional<OpenFailure> SerialLine::lineInit() {
   }
   port_.emplace(std::move(std::get<PosixPort>(opened)));
   lastFailure_.reset();
-  trace_.event("open " + path + " at 2400 8N1");
+  trace_.event("open " + path + " (COM" + std::to_string(portIndex_ + 1) + ") at 2400 8N1");
   return std::nullopt;
 }
 

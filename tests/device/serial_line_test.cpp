@@ -1,6 +1,7 @@
 // The serial line itself over real pseudo-terminals: settings, waits, locking, disconnects.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "device/open_failure.h"
+#include "model/version.h"
 #include "device/port_map.h"
 #include "device/serial_line.h"
 #include "device/transactions.h"
@@ -217,11 +219,32 @@ TEST_F(SerialLineTest, TraceRecordsBytesAndEvents) {
   text << in.rdbuf();
   const std::string trace = text.str();
   for (const std::string& part :
-       {std::string("open " + link), std::string("> 65 'e'"), std::string("< 37 '7'"),
-        std::string("disconnect"), std::string("close")})
+       {std::string("trace begins "), std::string(", quintava ") + kVersion + ", pid ",
+        std::string("open " + link + " (COM1)"), std::string("settings begins"), std::string("> 65 'e'"),
+        std::string("< 37 '7'"), std::string("settings: stored"), std::string("disconnect"), std::string("close")})
     EXPECT_NE(trace.find(part), std::string::npos) << part << "\n" << trace;
   // Each line starts with seconds since the trace began.
   EXPECT_NE(trace.find("   0.0"), std::string::npos) << trace;
+}
+
+// A trace that cannot take what it is given changes nothing about the transfer: a pipe whose reader
+// has gone (no SIGPIPE, no hang), a FIFO nobody reads (no wait at start).
+TEST_F(SerialLineTest, ATraceThatCannotBeWrittenNeverChangesATransfer) {
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  ::close(pipeEnds[0]);
+  const std::string fifo = (dir / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {"/proc/self/fd/" + std::to_string(pipeEnds[1]), fifo}) {
+    SCOPED_TRACE(path);
+    const auto start = Clock::now();
+    SerialLine line{LineTrace(path)};
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    PtyPeer peer(link);
+    ASSERT_FALSE(line.lineInit().has_value());
+    EXPECT_EQ(sendSettings(line, DeviceSettings{}), Outcome::Success);
+  }
+  ::close(pipeEnds[1]);
 }
 
 }  // namespace
