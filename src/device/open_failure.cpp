@@ -54,6 +54,9 @@ OpenFailure makeOpenFailure(OpenCause cause, const std::string& device, const st
     case OpenCause::NotATerminal:
       failure.hint = "It is not a serial device. Point QUINTAVA_COMn at the adapter's tty.";
       break;
+    case OpenCause::OwnTerminal:
+      failure.hint = "Point QUINTAVA_COMn at the controller's serial port, not at the terminal.";
+      break;
     case OpenCause::SettingsRejected:
       failure.hint = "The device did not keep 2400 baud 8N1 without flow control" +
                      (detail.empty() ? std::string(".") : " (" + detail + ").");

@@ -9,6 +9,7 @@ enum class OpenCause {
   Busy,
   NoPermission,
   NotATerminal,
+  OwnTerminal,       // the terminal the program itself runs in
   SettingsRejected,  // the device did not keep 2400 8N1 raw
   Other,
 };

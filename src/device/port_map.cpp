@@ -3,16 +3,18 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/serial.h>
-#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <memory>
 
-#include "device/unique_fd.h"
 
 namespace quintava {
 
@@ -22,16 +24,30 @@ bool isBuiltInUartNode(const std::string& path) {
   return path.rfind("/dev/ttyS", 0) == 0 && path.find('/', 5) == std::string::npos;
 }
 
-// The kernel creates ttyS nodes for UARTs that may not exist; only a known UART type counts.
-bool uartBehind(const std::string& path, int fd) {
-  if (fd >= 0) {
-    struct serial_struct info {};
-    if (::ioctl(fd, TIOCGSERIAL, &info) == 0) return info.type != PORT_UNKNOWN;
-  }
-  // Not allowed to open it: sysfs tells the same without opening.
+// The kernel creates ttyS nodes for UARTs that may not exist; sysfs tells which have one, without
+// opening the port (opening raises DTR and RTS).
+bool uartBehind(const std::string& path) {
   std::ifstream type("/sys/class/tty/" + path.substr(5) + "/type");
   int value = PORT_UNKNOWN;
   return (type >> value) && value != PORT_UNKNOWN;
+}
+
+// A character device that a tty driver of the kernel serves (/proc/tty/drivers).
+bool ttyDriverServes(dev_t device) {
+  std::ifstream drivers("/proc/tty/drivers");
+  std::string line;
+  while (std::getline(drivers, line)) {
+    std::istringstream fields(line);
+    std::string name, node, minors;
+    unsigned major = 0;
+    if (!(fields >> name >> node >> major >> minors)) continue;
+    unsigned first = 0, last = 0;
+    const int got = std::sscanf(minors.c_str(), "%u-%u", &first, &last);
+    if (got < 1) continue;
+    if (got == 1) last = first;
+    if (major == ::major(device) && ::minor(device) >= first && ::minor(device) <= last) return true;
+  }
+  return false;
 }
 
 std::vector<std::string> namesIn(const std::string& dir, const std::string& prefix) {
@@ -49,6 +65,30 @@ std::vector<std::string> namesIn(const std::string& dir, const std::string& pref
 
 }  // namespace
 
+std::vector<std::string> consolesIn(const std::string& cmdline) {
+  std::istringstream words(cmdline);
+  std::vector<std::string> found;
+  std::string word;
+  while (words >> word) {
+    if (word.rfind("console=", 0) != 0) continue;
+    const std::string device = word.substr(8);
+    found.push_back("/dev/" + device.substr(0, device.find(',')));
+  }
+  return found;
+}
+
+namespace {
+
+// The serial consoles the kernel was started with: never offered as ports.
+std::vector<std::string> kernelConsoles() {
+  std::ifstream in("/proc/cmdline");
+  std::string cmdline;
+  std::getline(in, cmdline);
+  return consolesIn(cmdline);
+}
+
+}  // namespace
+
 std::string comDevicePath(int comNumber) {
   const std::string variable = "QUINTAVA_COM" + std::to_string(comNumber);
   if (const char* value = std::getenv(variable.c_str()); value != nullptr && *value != '\0')
@@ -57,15 +97,11 @@ std::string comDevicePath(int comNumber) {
 }
 
 bool serialDevicePresent(const std::string& path) {
-  int fd = -1;
-  do fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  const int openErrno = errno;
-  const UniqueFd owned(fd);
-  if (isBuiltInUartNode(path)) return uartBehind(path, fd);
-  if (fd >= 0) return ::isatty(fd) == 1;
-  // There but not ours to open now: it still counts, and opening it later says why it failed.
-  return openErrno == EACCES || openErrno == EPERM || openErrno == EBUSY;
+  // From the node and the kernel's tables only: a port nobody chose is never opened.
+  struct stat node {};
+  if (::stat(path.c_str(), &node) != 0 || !S_ISCHR(node.st_mode)) return false;
+  if (isBuiltInUartNode(path)) return uartBehind(path);
+  return ttyDriverServes(node.st_rdev);
 }
 
 int serialPortCount() {
@@ -81,6 +117,12 @@ std::vector<std::string> listSerialPorts() {
     for (std::string& name : namesIn("/dev", prefix)) ports.push_back(std::move(name));
   for (const std::string& name : namesIn("/dev", "ttyS"))
     if (serialDevicePresent(name)) ports.push_back(name);
+  const std::vector<std::string> console = kernelConsoles();
+  ports.erase(std::remove_if(ports.begin(), ports.end(),
+                             [&](const std::string& p) {
+                               return std::find(console.begin(), console.end(), p) != console.end();
+                             }),
+              ports.end());
   return ports;
 }
 

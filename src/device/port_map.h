@@ -11,11 +11,16 @@ namespace quintava {
 std::string comDevicePath(int comNumber);
 
 // The highest n whose device is present: a /dev/ttyS* node counts only when the kernel reports a
-// UART behind it, any other device when it opens as a terminal. 0 when none is.
+// UART behind it, any other device when it is a character device a tty driver serves. Nothing is
+// opened (that would raise DTR and RTS). 0 when none is.
 int serialPortCount();
 
-// Serial devices that exist here (USB adapters, by-id names, ttyS ports with a UART), for hints.
+// Serial devices that exist here (USB adapters, by-id names, ttyS ports with a UART), for hints;
+// never the kernel's serial console.
 std::vector<std::string> listSerialPorts();
+
+// The serial consoles named on a kernel command line ("console=ttyS0,115200" gives /dev/ttyS0).
+std::vector<std::string> consolesIn(const std::string& cmdline);
 
 // True when the device at path is a serial port that is really there (the rule of serialPortCount).
 bool serialDevicePresent(const std::string& path);

@@ -1,5 +1,7 @@
 #include "device/posix_port.h"
 
+#include "device/device_open.h"
+
 #include "model/deadline.h"
 
 #include <dirent.h>
@@ -119,6 +121,17 @@ std::string openerOf(const struct stat& node) {
 
 }  // namespace
 
+bool isOwnTerminal(const std::string& path) {
+  struct stat node {};
+  if (::stat(path.c_str(), &node) != 0 || !S_ISCHR(node.st_mode)) return false;
+  if (node.st_rdev == makedev(5, 0)) return true;  // /dev/tty: whatever terminal this process has
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat own {};
+    if (::isatty(fd) == 1 && ::fstat(fd, &own) == 0 && own.st_rdev == node.st_rdev) return true;
+  }
+  return false;
+}
+
 std::string deviceHolder(const std::string& path) {
   struct stat node {};
   if (::stat(path.c_str(), &node) != 0) return {};
@@ -127,9 +140,10 @@ std::string deviceHolder(const std::string& path) {
 }
 
 PosixPort::OpenResult PosixPort::open(const std::string& path) {
-  int raw = -1;
-  do raw = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  while (raw < 0 && errno == EINTR);
+  // The program's own terminal is never taken for the controller's line: it would steal the keys.
+  if (isOwnTerminal(path))
+    return makeOpenFailure(OpenCause::OwnTerminal, path, "It is the terminal this program runs in");
+  const int raw = openDevice(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (raw < 0) {
     const int err = errno;
     switch (err) {

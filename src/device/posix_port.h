@@ -60,6 +60,9 @@ class PosixPort {
   termios original_{};
 };
 
+// The device is this program's own terminal (/dev/tty, or the terminal of its input or output).
+bool isOwnTerminal(const std::string& path);
+
 // Who holds the device, as "name (pid N)", or empty when that cannot be found.
 std::string deviceHolder(const std::string& path);
 

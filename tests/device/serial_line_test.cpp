@@ -1,6 +1,10 @@
 // The serial line itself over real pseudo-terminals: settings, waits, locking, disconnects.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <variant>
+#include <algorithm>
+#include <sys/wait.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,6 +15,8 @@
 #include <string>
 
 #include "device/open_failure.h"
+#include "device/posix_port.h"
+#include "device/device_open.h"
 #include "model/version.h"
 #include "device/port_map.h"
 #include "device/serial_line.h"
@@ -225,6 +231,61 @@ TEST_F(SerialLineTest, TraceRecordsBytesAndEvents) {
     EXPECT_NE(trace.find(part), std::string::npos) << part << "\n" << trace;
   // Each line starts with seconds since the trace began.
   EXPECT_NE(trace.find("   0.0"), std::string::npos) << trace;
+}
+
+// Counting the ports and naming them in a hint never opens a device: opening raises DTR and RTS,
+// which resets many boards, on ports the user never chose.
+TEST_F(SerialLineTest, CountingAndListingPortsOpensNoDevice) {
+  QuietPty pty(link);
+  ::setenv("QUINTAVA_COM2", link.c_str(), 1);
+  std::vector<std::string> opened;
+  watchDeviceOpens([&](const std::string& path) { opened.push_back(path); });
+  EXPECT_EQ(serialPortCount(), 2);
+  (void)listSerialPorts();
+  EXPECT_TRUE(serialDevicePresent(link));
+  EXPECT_EQ(opened, std::vector<std::string>{});
+  // The port the user chose is opened, through the same door.
+  SerialLine line(LineTrace(""));
+  EXPECT_FALSE(line.lineInit().has_value());
+  EXPECT_EQ(opened, std::vector<std::string>{link});
+  watchDeviceOpens({});
+  ::unsetenv("QUINTAVA_COM2");
+}
+
+TEST(PortHints, NeverOfferTheKernelsSerialConsole) {
+  EXPECT_EQ(consolesIn("quiet console=ttyS0,115200n8 console=tty0 root=/dev/vda"),
+            (std::vector<std::string>{"/dev/ttyS0", "/dev/tty0"}));
+  EXPECT_EQ(consolesIn("quiet"), std::vector<std::string>{});
+  std::ifstream in("/proc/cmdline");
+  std::string cmdline;
+  std::getline(in, cmdline);
+  const auto ports = listSerialPorts();
+  for (const std::string& console : consolesIn(cmdline))
+    EXPECT_EQ(std::find(ports.begin(), ports.end(), console), ports.end()) << console << " offered";
+}
+
+// The program's own terminal is refused as the controller's line: /dev/tty, and the terminal its
+// input is on.
+TEST(OwnTerminal, IsNeverTakenAsAPort) {
+  const auto failure = PosixPort::open("/dev/tty");
+  ASSERT_TRUE(std::holds_alternative<OpenFailure>(failure));
+  EXPECT_EQ(std::get<OpenFailure>(failure).cause, OpenCause::OwnTerminal);
+  // A child whose input is a pseudo-terminal refuses that terminal too.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) ::_exit(90);
+    const std::string name = ::ttyname(slave);
+    ::dup2(slave, STDIN_FILENO);
+    const auto own = PosixPort::open(name);
+    const auto* refused = std::get_if<OpenFailure>(&own);
+    ::_exit(refused && refused->cause == OpenCause::OwnTerminal ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // A trace that cannot take what it is given changes nothing about the transfer: a pipe whose reader

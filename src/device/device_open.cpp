@@ -1,0 +1,26 @@
+#include "device/device_open.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+namespace quintava {
+
+namespace {
+std::function<void(const std::string&)>& watcher() {
+  static std::function<void(const std::string&)> w;
+  return w;
+}
+}  // namespace
+
+int openDevice(const std::string& path, int flags) {
+  if (watcher()) watcher()(path);
+  int fd = -1;
+  do fd = ::open(path.c_str(), flags);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+void watchDeviceOpens(std::function<void(const std::string&)> w) { watcher() = std::move(w); }
+
+}  // namespace quintava
