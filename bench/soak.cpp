@@ -4,6 +4,8 @@
 // within its time bound with the outcome its fault implies, that a read that fails leaves the step
 // program as it was, that a download that succeeds stored the program, and that open descriptors
 // and resident memory at the end are what they were after the first ten.
+#include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,29 +37,19 @@ const char* kindName(Kind k) { return k == Kind::Settings ? "settings" : k == Ki
 
 enum class Fault {
   None, Silent, WrongAck, FailSettings, OddSettingsReply, FailHeader, OddHeaderReply, FailBlock,
-  BadBlockSum, BadStatus, SilentAfter, BadStreamSum, Killed, KilledRestarted
+  BadBlockSum, BadStatus, SilentAfter, BadStreamSum, Killed, KilledRestarted, Dribble, LineChanged
 };
 const char* faultName(Fault f) {
   static const char* names[] = {"none", "silent", "wrong-ack", "fail-settings", "odd-settings-reply",
                                 "fail-header", "odd-header-reply", "fail-block", "bad-block-sum",
                                 "bad-status", "silent-after", "bad-stream-sum", "killed",
-                                "killed+restarted"};
+                                "killed+restarted", "dribble", "line-changed"};
   return names[static_cast<int>(f)];
 }
-constexpr int kFaultCount = 14;
+constexpr int kFaultCount = 16;
+// One reply byte every 1.8 s: in time for each byte, far too slow for the whole transaction.
+constexpr int kDribbleMs = 1800;
 
-const char* outcomeName(Outcome o) {
-  switch (o) {
-    case Outcome::Success: return "Success";
-    case Outcome::ReadComplete: return "ReadComplete";
-    case Outcome::CommunicationError: return "CommunicationError";
-    case Outcome::EepromError: return "EepromError";
-    case Outcome::DownloadChecksumError: return "DownloadChecksumError";
-    case Outcome::ReadChecksumError: return "ReadChecksumError";
-    case Outcome::NoMessage: return "NoMessage";
-  }
-  return "?";
-}
 
 struct Plan {
   Kind kind;
@@ -74,6 +66,8 @@ std::set<Outcome> expected(const Plan& p) {
   const Outcome ok = succeeded(k);
   switch (p.fault) {
     case Fault::None: return {ok};
+    case Fault::Dribble: return {Outcome::CommunicationError};
+    case Fault::LineChanged: return {ok};  // the line is set right again before the exchange
     case Fault::Silent: return {Outcome::CommunicationError};
     case Fault::WrongAck: return {Outcome::CommunicationError};
     case Fault::FailSettings: return {k == Kind::Settings ? Outcome::EepromError : ok};
@@ -131,7 +125,9 @@ Plan choose(std::mt19937& rng) {
     case Fault::BadStreamSum: f.badStreamSum = true; break;
     case Fault::Killed:
     case Fault::KilledRestarted: p.parameter = static_cast<int>(rng() % 450); break;
-    case Fault::None: break;
+    case Fault::None:
+    case Fault::Dribble:
+    case Fault::LineChanged: break;
   }
   return p;
 }
@@ -176,6 +172,12 @@ bool stored(const sim::Eeprom& e, const StepProgram& p, const DeviceSettings& s)
 // What the exchange may take at most: its fixed waits and wire time, one receive budget (a failing
 // exchange stops at its first missing byte), the drain bound, and scheduling slack.
 std::chrono::milliseconds bound(const Plan& p, bool paced) {
+  if (p.fault == Fault::Dribble) {
+    // The transaction's own deadline ends it.
+    const std::size_t wire = p.kind == Kind::Download ? 133 : p.kind == Kind::Read ? 103 : 23;
+    const int waits = p.kind == Kind::Download ? 200 : p.kind == Kind::Settings ? 100 : 0;
+    return transactionBudget(wire, waits) + kDrainBudget + std::chrono::milliseconds(500);
+  }
   int ms = p.kind == Kind::Download ? 200 : p.kind == Kind::Settings ? 100 : 0;
   if (paced) ms += p.kind == Kind::Download ? 554 : p.kind == Kind::Read ? 429 : 96;
   return std::chrono::milliseconds(ms + kReceiveBudget.count() + kDrainBudget.count() + 500);
@@ -224,6 +226,7 @@ int main(int argc, char** argv) {
     const bool killing = plan.fault == Fault::Killed || plan.fault == Fault::KilledRestarted;
     ControllerSetup setup;
     setup.pace = killing;  // a paced exchange lasts long enough to be cut in the middle
+    setup.dribbleMs = plan.fault == Fault::Dribble ? kDribbleMs : 0;
     setup.faults = plan.faults;
     setup.eeprom = randomEeprom(rng);
     setup.workDir = dir;
@@ -245,6 +248,19 @@ int main(int argc, char** argv) {
           wire.attach(startController(again, preferProcess));
         }
       });
+    }
+
+    // Another program opens the port meanwhile and leaves flow control and canonical input behind.
+    if (plan.fault == Fault::LineChanged) {
+      const int other = ::open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+      termios t{};
+      if (other >= 0 && ::tcgetattr(other, &t) == 0) {
+        t.c_iflag |= IXON | IXOFF | ICRNL;
+        t.c_lflag |= ICANON | ECHO;
+        t.c_cc[VMIN] = 100;
+        ::tcsetattr(other, TCSANOW, &t);
+      }
+      if (other >= 0) ::close(other);
     }
 
     StepProgram program = randomProgram(rng);

@@ -39,8 +39,8 @@ class EngineController final : public Controller {
     setNonBlocking(slave_);
     if (::pipe(stop_) != 0) throw std::runtime_error("pipe");
     sim::PumpOptions options;
-    options.pace = setup.pace;
-    options.byteTime = kByteTime;
+    options.pace = setup.pace || setup.dribbleMs > 0;
+    options.byteTime = setup.dribbleMs > 0 ? std::chrono::microseconds(setup.dribbleMs * 1000) : kByteTime;
     thread_ = std::thread([this, options] { sim::serveUntil(master_, stop_[0], engine_, options); });
   }
   ~EngineController() override {
@@ -108,6 +108,10 @@ class SimProcess final : public Controller {
     if (!sim::saveEeprom(eepromPath_, setup.eeprom, error)) return;
     std::vector<std::string> args = {simBinary(), "--link", link_, "--eeprom", eepromPath_, "--quiet"};
     if (!setup.pace) args.push_back("--no-pace");
+    if (setup.dribbleMs > 0) {
+      args.push_back("--dribble");
+      args.push_back(std::to_string(setup.dribbleMs));
+    }
     for (auto& a : faultArguments(setup.faults)) args.push_back(a);
     pid_ = ::fork();
     if (pid_ == 0) {

@@ -39,6 +39,7 @@ class Controller {
 
 struct ControllerSetup {
   bool pace = true;
+  int dribbleMs = 0;  // above 0: one reply byte every this many milliseconds
   sim::Faults faults;
   sim::Eeprom eeprom = sim::blankEeprom();
   std::string workDir;  // for files the controller keeps (the simulator's EEPROM file)

@@ -111,7 +111,9 @@ class Display {
 // Serves the line until a signal, 'q', or the host going away.
 void serve(const SimOptions& options, const SimLine& line, int stopFd, ControllerEngine& engine, Display& display) {
   PumpOptions pumpOptions;
-  pumpOptions.pace = options.pace;
+  pumpOptions.pace = options.pace || options.dribbleMs > 0;
+  if (options.dribbleMs > 0) pumpOptions.byteTime = std::chrono::milliseconds(options.dribbleMs);
+  pumpOptions.stopFd = stopFd;
   LinkPump pump(line.fd(), engine, pumpOptions);
   ProgramPlayer player;
   player.load(engine.eeprom(), Clock::now());

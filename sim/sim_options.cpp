@@ -11,7 +11,7 @@ namespace {
 enum Option {
   kLink = 256, kDevice, kEeprom, kNoPace, kQuiet, kSilent, kWrongAck, kFailSettings,
   kOddSettingsReply, kFailHeader, kOddHeaderReply, kFailBlock, kBadBlockSum, kBadStatus,
-  kSilentAfter, kBadStreamSum, kHelp,
+  kSilentAfter, kBadStreamSum, kDribble, kHelp,
 };
 
 bool number(const char* text, int low, int high, int& value) {
@@ -53,6 +53,7 @@ Faults (blocks are counted 1 to 5):
   --silent-after N     fall silent after N reply bytes that follow the acknowledgement of a command
                        (for a read: after N bytes of the stream; 0: no reply to a record)
   --bad-stream-sum     end the read stream with a wrong sum
+  --dribble MS         answer one byte every MS milliseconds (a controller too slow to wait for)
 
 Live view (when the output is a terminal): the eight outputs as lamps, the step that is playing,
 and a log of each transaction. Keys: Enter is the start button and the external clock pulse,
@@ -85,6 +86,7 @@ bool parseOptions(int argc, char** argv, SimOptions& options, std::string& error
       {"bad-status", required_argument, nullptr, kBadStatus},
       {"silent-after", required_argument, nullptr, kSilentAfter},
       {"bad-stream-sum", no_argument, nullptr, kBadStreamSum},
+      {"dribble", required_argument, nullptr, kDribble},
       {"help", no_argument, nullptr, kHelp},
       {nullptr, 0, nullptr, 0},
   };
@@ -122,6 +124,12 @@ bool parseOptions(int argc, char** argv, SimOptions& options, std::string& error
         }
         break;
       case kBadStreamSum: f.badStreamSum = true; break;
+      case kDribble:
+        if (!number(optarg, 1, 60000, options.dribbleMs)) {
+          error = std::string("--dribble needs milliseconds: ") + optarg;
+          return false;
+        }
+        break;
       case kHelp: options.help = true; break;
       default:
         error = std::string("unknown option ") + argv[optind - 1];

@@ -11,6 +11,7 @@ struct SimOptions {
   std::string device;   // serve on this serial device instead of a pseudo-terminal
   std::string eeprom;   // file that keeps the EEPROM; empty: kept in memory only
   bool pace = true;
+  int dribbleMs = 0;    // above 0: one reply byte every this many milliseconds
   bool quiet = false;
   Faults faults;
   bool help = false;

@@ -4,6 +4,7 @@
 #include "device/open_failure.h"
 #include "app/outcome_text.h"
 #include "device/port_map.h"
+#include "device/posix_port.h"
 #include "device/transactions.h"
 #include "dialogs/transfer_dialogs.h"
 #include "dialogs/wait_box.h"
@@ -29,7 +30,15 @@ class WaitBoxObserver final : public TransferObserver {
 };
 
 void report(finalcut::FWidget* parent, Outcome outcome, const SerialLine& line) {
-  if (const auto text = outcomeText(outcome)) showMessage(parent, text->kind, text->lines);
+  if (auto text = outcomeText(outcome)) {
+    // A failed exchange on a port that other programs also have open says which.
+    if (text->kind == MessageKind::Error && line.isOpen())
+      if (const std::string shared = sharedPortLine(otherOpeners(line.devicePath())); !shared.empty()) {
+        if (!text->lines.empty() && text->lines.back().empty()) text->lines.pop_back();
+        text->lines.push_back(shared);
+      }
+    showMessage(parent, text->kind, text->lines);
+  }
   // When the line could not even be opened, say which device and why, with what helps.
   if (outcome == Outcome::CommunicationError && !line.isOpen() && line.lastOpenFailure())
     showError(parent, openFailureLines(*line.lastOpenFailure()));

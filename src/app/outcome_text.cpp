@@ -45,6 +45,13 @@ std::optional<OutcomeText> outcomeText(Outcome outcome) {
   return std::nullopt;
 }
 
+std::string sharedPortLine(const std::vector<std::string>& others) {
+  if (others.empty()) return {};
+  std::string line = "The port is also open in ";
+  for (std::size_t i = 0; i < others.size(); ++i) line += (i == 0 ? "" : ", ") + others[i];
+  return line + ".";
+}
+
 std::vector<std::string> openFailureLines(const OpenFailure& failure) {
   std::vector<std::string> lines{"Cannot open " + failure.device};
   if (!failure.reason.empty()) lines.push_back(failure.reason);

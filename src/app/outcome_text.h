@@ -19,6 +19,10 @@ struct OutcomeText {
 // Nothing for the outcomes that show no box (a complete read opens the editor instead).
 std::optional<OutcomeText> outcomeText(Outcome outcome);
 
+// A line naming the other programs that have the port open, for the box of a failed exchange; empty
+// when there are none.
+std::string sharedPortLine(const std::vector<std::string>& others);
+
 // The box for a port that cannot be opened: the device, the reason, then the hint wrapped to fit.
 std::vector<std::string> openFailureLines(const OpenFailure& failure);
 

@@ -98,10 +98,11 @@ std::string lockHolder(const struct stat& node) {
   return {};
 }
 
-// Any other process with the same device open.
-std::string openerOf(const struct stat& node) {
+// Every other process with the same device open, each once.
+std::vector<std::string> openersOf(const struct stat& node) {
+  std::vector<std::string> found;
   std::unique_ptr<DIR, int (*)(DIR*)> proc(::opendir("/proc"), ::closedir);
-  if (!proc) return {};
+  if (!proc) return found;
   const std::string self = std::to_string(::getpid());
   while (const dirent* entry = ::readdir(proc.get())) {
     const std::string pid = entry->d_name;
@@ -112,11 +113,13 @@ std::string openerOf(const struct stat& node) {
     while (const dirent* fd = ::readdir(fds.get())) {
       struct stat st {};
       if (::stat((fdDir + "/" + fd->d_name).c_str(), &st) == 0 && S_ISCHR(st.st_mode) &&
-          st.st_rdev == node.st_rdev)
-        return processName(pid);
+          st.st_rdev == node.st_rdev) {
+        found.push_back(processName(pid));
+        break;
+      }
     }
   }
-  return {};
+  return found;
 }
 
 }  // namespace
@@ -136,7 +139,15 @@ std::string deviceHolder(const std::string& path) {
   struct stat node {};
   if (::stat(path.c_str(), &node) != 0) return {};
   std::string holder = lockHolder(node);
-  return holder.empty() ? openerOf(node) : holder;
+  if (!holder.empty()) return holder;
+  const auto openers = openersOf(node);
+  return openers.empty() ? std::string{} : openers.front();
+}
+
+std::vector<std::string> otherOpeners(const std::string& path) {
+  struct stat node {};
+  if (::stat(path.c_str(), &node) != 0 || !S_ISCHR(node.st_mode)) return {};
+  return openersOf(node);
 }
 
 PosixPort::OpenResult PosixPort::open(const std::string& path) {

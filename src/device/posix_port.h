@@ -65,5 +65,7 @@ bool isOwnTerminal(const std::string& path);
 
 // Who holds the device, as "name (pid N)", or empty when that cannot be found.
 std::string deviceHolder(const std::string& path);
+// Every other process that has the device open, as "name (pid N)".
+std::vector<std::string> otherOpeners(const std::string& path);
 
 }  // namespace quintava

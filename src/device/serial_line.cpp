@@ -30,6 +30,7 @@ std::optional<OpenFailure> SerialLine::lineInit() {
   port_.emplace(std::move(std::get<PosixPort>(opened)));
   lastFailure_.reset();
   trace_.event("open " + path + " (COM" + std::to_string(portIndex_ + 1) + ") at 2400 8N1");
+  for (const std::string& other : otherOpeners(path)) trace_.event("also open in " + other);
   return std::nullopt;
 }
 

@@ -47,5 +47,12 @@ TEST(OutcomeText, APortThatCannotBeOpenedNamesTheDeviceTheReasonAndTheWrappedHin
   EXPECT_EQ(hint, failure.hint);
 }
 
+TEST(OutcomeText, OtherProgramsOnThePortAreNamedInOneLine) {
+  EXPECT_EQ(sharedPortLine({}), "");
+  EXPECT_EQ(sharedPortLine({"screen (pid 42)"}), "The port is also open in screen (pid 42).");
+  EXPECT_EQ(sharedPortLine({"screen (pid 42)", "cat (pid 7)"}),
+            "The port is also open in screen (pid 42), cat (pid 7).");
+}
+
 }  // namespace
 }  // namespace quintava

@@ -1,6 +1,7 @@
 // The serial line itself over real pseudo-terminals: settings, waits, locking, disconnects.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <variant>
 #include <algorithm>
 #include <sys/wait.h>
@@ -286,6 +287,31 @@ TEST(OwnTerminal, IsNeverTakenAsAPort) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Another program that has the port open is named, for the message of a failed exchange.
+TEST_F(SerialLineTest, OtherProgramsThatHaveThePortOpenAreNamed) {
+  QuietPty pty(link);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int fd = ::open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    (void)!::write(ready[1], "x", 1);
+    ::pause();
+    ::_exit(fd >= 0 ? 0 : 1);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  const auto others = otherOpeners(link);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ASSERT_EQ(others.size(), 1u);
+  EXPECT_NE(others[0].find("(pid " + std::to_string(child) + ")"), std::string::npos) << others[0];
+  EXPECT_TRUE(otherOpeners(link).empty());
 }
 
 // A trace that cannot take what it is given changes nothing about the transfer: a pipe whose reader
