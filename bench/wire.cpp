@@ -95,6 +95,7 @@ std::vector<std::string> faultArguments(const sim::Faults& f) {
   number(f.badStatus, "--bad-status", 1);
   number(f.silentAfter, "--silent-after", 0);
   flag(f.badStreamSum, "--bad-stream-sum");
+  number(f.wrongStep, "--wrong-step", 1);
   return a;
 }
 

@@ -152,6 +152,11 @@ void ControllerEngine::blockDone(std::vector<std::uint8_t>& out) {
   }
   for (std::size_t i = 0; i < kRecordSize; ++i)
     eeprom_.steps[static_cast<std::size_t>(k) * kRecordSize + i] = record_[i];
+  if (faults_.wrongStep >= 0 && faults_.wrongStep / kStepsPerBlock == k) {
+    // As if the EEPROM kept a bit of the step's mask wrong: the block is still acknowledged.
+    eeprom_.steps[static_cast<std::size_t>(2 * faults_.wrongStep)] ^= 0x01;
+    note("step " + std::to_string(faults_.wrongStep + 1) + " kept wrong (fault)");
+  }
   stored_ = true;
   reply(kAck, out);
   if (++block_ == kStepBlocks) {

@@ -17,6 +17,7 @@ struct Faults {
   int badStatus = -1;             // kOtherByte as the status of step block k
   int silentAfter = -1;           // falls silent after N reply bytes that follow the acknowledgement
   bool badStreamSum = false;      // a wrong sum at the end of the read stream
+  int wrongStep = -1;             // acknowledges a download but keeps step k (0..49) wrong
 };
 
 }  // namespace quintava::sim

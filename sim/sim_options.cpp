@@ -11,7 +11,7 @@ namespace {
 enum Option {
   kLink = 256, kDevice, kEeprom, kNoPace, kQuiet, kSilent, kWrongAck, kFailSettings,
   kOddSettingsReply, kFailHeader, kOddHeaderReply, kFailBlock, kBadBlockSum, kBadStatus,
-  kSilentAfter, kBadStreamSum, kDribble, kHelp,
+  kSilentAfter, kBadStreamSum, kDribble, kWrongStep, kHelp,
 };
 
 bool number(const char* text, int low, int high, int& value) {
@@ -53,6 +53,7 @@ Faults (blocks are counted 1 to 5):
   --silent-after N     fall silent after N reply bytes that follow the acknowledgement of a command
                        (for a read: after N bytes of the stream; 0: no reply to a record)
   --bad-stream-sum     end the read stream with a wrong sum
+  --wrong-step K       acknowledge a download but keep step K (1 to 50) wrong: its out 1 flipped
   --dribble MS         answer one byte every MS milliseconds (a controller too slow to wait for)
 
 Live view (when the output is a terminal): the eight outputs as lamps, the step that is playing,
@@ -87,6 +88,7 @@ bool parseOptions(int argc, char** argv, SimOptions& options, std::string& error
       {"silent-after", required_argument, nullptr, kSilentAfter},
       {"bad-stream-sum", no_argument, nullptr, kBadStreamSum},
       {"dribble", required_argument, nullptr, kDribble},
+      {"wrong-step", required_argument, nullptr, kWrongStep},
       {"help", no_argument, nullptr, kHelp},
       {nullptr, 0, nullptr, 0},
   };
@@ -124,6 +126,15 @@ bool parseOptions(int argc, char** argv, SimOptions& options, std::string& error
         }
         break;
       case kBadStreamSum: f.badStreamSum = true; break;
+      case kWrongStep: {
+        int step = 0;
+        if (!number(optarg, 1, 50, step)) {
+          error = std::string("--wrong-step needs a step 1 to 50: ") + optarg;
+          return false;
+        }
+        f.wrongStep = step - 1;
+        break;
+      }
       case kDribble:
         if (!number(optarg, 1, 60000, options.dribbleMs)) {
           error = std::string("--dribble needs milliseconds: ") + optarg;

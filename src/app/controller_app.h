@@ -42,6 +42,7 @@ class TControllerApp : public finalcut::FWidget {
   void showAboutBox();                   // about_box.cpp
   void helpHook();                       // help_hook.cpp
   void loadProgramFile();                // file_commands.cpp
+  void loadProgramFile(const std::string& path);  // file_commands.cpp: as F3 does once a file is chosen
   bool saveProgramFile();                // file_commands.cpp: true when the file was written
   void editProgram();                    // editor_commands.cpp
   void writeDevice();                    // device_commands.cpp

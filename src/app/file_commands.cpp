@@ -7,8 +7,11 @@ namespace quintava {
 
 void TControllerApp::loadProgramFile() {
   const auto path = askProgramFile(this, ProgramFileDialogKind::Load);
-  if (!path) return;
-  switch (loadProgramFrom(*path, state().program)) {
+  if (path) loadProgramFile(*path);
+}
+
+void TControllerApp::loadProgramFile(const std::string& path) {
+  switch (loadProgramFrom(path, state().program)) {
     case LoadOutcome::Loaded: break;
     case LoadOutcome::NotReadable: showError(this, "Load error !"); break;
     case LoadOutcome::Incorrect: showError(this, "Incorrect file !"); break;

@@ -3,12 +3,49 @@
 
 #include <csignal>
 #include <cstdio>
+#include <string>
 
 #include "app/controller_app.h"
+#include "model/version.h"
 #include "ui/application.h"
 #include "ui/theme.h"
 
-int main(int, char* argv[]) {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: quintava [FILE.dat]\n"
+    "Edits step programs of the eight-output step controller, keeps them in *.dat files and\n"
+    "writes them to the controller over a serial line (COM1..COM4: QUINTAVA_COMn, else /dev/ttyS0..3).\n"
+    "FILE.dat, when given, is loaded at start as F3 would load it.\n"
+    "  --help     this text\n"
+    "  --version  the version\n"
+    "Files in the current directory: quintava.cfg (the port), quintava.stp (the run settings).\n"
+    "See quintava(1), quintava-cli(1) and quintava-sim(1).\n";
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  std::string programFile;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("quintava %s\n", quintava::kVersion);
+      return 0;
+    }
+    if (!arg.empty() && arg[0] == '-') {
+      std::fprintf(stderr, "quintava: unknown option %s\n%s", arg.c_str(), kUsage);
+      return 1;
+    }
+    if (!programFile.empty()) {
+      std::fprintf(stderr, "quintava: one program file at most\n");
+      return 1;
+    }
+    programFile = arg;
+  }
   // Without a terminal there is nothing to draw on: say so before anything is read or written.
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "quintava: needs a terminal (standard input and output must be a terminal)\n");
@@ -25,6 +62,7 @@ int main(int, char* argv[]) {
   main.show();
   app.watchSignals([&main](int signo) { return main.endBySignal(signo); });
   main.startUp();
+  if (!programFile.empty()) main.loadProgramFile(programFile);
   app.exec();
   return 0;
 }

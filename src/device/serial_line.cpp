@@ -16,7 +16,9 @@ void SerialLine::setPortIndex(int portIndex) {
   if (portIndex >= 0 && portIndex < kComPorts) portIndex_ = portIndex;
 }
 
-std::string SerialLine::devicePath() const { return comDevicePath(portIndex_ + 1); }
+std::string SerialLine::devicePath() const {
+  return devicePath_.empty() ? comDevicePath(portIndex_ + 1) : devicePath_;
+}
 
 std::optional<OpenFailure> SerialLine::lineInit() {
   lineRelease();

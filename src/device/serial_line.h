@@ -26,7 +26,9 @@ class SerialLine final : public ByteLine {
   // lineInit (or reopen).
   void setPortIndex(int portIndex);
   int portIndex() const { return portIndex_; }
-  // The device behind the selected port, from QUINTAVA_COMn or /dev/ttyS*.
+  // Any device by its path instead of a COM port (a command line may name one).
+  void useDevice(std::string path) { devicePath_ = std::move(path); }
+  // The device behind the selected port, from QUINTAVA_COMn or /dev/ttyS*, or the one named.
   std::string devicePath() const;
   bool isOpen() const { return port_.has_value(); }
 
@@ -51,6 +53,7 @@ class SerialLine final : public ByteLine {
 
   LineTrace trace_;
   int portIndex_ = 0;
+  std::string devicePath_;  // set: this device, whatever the port index
   std::optional<PosixPort> port_;
   std::optional<OpenFailure> lastFailure_;
   std::string transaction_;

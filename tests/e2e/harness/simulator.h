@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "quintava_session.h"
 
@@ -19,15 +20,21 @@ namespace quintava::e2e {
 class Simulator {
  public:
   enum class Pace { Wire, AtOnce };  // replies at 2400 baud, or as fast as they are made
-  Simulator(const std::filesystem::path& link, const std::filesystem::path& eeprom, Pace pace = Pace::Wire)
+  // `faults` are quintava-sim's fault options, e.g. {"--wrong-step", "7"}.
+  Simulator(const std::filesystem::path& link, const std::filesystem::path& eeprom, Pace pace = Pace::Wire,
+            std::vector<std::string> faults = {})
       : link_(link), eeprom_(eeprom) {
+    std::vector<std::string> args = {simulatorBinary(), "--link", link.string(), "--eeprom", eeprom.string(), "--quiet"};
+    if (pace == Pace::AtOnce) args.push_back("--no-pace");
+    args.insert(args.end(), faults.begin(), faults.end());
     pid_ = ::fork();
     if (pid_ == 0) {
       const int null = ::open("/dev/null", O_WRONLY);
       if (null >= 0) ::dup2(null, STDOUT_FILENO);  // it prints the line's path
-      const std::string sim = simulatorBinary();
-      ::execl(sim.c_str(), sim.c_str(), "--link", link.c_str(), "--eeprom", eeprom.c_str(), "--quiet",
-              pace == Pace::AtOnce ? "--no-pace" : static_cast<char*>(nullptr), static_cast<char*>(nullptr));
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
       ::_exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -1,0 +1,37 @@
+#include "cli/json_output.h"
+
+#include <algorithm>
+
+namespace quintava::cli {
+
+nlohmann::json resultJson(const JobResult& r) {
+  nlohmann::json j{{"port", r.port.name},       {"device", r.port.device}, {"command", actionName(r.action)},
+                   {"outcome", r.outcome},      {"status", r.status},      {"message", r.message},
+                   {"seconds", r.seconds}};
+  if (!r.mismatches.empty()) {
+    auto& list = j["mismatches"] = nlohmann::json::array();
+    for (const Mismatch& m : r.mismatches)
+      list.push_back({{"step", m.step},
+                      {"sent", {{"outputs", m.sentOutputs}, {"delay", m.sentDelay}}},
+                      {"held", {{"outputs", m.heldOutputs}, {"delay", m.heldDelay}}}});
+  }
+  if (r.openFailure) j["hint"] = r.openFailure->hint;
+  return j;
+}
+
+nlohmann::json programJson(const StepProgram& program, const DeviceSettings& s) {
+  nlohmann::json steps = nlohmann::json::array();
+  const int length = std::clamp<int>(program.programLength, 0, kMaxSteps);
+  for (int i = 0; i < length; ++i)
+    steps.push_back({{"step", i + 1}, {"outputs", program.stepOutputs[i]}, {"delay", program.stepDelays[i]}});
+  return {{"length", program.programLength},
+          {"settings",
+           {{"clock", s.clockMode == 1 ? "external" : "internal"},
+            {"start", s.startSource == 1 ? "button" : "power"},
+            {"run", s.periodicity == 1 ? "once" : "repeat"},
+            {"speed", s.speed == 1 ? "fast" : "normal"},
+            {"end", s.endState == 1 ? "clear" : "last"}}},
+          {"steps", steps}};
+}
+
+}  // namespace quintava::cli

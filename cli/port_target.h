@@ -1,0 +1,19 @@
+#pragma once
+// Which device a PORT of the command line means: COM1..COM4 as the program maps them, or a path.
+#include <optional>
+#include <string>
+
+namespace quintava::cli {
+
+struct PortTarget {
+  std::string name;    // "COM2", or the path as given
+  std::string device;  // what is opened
+  int index = -1;      // 0..3 for COM1..COM4, -1 for a path
+};
+
+// COMn (n 1..4, any case) or a device path; nothing for anything else.
+std::optional<PortTarget> parsePort(const std::string& text);
+// The port of quintava.cfg in the current directory, else COM1.
+PortTarget defaultPort();
+
+}  // namespace quintava::cli

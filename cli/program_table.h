@@ -1,0 +1,18 @@
+#pragma once
+// A program as text for a terminal or a script: a row per step with its outputs as lamps, and how
+// long it runs.
+#include <string>
+
+#include "model/device_settings.h"
+#include "model/step_program.h"
+
+namespace quintava::cli {
+
+// Seconds the program's steps take up to its length: delays in seconds at normal speed, in tenths
+// at fast speed.
+double runningSeconds(const StepProgram& program, bool fast);
+
+// "step  out 1..8  delay" rows up to the program's length, then the running times.
+std::string programTable(const StepProgram& program);
+
+}  // namespace quintava::cli

@@ -1,0 +1,201 @@
+// quintava-cli as a script or a workshop uses it: the real binary against quintava-sim controllers.
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "quintava_session.h"
+#include "simulator.h"
+
+namespace quintava::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+  int status = -1;
+  std::string out, err;
+};
+
+const std::string kHeader = "TarvolindQuintava\r\n";
+
+// A program whose step 1 is out 1 and out 3 for 42 s and whose step 7 is out 2 for 5 s, length 9.
+std::string programFile(int length = 9) {
+  std::string s = kHeader;
+  for (int i = 0; i < 50; ++i) s += i == 0 ? "5 42\r\n" : i == 6 ? "2  5\r\n" : "0  1\r\n";
+  return s + std::to_string(length);
+}
+
+// The EEPROM that holds that program after a download: settings, length, then mask and delay.
+std::string eepromOf(std::uint8_t settings, int length) {
+  std::string e{static_cast<char>(settings), static_cast<char>(length)};
+  for (int i = 0; i < 50; ++i) e += {static_cast<char>(i == 0 ? 5 : i == 6 ? 2 : 0), static_cast<char>(i == 0 ? 42 : i == 6 ? 5 : 1)};
+  return e;
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  CliRun cli(const std::string& args) {
+    const std::string command = "cd '" + dir.path().string() + "' && '" + QUINTAVA_CLI_BINARY + "' " + args + " >'" +
+                                (out / "stdout").string() + "' 2>'" + (out / "stderr").string() + "' </dev/null";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out / "stdout"), readFile(out / "stderr")};
+  }
+  Simulator& controller(const std::string& name, std::vector<std::string> faults = {}) {
+    sims_.push_back(std::make_unique<Simulator>(dir / name, dir / (name + ".eeprom"), Simulator::Pace::Wire,
+                                                std::move(faults)));
+    EXPECT_TRUE(sims_.back()->up());
+    return *sims_.back();
+  }
+  std::string eeprom(const std::string& name) { return readFile(dir / (name + ".eeprom")); }
+  std::string port(const std::string& name) { return "-p '" + (dir / name).string() + "'"; }
+
+  TempDir dir, out;
+  std::vector<std::unique_ptr<Simulator>> sims_;
+};
+
+TEST_F(Cli, WritesAndVerifiesATrayOfFourControllersAtOnce) {
+  writeFile(dir / "prog.dat", programFile());
+  std::string ports;
+  for (const char* n : {"c1", "c2", "c3", "c4"}) {
+    controller(n);
+    ports += " " + port(n);
+  }
+  const CliRun r = cli("write prog.dat" + ports);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::string line;
+  for (const char* n : {"c1", "c2", "c3", "c4"}) {
+    ASSERT_TRUE(std::getline(lines, line)) << r.out;
+    EXPECT_NE(line.find((dir / n).string() + ": written and verified, 50 steps, "), std::string::npos) << line;
+  }
+  for (const char* n : {"c1", "c2", "c3", "c4"}) {
+    for (auto& s : sims_) s->stop();  // the EEPROM file is complete once each simulator has ended
+    EXPECT_EQ(eeprom(n), eepromOf(0, 9)) << n;
+  }
+  EXPECT_EQ(r.err.find('\033'), std::string::npos) << "an escape sequence though stderr is no terminal";
+  EXPECT_EQ(r.out.find('\033'), std::string::npos);
+}
+
+TEST_F(Cli, EachFailureHasItsStatusAndItsMessage) {
+  writeFile(dir / "prog.dat", programFile());
+  writeFile(dir / "bad.dat", "not a program");
+  controller("ok");
+  controller("silent", {"--silent"});
+  controller("eeprom", {"--fail-header"});
+  controller("sum", {"--bad-block-sum", "2"});
+  controller("wrong", {"--wrong-step", "7"});
+  const struct {
+    std::string args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"write prog.dat " + port("ok") + " " + port("ok"), 1, "the same port twice"},
+      {"write bad.dat " + port("ok"), 2, "Incorrect file !"},
+      {"write missing.dat " + port("ok"), 2, "Load error !"},
+      {"write prog.dat -p '" + (dir / "nothing").string() + "'", 3, "Cannot open " + (dir / "nothing").string()},
+      {"write prog.dat " + port("silent"), 4, "Communication error ! Check the connect !"},
+      {"write prog.dat " + port("eeprom"), 5, "EEPROM write error !"},
+      {"write prog.dat " + port("sum"), 6, "Checksum error !"},
+      {"write prog.dat " + port("wrong"), 7, "1 of 50 steps differ"},
+      // The largest status of several ports.
+      {"write prog.dat " + port("sum") + " " + port("wrong"), 7, "Checksum error !"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const CliRun r = cli(c.args);
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  // A refused file sends nothing: the controller behind "ok" was never written.
+  for (auto& s : sims_) s->stop();
+  EXPECT_EQ(eeprom("ok"), "");
+}
+
+TEST_F(Cli, VerifyNamesTheStepThatDiffersInWordsAndInJson) {
+  writeFile(dir / "prog.dat", programFile());
+  controller("wrong", {"--wrong-step", "7"});
+  const CliRun r = cli("write prog.dat " + port("wrong") + " --json");
+  EXPECT_EQ(r.status, 7);
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["command"], "write");
+  EXPECT_EQ(j["outcome"], "differs");
+  EXPECT_EQ(j["port"], (dir / "wrong").string());
+  ASSERT_EQ(j["mismatches"].size(), 1u);
+  EXPECT_EQ(j["mismatches"][0]["step"], 7);
+  EXPECT_EQ(j["mismatches"][0]["sent"]["outputs"], 2);
+  EXPECT_EQ(j["mismatches"][0]["held"]["outputs"], 3);
+  EXPECT_EQ(j["mismatches"][0]["held"]["delay"], 5);
+
+  const CliRun v = cli("verify prog.dat " + port("wrong"));
+  EXPECT_EQ(v.status, 7);
+  EXPECT_NE(v.err.find("step 7: sent outputs 2 for 5 s, the controller holds 3 for 5 s"), std::string::npos) << v.err;
+}
+
+TEST_F(Cli, ReadWritesTheProgramFileByteForByteAndKeepsAnOldOneOnFailure) {
+  writeFile(dir / "c1.eeprom", eepromOf(0x10, 9));
+  controller("c1");
+  const CliRun r = cli("read got.dat --length 9 " + port("c1"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readFile(dir / "got.dat"), programFile(9));
+  EXPECT_NE(r.out.find("read 50 steps into got.dat"), std::string::npos) << r.out;
+
+  controller("silent", {"--silent"});
+  writeFile(dir / "kept.dat", "earlier");
+  EXPECT_EQ(cli("read kept.dat " + port("silent")).status, 4);
+  EXPECT_EQ(readFile(dir / "kept.dat"), "earlier");
+}
+
+TEST_F(Cli, SettingsShowAndPorts) {
+  controller("c1");
+  const CliRun s = cli("settings " + port("c1") + " --clock external --speed fast --save");
+  EXPECT_EQ(s.status, 0) << s.err;
+  EXPECT_NE(s.out.find("settings sent (0x14)"), std::string::npos) << s.out;
+  EXPECT_EQ(readFile(dir / "quintava.stp"), std::string("\x01\x00\x00\x01\x00", 5));
+
+  writeFile(dir / "prog.dat", programFile(2));
+  const CliRun show = cli("show prog.dat");
+  EXPECT_EQ(show.status, 0);
+  EXPECT_EQ(show.out, "step  12345678  delay\n   1  #.#.....     42 s\n   2  ........      1 s\n"
+                      "2 steps: 43 s at normal speed, 4.3 s at fast speed\n");
+  const auto j = nlohmann::json::parse(cli("show prog.dat --json").out);
+  EXPECT_EQ(j["length"], 2);
+  EXPECT_EQ(j["settings"]["speed"], "fast");  // from the quintava.stp just saved
+  EXPECT_EQ(j["steps"][0]["outputs"], 5);
+
+  const CliRun p = cli("ports --json");
+  EXPECT_EQ(p.status, 0);
+  std::istringstream lines(p.out);
+  std::string line;
+  int objects = 0;
+  while (std::getline(lines, line)) {
+    const auto port = nlohmann::json::parse(line);
+    if (port.contains("port")) {
+      EXPECT_EQ(port["port"], "COM" + std::to_string(++objects));
+    }
+  }
+  EXPECT_EQ(objects, 4);
+  EXPECT_EQ(cli("--version").out, std::string("quintava-cli ") + "1.0\n");
+}
+
+// What `cmake --install` puts in place: the three programs, the help file and three manual pages
+// that man renders.
+TEST(Install, PutsTheProgramsTheHelpAndTheManualPagesInPlace) {
+  TempDir prefix, out;
+  const std::string command = "cmake --install '" + std::string(QUINTAVA_BUILD_DIR) + "' --prefix '" +
+                              prefix.path().string() + "' >'" + (out / "log").string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << readFile(out / "log");
+  for (const char* file : {"bin/quintava", "bin/quintava-cli", "bin/quintava-sim", "share/quintava/quintava.hlp",
+                           "share/man/man1/quintava.1", "share/man/man1/quintava-cli.1", "share/man/man1/quintava-sim.1"})
+    EXPECT_TRUE(fs::exists(prefix / file)) << file;
+  for (const char* page : {"quintava", "quintava-cli", "quintava-sim"}) {
+    const std::string man = "man -l '" + (prefix / ("share/man/man1/" + std::string(page) + ".1")).string() + "' >'" +
+                            (out / "page").string() + "' 2>/dev/null";
+    EXPECT_EQ(std::system(man.c_str()), 0) << page;
+    EXPECT_NE(readFile(out / "page").find(page), std::string::npos) << page;
+  }
+}
+
+}  // namespace
+}  // namespace quintava::e2e
