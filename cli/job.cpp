@@ -1,5 +1,6 @@
 #include "cli/job.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -63,6 +64,22 @@ std::string stepsText(int n) { return std::to_string(n) + (n == 1 ? " step" : " 
 
 }  // namespace
 
+std::string progressText(const Progress& p) {
+  const int bytes = p.bytes, total = p.total;
+  const std::string counted = std::to_string(std::min(bytes, total)) + " of " + std::to_string(total) + " bytes";
+  switch (p.phase) {
+    case Progress::Download: {
+      // Command and header first, then five blocks of 20 bytes, each with its sum and status.
+      const int block = std::clamp((bytes - 23) / 22 + 1, 1, kStepBlocks);
+      return bytes < 23 ? "header, " + counted : "block " + std::to_string(block) + " of 5, " + counted;
+    }
+    case Progress::Verify: return "verify, " + counted;
+    case Progress::Read: return "read, " + counted;
+    case Progress::Settings: return "settings, " + counted;
+  }
+  return counted;
+}
+
 const char* actionName(Action action) {
   switch (action) {
     case Action::Write: return "write";
@@ -116,6 +133,7 @@ JobResult runJob(const Job& job, const PortTarget& port, Progress& progress) {
   };
 
   const auto verifyAgainst = [&](const char* done) {
+    progress.begin(Progress::Verify, kReadBytes);
     StepProgram held = job.program;
     const Outcome read = readProgram(counted, held, quiet);
     if (!succeeded(read)) return failed(read);
@@ -128,7 +146,7 @@ JobResult runJob(const Job& job, const PortTarget& port, Progress& progress) {
 
   switch (job.action) {
     case Action::Settings: {
-      progress.total = kSettingsBytes;
+      progress.begin(Progress::Settings, kSettingsBytes);
       const Outcome sent = sendSettings(counted, job.settings);
       if (!succeeded(sent)) return failed(sent);
       char text[48];
@@ -136,17 +154,16 @@ JobResult runJob(const Job& job, const PortTarget& port, Progress& progress) {
       return finish(kOk, "ok", text);
     }
     case Action::Write: {
-      progress.total = kDownloadBytes + (job.verify ? kReadBytes : 0);
+      progress.begin(Progress::Download, kDownloadBytes);
       const Outcome written = downloadProgram(counted, job.settings, job.program, quiet);
       if (!succeeded(written)) return failed(written);
       if (!job.verify) return finish(kOk, "ok", "written, " + stepsText(kMaxSteps));
       return verifyAgainst("written and verified");
     }
     case Action::Verify:
-      progress.total = kReadBytes;
       return verifyAgainst("verified");
     case Action::Read: {
-      progress.total = kReadBytes;
+      progress.begin(Progress::Read, kReadBytes);
       StepProgram read = job.program;
       const Outcome got = readProgram(counted, read, quiet);
       if (!succeeded(got)) return failed(got);

@@ -51,9 +51,19 @@ struct JobResult {
 
 // Bytes moved so far out of those the exchange moves in all, for a live progress line.
 struct Progress {
+  enum Phase { Settings, Download, Verify, Read };
+  std::atomic<int> phase{Download};
   std::atomic<int> bytes{0};
   std::atomic<int> total{0};
+  void begin(Phase p, int wireBytes) {
+    phase = p;
+    bytes = 0;
+    total = wireBytes;
+  }
 };
+
+// "block 3 of 5, 67 of 133 bytes" while a download runs, "verify, 40 of 103 bytes" and so on.
+std::string progressText(const Progress& progress);
 
 JobResult runJob(const Job& job, const PortTarget& port, Progress& progress);
 

@@ -83,8 +83,10 @@ class ProgressLine {
     while (!done_) {
       std::string line;
       for (std::size_t i = 0; i < ports_.size(); ++i)
-        line += (i ? "  " : "") + ports_[i].name + " " + std::to_string(progress_[i]->bytes) + "/" +
-                std::to_string(progress_[i]->total) + " bytes";
+        // One port in words; several in short, so the line fits the terminal.
+        line += ports_.size() == 1 ? ports_[i].name + ": " + progressText(*progress_[i])
+                                   : std::string(i ? "  " : "") + ports_[i].name + " " +
+                                         std::to_string(progress_[i]->bytes) + "/" + std::to_string(progress_[i]->total);
       std::fprintf(stderr, "\r%s\033[K", line.c_str());
       std::fflush(stderr);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -1,4 +1,6 @@
 // quintava-cli as a script or a workshop uses it: the real binary against quintava-sim controllers.
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -177,6 +179,51 @@ TEST_F(Cli, SettingsShowAndPorts) {
   }
   EXPECT_EQ(objects, 4);
   EXPECT_EQ(cli("--version").out, std::string("quintava-cli ") + "1.0\n");
+}
+
+// On a terminal, stderr shows how far the download has come.
+TEST_F(Cli, OnATerminalTheProgressIsShown) {
+  writeFile(dir / "prog.dat", programFile());
+  controller("c1");
+  Launch l;
+  l.program = QUINTAVA_CLI_BINARY;
+  l.args = {"write", "prog.dat", "-p", (dir / "c1").string()};
+  l.workDir = dir.path();
+  Terminal t(l);
+  EXPECT_TRUE(t.waitFor([&] { return t.contains(" of 5, ") && t.contains(" of 133 bytes"); }, 5s)) << t.screen();
+  EXPECT_EQ(t.waitForExit(10s), 0);
+  EXPECT_TRUE(t.waitForText("written and verified, 50 steps")) << t.screen();
+}
+
+// The program itself: --help and --version need no terminal; a file named on the command line is
+// loaded at start.
+TEST_F(Cli, QuintavaTakesHelpVersionAndAProgramFile) {
+  for (const char* option : {"--help", "--version"}) {
+    const std::string command = "'" + std::string(QUINTAVA_BINARY) + "' " + option + " </dev/null >'" +
+                                (out / "stdout").string() + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << option;
+    EXPECT_NE(readFile(out / "stdout").find(option == std::string("--help") ? "Usage: quintava" : "quintava 1.0"),
+              std::string::npos)
+        << readFile(out / "stdout");
+  }
+  writeFile(dir / "prog.dat", programFile());
+  writeFile(dir / "quintava.cfg", "Serialport: COM1");
+  const int spare = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);  // a line where nobody answers
+  ASSERT_GE(spare, 0);
+  ASSERT_EQ(::grantpt(spare), 0);
+  ASSERT_EQ(::unlockpt(spare), 0);
+  Launch l;
+  l.program = QUINTAVA_BINARY;
+  l.args = {"prog.dat"};
+  l.workDir = dir.path();
+  l.env = {{"QUINTAVA_COM1", ::ptsname(spare)}};
+  Terminal t(l);
+  ASSERT_TRUE(t.waitForText("F10-Quit", 10s)) << t.screen();
+  t.pressF(4);
+  ASSERT_TRUE(t.waitForText("Step 1")) << t.screen();
+  EXPECT_TRUE(t.waitForText("42")) << "step 1 of the loaded file\n" << t.screen();
+  EXPECT_TRUE(t.contains("[×]  out 1") && t.contains("[×]  out 3")) << t.screen();
+  ::close(spare);
 }
 
 // What `cmake --install` puts in place: the three programs, the help file and three manual pages
