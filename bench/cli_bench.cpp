@@ -1,6 +1,5 @@
 // quintava-cli against quintava-sim controllers at 2400 baud: one controller beside four at once,
 // and a write with its verify beside the line limit of the bytes it moves.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,32 +12,13 @@
 #include <vector>
 
 #include "measure.h"
+#include "wire.h"
 
 using namespace quintava::bench;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 namespace {
-
-// quintava-sim on a pseudo-terminal behind `link`, paced as a real controller.
-struct Sim {
-  Sim(const fs::path& link, const fs::path& eeprom) : link_(link) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      (void)!std::freopen("/dev/null", "w", stdout);
-      ::execl(QUINTAVA_SIM_BINARY, QUINTAVA_SIM_BINARY, "--link", link.c_str(), "--eeprom", eeprom.c_str(), "--quiet",
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    for (int i = 0; i < 500 && !fs::exists(link); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ~Sim() {
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  fs::path link_;
-  pid_t pid_ = -1;
-};
 
 double timed(const std::string& command) {
   const auto t0 = Clock::now();
@@ -61,11 +41,17 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 50; ++i) prog << (i % 7) << " " << (i % 99 + 1) << "\r\n";
     prog << "50";
   }
-  std::vector<std::unique_ptr<Sim>> sims;
+  // Each controller behind a wire that carries the host's bytes at 2400 baud, as a real line does;
+  // the controller paces its own replies.
+  std::vector<std::unique_ptr<Wire>> wires;
   std::string four;
   for (int n = 1; n <= 4; ++n) {
     const fs::path link = dir / ("c" + std::to_string(n));
-    sims.push_back(std::make_unique<Sim>(link, dir / ("e" + std::to_string(n))));
+    ControllerSetup setup;
+    setup.workDir = (dir / ("w" + std::to_string(n))).string();
+    fs::create_directories(setup.workDir);
+    wires.push_back(std::make_unique<Wire>(link.string(), true));
+    wires.back()->attach(startController(setup));
     four += " -p " + link.string();
   }
   const std::string cli = std::string("cd ") + dir.string() + " && " + QUINTAVA_CLI_BINARY + " write prog.dat";
@@ -86,7 +72,7 @@ int main(int argc, char** argv) {
            "line limit", 1.1, true);
   printRow("quintava-cli write without verify, one controller" + n, median(plain), "ms", downloadLimit,
            "line limit", 1.1, true);
-  sims.clear();
+  wires.clear();
   fs::remove_all(dir);
   return 0;
 }
