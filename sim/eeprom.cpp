@@ -41,6 +41,17 @@ std::optional<Eeprom> loadEeprom(const std::string& path, std::string& error) {
   return eeprom;
 }
 
+PlayedProgram playedProgramOf(const Eeprom& eeprom) {
+  PlayedProgram played;
+  played.settings = settingsOfByte(eeprom.settingsByte);
+  played.length = eeprom.programLength;
+  for (std::size_t i = 0; i < played.outputs.size(); ++i) {
+    played.outputs[i] = eeprom.steps[2 * i];
+    played.delays[i] = eeprom.steps[2 * i + 1];
+  }
+  return played;
+}
+
 bool saveEeprom(const std::string& path, const Eeprom& eeprom, std::string& error) {
   std::string bytes{static_cast<char>(eeprom.settingsByte), static_cast<char>(eeprom.programLength)};
   for (std::uint8_t b : eeprom.steps) bytes.push_back(static_cast<char>(b));

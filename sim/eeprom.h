@@ -1,6 +1,8 @@
 #pragma once
 // What the simulated controller keeps across power cycles, and the file that holds it.
 #include <array>
+
+#include "model/program_player.h"
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +17,9 @@ struct Eeprom {
   // Mask and delay of each slot, as the host sent them (a delay may be 0 or above 99).
   std::array<std::uint8_t, 2 * kMaxSteps> steps{};
 };
+
+// What the player plays from the EEPROM: the settings byte read bit by bit, length, masks, delays.
+PlayedProgram playedProgramOf(const Eeprom& eeprom);
 
 // Every mask 0, every delay 1, length 1: a controller that was never written.
 Eeprom blankEeprom();

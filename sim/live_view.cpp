@@ -12,6 +12,16 @@ const char* const kLampOn = "\x1b[1;30;43m";
 const char* const kLampOff = "\x1b[2m";
 const char* const kReset = "\x1b[0m";
 
+std::string playerStatus(const ProgramPlayer& player) {
+  switch (player.state()) {
+    case ProgramPlayer::State::WaitingForButton: return "waiting for the start button (Enter)";
+    case ProgramPlayer::State::Playing: return "playing";
+    case ProgramPlayer::State::Stepping: return "step mode: Enter is the clock pulse";
+    case ProgramPlayer::State::Finished: return "finished";
+  }
+  return {};
+}
+
 std::string settingsText(std::uint8_t byte) {
   const DeviceSettings s = settingsOfByte(byte);
   std::string text = s.clockMode ? "external clock (step mode)" : "internal clock";
@@ -44,7 +54,7 @@ std::string renderView(const ViewState& view) {
     out += "\r\n\r\n  ";
     if (p.step() >= 0)
       out += "step " + std::to_string(p.step() + 1) + " of " + std::to_string(p.length()) + ", ";
-    out += p.status() + "\r\n";
+    out += playerStatus(p) + "\r\n";
   }
   out += "\r\n";
   for (const std::string& line : view.log) out += "  " + line + "\r\n";

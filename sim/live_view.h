@@ -5,7 +5,8 @@
 #include <string>
 
 #include "sim/eeprom.h"
-#include "sim/program_player.h"
+#include "model/program_player.h"
+#include "sim/eeprom.h"
 
 namespace quintava::sim {
 

@@ -21,7 +21,7 @@
 #include "model/deadline.h"
 #include "sim/link_pump.h"
 #include "sim/live_view.h"
-#include "sim/program_player.h"
+#include "model/program_player.h"
 #include "sim/sim_line.h"
 #include "sim/sim_options.h"
 
@@ -116,13 +116,13 @@ void serve(const SimOptions& options, const SimLine& line, int stopFd, Controlle
   pumpOptions.stopFd = stopFd;
   LinkPump pump(line.fd(), engine, pumpOptions);
   ProgramPlayer player;
-  player.load(engine.eeprom(), Clock::now());
+  player.load(playedProgramOf(engine.eeprom()), Clock::now());
   // The EEPROM file holds a record before the controller acknowledges it.
   pump.onStored([&] {
     std::string error;
     if (!options.eeprom.empty() && !saveEeprom(options.eeprom, engine.eeprom(), error))
       display.note("cannot save: " + error);
-    player.load(engine.eeprom(), Clock::now());
+    player.load(playedProgramOf(engine.eeprom()), Clock::now());
   });
   std::optional<KeyboardMode> keyboard;
   if (display.view()) keyboard.emplace();

@@ -9,13 +9,11 @@
 #include "device/protocol.h"
 #include "sim/controller_engine.h"
 #include "sim/eeprom.h"
-#include "sim/program_player.h"
 #include "sim/sim_options.h"
 
 namespace quintava::sim {
 namespace {
 
-using Clock = ProgramPlayer::Clock;
 using std::chrono::milliseconds;
 
 std::string tempPath(const char* name) {
@@ -78,48 +76,15 @@ Eeprom program(std::uint8_t settings, std::vector<std::pair<int, int>> steps) {
   return e;
 }
 
-TEST(ProgramPlayer, ReadsEachSetting) {
-  const Clock::time_point t0{};
-  const std::vector<std::pair<int, int>> steps{{0x01, 2}, {0x80, 1}};
-  struct Case {
-    const char* name;
-    std::uint8_t settings;
-    std::vector<milliseconds> presses;  // presses at these times before looking
-    milliseconds at;
-    int step;  // -1: not playing
-    int outputs;
-  };
-  const Case cases[] = {
-      {"power on plays at once", 0x00, {}, milliseconds(0), 0, 0x01},
-      {"delay in seconds", 0x00, {}, milliseconds(2000), 1, 0x80},
-      {"repeat starts over", 0x00, {}, milliseconds(3000), 0, 0x01},
-      {"one time keeps the last state", 0x02, {}, milliseconds(3500), -1, 0x80},
-      {"one time clear turns all off", 0x0A, {}, milliseconds(3500), -1, 0x00},
-      {"fast is tenths of a second", 0x04, {}, milliseconds(200), 1, 0x80},
-      {"button waits", 0x01, {}, milliseconds(5000), -1, 0x00},
-      {"button starts", 0x01, {milliseconds(5000)}, milliseconds(5000), 0, 0x01},
-      {"step mode ignores delays", 0x10, {}, milliseconds(9000), 0, 0x01},
-      {"step mode moves on each pulse", 0x10, {milliseconds(1)}, milliseconds(2), 1, 0x80},
-  };
-  for (const Case& c : cases) {
-    ProgramPlayer player;
-    player.load(program(c.settings, steps), t0);
-    for (milliseconds p : c.presses) {
-      player.advance(t0 + p);
-      player.press(t0 + p);
-    }
-    player.advance(t0 + c.at);
-    EXPECT_EQ(player.step(), c.step) << c.name;
-    EXPECT_EQ(player.outputs(), c.outputs) << c.name;
-  }
-}
-
-TEST(ProgramPlayer, IdleHasNoTimerToWakeFor) {
-  ProgramPlayer player;
-  player.load(program(0x01, {{1, 1}}), Clock::time_point{});  // waits for the button
-  EXPECT_FALSE(player.nextChange().has_value());
-  player.load(program(0x10, {{1, 1}}), Clock::time_point{});  // step mode
-  EXPECT_FALSE(player.nextChange().has_value());
+TEST(Eeprom, IsPlayedWithItsSettingsByteLengthMasksAndDelays) {
+  const PlayedProgram played = playedProgramOf(program(0x1A, {{0x81, 7}, {0x02, 200}}));
+  EXPECT_EQ(played.settings.clockMode, 1);
+  EXPECT_EQ(played.settings.endState, 1);
+  EXPECT_EQ(played.settings.periodicity, 1);
+  EXPECT_EQ(played.settings.speed, 0);
+  EXPECT_EQ(played.length, 2);
+  EXPECT_EQ(played.outputs[0], 0x81);
+  EXPECT_EQ(played.delays[1], 200);
 }
 
 TEST(SimOptions, FaultSwitchesAndBadArguments) {

@@ -1,0 +1,89 @@
+#include "model/program_player.h"
+
+#include <algorithm>
+
+namespace quintava {
+
+PlayedProgram playedProgramOf(const StepProgram& program, const DeviceSettings& settings) {
+  PlayedProgram played;
+  played.settings = settings;
+  played.length = program.programLength;
+  for (int i = 0; i < kMaxSteps; ++i) {
+    played.outputs[i] = static_cast<std::uint8_t>(program.stepOutputs[i] & 0xFF);
+    played.delays[i] = static_cast<std::uint8_t>(program.stepDelays[i] & 0xFF);
+  }
+  return played;
+}
+
+void ProgramPlayer::load(const PlayedProgram& program, Clock::time_point now) {
+  program_ = program;
+  program_.length = std::clamp(program.length, 1, kMaxSteps);
+  step_ = -1;
+  outputs_ = 0;
+  if (program_.settings.startSource == 1)
+    state_ = State::WaitingForButton;
+  else
+    begin(now);
+}
+
+void ProgramPlayer::begin(Clock::time_point now) {
+  show(0);
+  if (program_.settings.clockMode == 1) {
+    state_ = State::Stepping;
+  } else {
+    state_ = State::Playing;
+    stepEnds_ = now + holdOf(0);
+  }
+}
+
+void ProgramPlayer::press(Clock::time_point now) {
+  switch (state_) {
+    case State::WaitingForButton:
+      begin(now);
+      break;
+    case State::Stepping:
+      next(now);
+      break;
+    case State::Finished:
+      if (program_.settings.startSource == 1) begin(now);
+      break;
+    case State::Playing:
+      break;
+  }
+}
+
+void ProgramPlayer::advance(Clock::time_point now) {
+  while (state_ == State::Playing && now >= stepEnds_) next(stepEnds_);
+}
+
+std::optional<ProgramPlayer::Clock::time_point> ProgramPlayer::nextChange() const {
+  if (state_ == State::Playing) return stepEnds_;
+  return std::nullopt;
+}
+
+void ProgramPlayer::next(Clock::time_point when) {
+  if (step_ + 1 < program_.length) {
+    show(step_ + 1);
+  } else if (program_.settings.periodicity != 1) {
+    show(0);
+  } else {
+    state_ = State::Finished;
+    step_ = -1;
+    if (program_.settings.endState == 1) outputs_ = 0;
+    return;
+  }
+  if (state_ == State::Playing) stepEnds_ = when + holdOf(step_);
+}
+
+void ProgramPlayer::show(int step) {
+  step_ = step;
+  outputs_ = program_.outputs[static_cast<std::size_t>(step)];
+}
+
+ProgramPlayer::Clock::duration ProgramPlayer::holdOf(int step) const {
+  const int delay = std::clamp<int>(program_.delays[static_cast<std::size_t>(step)], 1, 99);
+  const auto unit = program_.settings.speed == 1 ? std::chrono::milliseconds(100) : std::chrono::milliseconds(1000);
+  return delay * unit;
+}
+
+}  // namespace quintava
