@@ -21,7 +21,7 @@ struct TControllerApp::Menus {
         settings("&Settings ", &bar), quit("&Quit", &bar),
         helpItem(FKey::F1, "Help    ", &help), about("About...     ", &help),
         save(FKey::F2, "Save edited file      ", &file), load(FKey::F3, "Load edited file      ", &file),
-        editProgram(FKey::F4, "Edit program   ", &edit),
+        editProgram(FKey::F4, "Edit program   ", &edit), overview(FKey::F5, "Program overview", &edit),
         write("Write data to device     ", &connect), read("Read data from device     ", &connect),
         setup("Setup     ", &settings), setComPort("Set COM port     ", &settings),
         quitItem(FKey::F10, "Quit     ", &quit) {
@@ -30,7 +30,7 @@ struct TControllerApp::Menus {
   }
   FMenuBar bar;
   FMenu help, file, edit, connect, settings, quit;
-  FMenuItem helpItem, about, save, load, editProgram, write, read, setup, setComPort, quitItem;
+  FMenuItem helpItem, about, save, load, editProgram, overview, write, read, setup, setComPort, quitItem;
 };
 
 struct TControllerApp::StatusLine {
@@ -49,6 +49,7 @@ TControllerApp::TControllerApp(FWidget* parent) : FWidget(parent) {
   bind(menus_->save, Command::SaveFile);
   bind(menus_->load, Command::LoadFile);
   bind(menus_->editProgram, Command::EditProgram);
+  bind(menus_->overview, Command::Overview);
   bind(menus_->write, Command::WriteDevice);
   bind(menus_->read, Command::ReadDevice);
   bind(menus_->setup, Command::Setup);
@@ -129,6 +130,7 @@ void TControllerApp::dispatch(Command command) {
     case Command::LoadFile: loadProgramFile(); break;
     case Command::SaveFile: saveProgramFile(); break;
     case Command::EditProgram: editProgram(); break;
+    case Command::Overview: showOverview(); break;
     case Command::WriteDevice: writeDevice(); break;
     case Command::ReadDevice: readDevice(); break;
     case Command::SetComPort: choosePort(PortChoice::FromMenu); break;

@@ -19,6 +19,7 @@ enum class PortFile { Usable, MustChoose };
 // Set COM port at start-up (the line opens afterwards) or from the menu (the line is up).
 enum class PortChoice { AtStartUp, FromMenu };
 
+constexpr std::int64_t kOverviewHelpContext = 20;  // the overview's topic in the help file
 constexpr std::size_t kMinColumns = 80, kMinRows = 25;  // the screen the program is laid out for
 constexpr const char* kSizeWarning = "Quintava needs 80x25";
 
@@ -45,6 +46,7 @@ class TControllerApp : public finalcut::FWidget {
   void loadProgramFile(const std::string& path);  // file_commands.cpp: as F3 does once a file is chosen
   bool saveProgramFile();                // file_commands.cpp: true when the file was written
   void editProgram();                    // editor_commands.cpp
+  void showOverview();                   // overview_commands.cpp
   void writeDevice();                    // device_commands.cpp
   void readDevice();                     // device_commands.cpp
   void countSerialPorts();               // device_commands.cpp: sets serialPortCount
@@ -82,6 +84,7 @@ class TControllerApp : public finalcut::FWidget {
   TopLabel* portLabel_ = nullptr;
   TopLabel* sizeWarning_ = nullptr;  // shown while the terminal is smaller than 80x25
   int running_ = 0;  // depth of command bodies in progress
+  std::int64_t helpContext_ = 0;  // the help topic F1 opens: where the user is
 };
 
 }  // namespace quintava

@@ -14,8 +14,8 @@ void TControllerApp::helpHook() {
   if (!help.ok()) {
     showError(this, "Can't open quintava.hlp !", false);
   } else {
-    // No view of the program sets a help context, so help always opens on context 0.
-    HelpWindow window(this, help.file, 0);
+    // The overview has a topic of its own; everywhere else help opens on the contents.
+    HelpWindow window(this, help.file, helpContext_);
     window.execute();
   }
   state_.helpInUse = false;

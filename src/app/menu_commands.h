@@ -14,6 +14,7 @@ enum class Command {
   SetComPort = 109,
   QuitProgram = 110,
   Setup = 112,
+  Overview = 113,
 };
 
 }  // namespace quintava

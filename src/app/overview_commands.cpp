@@ -1,0 +1,25 @@
+#include <algorithm>
+
+#include "app/controller_app.h"
+#include "dialogs/overview_dialog.h"
+#include "ui/close_codes.h"
+
+namespace quintava {
+
+// The overview until Esc; Enter opens the step editor on the chosen step and comes back after it.
+void TControllerApp::showOverview() {
+  int selected = state_.program.currentStep;
+  for (;;) {
+    OverviewDialog overview = makeOverviewDialog(this, state_.program, state_.settings, selected);
+    helpContext_ = kOverviewHelpContext;
+    const int command = overview.dialog->execute();
+    selected = overview.view->selected();
+    overview.dialog.reset();  // a closed dialog must not keep the focus
+    helpContext_ = 0;
+    if (command != cmOK) return;
+    state_.program.currentStep = static_cast<std::int16_t>(selected);
+    editProgram();
+  }
+}
+
+}  // namespace quintava

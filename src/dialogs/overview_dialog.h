@@ -1,0 +1,20 @@
+#pragma once
+// The "Program overview" window: the program's timeline over the width of the screen.
+#include <memory>
+
+#include "model/device_settings.h"
+#include "model/step_program.h"
+#include "ui/dialog.h"
+#include "ui/timeline_view.h"
+
+namespace quintava {
+
+struct OverviewDialog {
+  std::unique_ptr<Dialog> dialog;  // closes with cmOK when Enter asks for the editor, else cmCancel
+  TimelineView* view = nullptr;    // owned by the dialog: the selected step
+};
+
+OverviewDialog makeOverviewDialog(finalcut::FWidget* parent, const StepProgram& program,
+                                  const DeviceSettings& settings, int selected);
+
+}  // namespace quintava

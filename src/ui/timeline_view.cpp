@@ -1,0 +1,215 @@
+#include "ui/timeline_view.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace quintava {
+
+using namespace finalcut;
+
+namespace {
+
+constexpr int kTickMs = 50;  // how often a dry run looks at its clock
+
+bool wideGlyphs() { return FTerm::hasUTF8(); }
+
+std::string settingsWords(const DeviceSettings& s) {
+  if (s.clockMode == 1) return "External clock (Step mode)";
+  return std::string("Internal clock (Start mode), ") + (s.startSource == 1 ? "Button" : "Power on") + ", " +
+         (s.periodicity == 1 ? "One time" : "Repeat") + ", " + (s.speed == 1 ? "Fast" : "Normal") + ", " +
+         (s.endState == 1 ? "Clear" : "Last state");
+}
+
+std::string seconds(double s, bool tenths) {
+  char text[32];
+  std::snprintf(text, sizeof text, tenths ? "%.1f s" : "%.0f s", s);
+  return text;
+}
+
+}  // namespace
+
+TimelineView::TimelineView(FWidget* parent, const StepProgram& program, const DeviceSettings& settings, int selected)
+    : FWidget(parent), program_(program), settings_(settings) {
+  setFocusable();
+  selected_ = std::clamp(selected, 0, std::max(0, static_cast<int>(program.programLength) - 1));
+}
+
+void TimelineView::setSize(const FSize& size, bool adjust) {
+  FWidget::setSize(size, adjust);
+  relayout();
+}
+
+void TimelineView::setGeometry(const FPoint& pos, const FSize& size, bool adjust) {
+  FWidget::setGeometry(pos, size, adjust);
+  relayout();
+}
+
+int TimelineView::columns() const { return std::max(1, static_cast<int>(getWidth()) - kLabelWidth - 1); }
+
+void TimelineView::relayout() {
+  timeline_ = layoutTimeline(program_, columns());
+  selected_ = std::clamp(selected_, 0, static_cast<int>(timeline_.blocks.size()) - 1);
+  scroll_ = scrollFor(timeline_, selected_, columns(), scroll_);
+}
+
+void TimelineView::select(int step) {
+  selected_ = std::clamp(step, 0, static_cast<int>(timeline_.blocks.size()) - 1);
+  scroll_ = scrollFor(timeline_, selected_, columns(), scroll_);
+  redraw();
+}
+
+void TimelineView::startRun() {
+  player_.load(playedProgramOf(program_, settings_), ProgramPlayer::Clock::now());
+  playing_ = true;
+  if (timer_ == 0) timer_ = addTimer(kTickMs);
+  redraw();
+}
+
+void TimelineView::stopRun() {
+  playing_ = false;
+  if (timer_ != 0) delTimer(timer_);
+  timer_ = 0;
+  redraw();
+}
+
+void TimelineView::onTimer(FTimerEvent*) {
+  if (!playing_) return;
+  const int step = player_.step();
+  const auto outputs = player_.outputs();
+  player_.advance(ProgramPlayer::Clock::now());
+  if (player_.step() >= 0) scroll_ = scrollFor(timeline_, player_.step(), columns(), scroll_);
+  if (step != player_.step() || outputs != player_.outputs()) redraw();
+}
+
+void TimelineView::onKeyPress(FKeyEvent* ev) {
+  const FKey key = ev->key();
+  const int last = static_cast<int>(timeline_.blocks.size()) - 1;
+  if (key == FKey::Left || key == FKey::Right) {
+    select(selected_ + (key == FKey::Right ? 1 : -1));
+  } else if (key == FKey::Home || key == FKey::End) {
+    select(key == FKey::Home ? 0 : last);
+  } else if (key == FKey::Space) {
+    if (!playing_) startRun();
+    else player_.press(ProgramPlayer::Clock::now());  // the start button, or a clock pulse
+    redraw();
+  } else if (isEnterKey(key)) {
+    stopRun();
+    if (onEdit_) onEdit_();
+  } else if (isEscapeKey(key) && playing_) {
+    stopRun();  // the first Esc ends the dry run; the next one closes the window
+  } else {
+    return;  // not accepted: the window and the application see it
+  }
+  ev->accept();
+}
+
+void TimelineView::onMouseDown(FMouseEvent* ev) {
+  if (ev->getButton() != MouseButton::Left) return;
+  const int cell = ev->getX() - 1 - kLabelWidth + scroll_;
+  const int step = stepAt(timeline_, cell);
+  if (step >= 0) select(step);
+}
+
+void TimelineView::draw() {
+  // Every row painted in full first: a child that is not a window must not clear its area.
+  const FString blank{getWidth(), L' '};
+  setColor(FColor::Black, FColor::LightGray);
+  for (int y = 1; y <= kRows; ++y) print() << FPoint{1, y} << blank;
+  drawAxis(1);
+  drawOutputs();
+  drawRunRows();
+  drawSummary();
+}
+
+// Step numbers over the start of their blocks, where they fit, and the end of the program.
+void TimelineView::drawAxis(int y) {
+  std::string row(static_cast<std::size_t>(columns()), ' ');
+  int freeFrom = 0;
+  for (const TimelineBlock& b : timeline_.blocks) {
+    const int at = b.column - scroll_;
+    const std::string number = std::to_string(b.step + 1);
+    if (at < freeFrom || at < 0 || at + static_cast<int>(number.size()) > columns()) continue;
+    row.replace(static_cast<std::size_t>(at), number.size(), number);
+    freeFrom = at + static_cast<int>(number.size()) + 1;
+  }
+  print() << FPoint{1, y} << FString{"step  "} << FString{row};
+  const int end = timeline_.width - scroll_;
+  if (end >= 0 && end <= columns()) print() << FPoint{1 + kLabelWidth + end, y} << FString{"end"};
+}
+
+void TimelineView::drawOutputs() {
+  const bool mono = FVTerm::getFOutput()->isMonochron();
+  const bool utf8 = wideGlyphs();
+  const int end = timeline_.width - scroll_;
+  for (int k = 0; k < 8; ++k) {
+    const int y = 2 + k;
+    setColor(FColor::Black, FColor::LightGray);
+    print() << FPoint{1, y} << FString{"out " + std::to_string(k + 1) + " "};
+    for (int cell = 0; cell < columns(); ++cell) {
+      const int step = stepAt(timeline_, cell + scroll_);
+      if (step < 0) continue;
+      const bool on = ((program_.stepOutputs[static_cast<std::size_t>(step)] >> k) & 1) != 0;
+      const bool chosen = step == selected_;
+      const bool running = playing_ && step == player_.step();
+      if (mono) setReverse(on);
+      else setColor(on ? (running ? FColor::Yellow : FColor::Blue) : FColor::DarkGray,
+                    chosen ? FColor::Cyan : FColor::LightGray);
+      // A block's first cell starts it, so equal neighbours stay apart.
+      const bool first = cell + scroll_ == timeline_.blocks[static_cast<std::size_t>(step)].column;
+      const wchar_t glyph = on ? (utf8 ? L'\u2588' : L'#') : (first ? (utf8 ? L'\u2502' : L'|') : (utf8 ? L'\u00B7' : L'.'));
+      print() << FPoint{1 + kLabelWidth + cell, y} << glyph;
+      if (mono) unsetReverse();
+    }
+    setColor(FColor::Red, FColor::LightGray);
+    if (end >= 0 && end < columns() + 1) print() << FPoint{1 + kLabelWidth + end, y} << (utf8 ? L'\u2503' : L'!');
+  }
+}
+
+// The play head under the step that plays, and eight lamps.
+void TimelineView::drawRunRows() {
+  setColor(FColor::Black, FColor::LightGray);
+  const bool utf8 = wideGlyphs();
+  if (playing_ && player_.step() >= 0) {
+    const int at = timeline_.blocks[static_cast<std::size_t>(player_.step())].column - scroll_;
+    if (at >= 0 && at < columns()) print() << FPoint{1 + kLabelWidth + at, 10} << (utf8 ? L'\u25B2' : L'^');
+  }
+  std::string lamps = "lamps ";
+  for (int k = 0; k < 8; ++k) {
+    const bool on = playing_ && ((player_.outputs() >> k) & 1) != 0;
+    lamps += std::to_string(k + 1) + (on ? "[*] " : "[ ] ");
+  }
+  std::string state = "Space: dry run";
+  if (playing_) {
+    switch (player_.state()) {
+      case ProgramPlayer::State::WaitingForButton: state = "waiting for the start button: Space"; break;
+      case ProgramPlayer::State::Playing: state = "playing step " + std::to_string(player_.step() + 1) + "; Esc stops"; break;
+      case ProgramPlayer::State::Stepping: state = "step mode: Space is the clock pulse; Esc stops"; break;
+      case ProgramPlayer::State::Finished: state = "finished; Esc stops"; break;
+    }
+  }
+  print() << FPoint{1, 11} << FString{lamps + state};
+}
+
+void TimelineView::drawSummary() {
+  setColor(FColor::Black, FColor::LightGray);
+  const int n = static_cast<int>(timeline_.blocks.size());
+  const int s = selected_;
+  std::string outputs;
+  for (int k = 0; k < 8; ++k)
+    if ((program_.stepOutputs[static_cast<std::size_t>(s)] >> k) & 1) outputs += " out " + std::to_string(k + 1);
+  print() << FPoint{1, 12}
+          << FString{"Step " + std::to_string(s + 1) + " of " + std::to_string(n) + ": " +
+                     std::to_string(program_.stepDelays[static_cast<std::size_t>(s)]) + " s," +
+                     (outputs.empty() ? " all off" : outputs)};
+  long units = 0;
+  for (const TimelineBlock& b : timeline_.blocks) units += program_.stepDelays[static_cast<std::size_t>(b.step)];
+  print() << FPoint{1, 13}
+          << FString{"Length " + std::to_string(n) + (n == 1 ? " step: " : " steps: ") +
+                     seconds(static_cast<double>(units), false) + " at Normal speed, " +
+                     seconds(static_cast<double>(units) / 10.0, true) + " at Fast speed"};
+  print() << FPoint{1, 14} << FString{"Settings: " + settingsWords(settings_)};
+  print() << FPoint{1, 15} << FString{"Left/Right step  Home/End  Enter edit  Space dry run  Esc close  F1 help"};
+}
+
+}  // namespace quintava
