@@ -1,5 +1,6 @@
 // quintava-cli: writes, verifies and reads step programs and sends run settings from the command
 // line, on one controller or on several at once.
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -258,6 +259,14 @@ int main(int argc, char** argv) {
     const auto s = settingsFrom("");
     if (o.json) std::printf("%s\n", programJson(*program, s.value_or(DeviceSettings{})).dump().c_str());
     else std::fputs(programTable(*program).c_str(), stdout);
+    // On a terminal, the overview's timeline as well, as wide as the terminal.
+    winsize ws{};
+    if (!o.json && ::isatty(STDOUT_FILENO) == 1)
+      std::fputs(("\n" + timelineText(*program, ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0
+                                                      ? ws.ws_col
+                                                      : 80))
+                     .c_str(),
+                 stdout);
     return kOk;
   }
 

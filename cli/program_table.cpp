@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "model/timeline.h"
+
 namespace quintava::cli {
 
 namespace {
@@ -28,6 +30,32 @@ std::string programTable(const StepProgram& program) {
   std::snprintf(row, sizeof row, "%d steps: %.0f s at normal speed, %.1f s at fast speed\n", lengthOf(program),
                 runningSeconds(program, false), runningSeconds(program, true));
   return text + row;
+}
+
+std::string timelineText(const StepProgram& program, int width) {
+  constexpr int kLabel = 6;  // "out 1 "
+  const int columns = std::max(1, width - kLabel - 1);
+  const Timeline t = layoutTimeline(program, columns);
+  const int shown = std::min(t.width, columns);
+  std::string numbers(static_cast<std::size_t>(shown), ' ');
+  int freeFrom = 0;
+  for (const TimelineBlock& b : t.blocks) {
+    const std::string n = std::to_string(b.step + 1);
+    if (b.column < freeFrom || b.column + static_cast<int>(n.size()) > shown) continue;
+    numbers.replace(static_cast<std::size_t>(b.column), n.size(), n);
+    freeFrom = b.column + static_cast<int>(n.size()) + 1;
+  }
+  std::string text = "step  " + numbers + "\n";
+  for (int k = 0; k < 8; ++k) {
+    std::string row = "out " + std::to_string(k + 1) + " ";
+    for (int cell = 0; cell < shown; ++cell) {
+      const int step = stepAt(t, cell);
+      const bool on = ((program.stepOutputs[static_cast<std::size_t>(step)] >> k) & 1) != 0;
+      row += on ? '#' : (cell == t.blocks[static_cast<std::size_t>(step)].column ? '|' : '.');
+    }
+    text += row + (t.fits ? "|" : ">") + "\n";  // the end of the program, or more to the right
+  }
+  return text;
 }
 
 }  // namespace quintava::cli

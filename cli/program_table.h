@@ -15,4 +15,8 @@ double runningSeconds(const StepProgram& program, bool fast);
 // "step  out 1..8  delay" rows up to the program's length, then the running times.
 std::string programTable(const StepProgram& program);
 
+// The overview's timeline as text, `width` columns wide: step numbers along the top, a row for each
+// output with '#' where it is on, and '|' where the program ends.
+std::string timelineText(const StepProgram& program, int width);
+
 }  // namespace quintava::cli

@@ -1,0 +1,45 @@
+// quintava-cli show: the program as a table and, on a terminal, as the overview's timeline.
+#include "cli/program_table.h"
+
+#include <gtest/gtest.h>
+
+namespace quintava::cli {
+namespace {
+
+StepProgram threeSteps() {
+  StepProgram p;
+  initStepProgram(p);
+  p.programLength = 3;
+  p.stepOutputs[0] = 0x05;
+  p.stepDelays[0] = 2;
+  p.stepOutputs[1] = 0x02;
+  p.stepDelays[1] = 1;
+  p.stepOutputs[2] = 0x81;
+  p.stepDelays[2] = 1;
+  return p;
+}
+
+TEST(ShowTimeline, RowsOfCellsAsWideAsTheDelaysAndTheEndOfTheProgram) {
+  // 8 cells for the steps in a 15-column terminal: 3, 2 and 2 of them (2 s, 1 s, 1 s).
+  EXPECT_EQ(timelineText(threeSteps(), 15),
+            "step  1  2 3 \n"
+            "out 1 ###|.##|\n"
+            "out 2 |..##|.|\n"
+            "out 3 ###|.|.|\n"
+            "out 4 |..|.|.|\n"
+            "out 5 |..|.|.|\n"
+            "out 6 |..|.|.|\n"
+            "out 7 |..|.|.|\n"
+            "out 8 |..|.##|\n");
+}
+
+TEST(ShowTimeline, AProgramWiderThanTheTerminalIsCutWithAMark) {
+  StepProgram p;
+  initStepProgram(p);
+  p.programLength = 50;
+  const std::string text = timelineText(p, 30);
+  EXPECT_NE(text.find("out 1 |||||||||||||||||||||||>\n"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace quintava::cli
