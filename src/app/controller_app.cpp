@@ -141,12 +141,18 @@ void TControllerApp::dispatch(Command command) {
   --running_;
 }
 
-void TControllerApp::quitProgram() {
-  if (state_.program.programModified) {
-    const int answer = runDialog(makeCheckSaveDialog(this));
+bool TControllerApp::unsavedEditsSettled() {
+  if (!state_.program.programModified) return true;
+  switch (runDialog(makeCheckSaveDialog(this))) {
+    case cmNo: return true;
     // Yes whose save did not happen (cancelled, or failed) goes back to the program: edits stay.
-    if (answer == cmYes && !saveProgramFile()) return;
+    case cmYes: return saveProgramFile();
+    default: return false;  // Esc: back to the program, edits kept
   }
+}
+
+void TControllerApp::quitProgram() {
+  if (!unsavedEditsSettled()) return;
   lineRelease();
   FApplication::getApplicationObject()->quit();
 }

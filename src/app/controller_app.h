@@ -71,6 +71,9 @@ class TControllerApp : public finalcut::FWidget {
   struct Menus;
   struct StatusLine;
   void quitProgram();
+  // Before the step program is replaced or left: with unsaved edits "Check Save" asks; true when
+  // the caller may go on (saved, or No), false for Esc or a save that did not happen.
+  bool unsavedEditsSettled();
   void showSizeWarning();
   void bind(finalcut::FMenuItem& item, Command command);
 

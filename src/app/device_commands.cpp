@@ -62,6 +62,8 @@ void TControllerApp::writeDevice() {
 }
 
 void TControllerApp::readDevice() {
+  // The read replaces the step program: unsaved edits are settled first.
+  if (!unsavedEditsSettled()) return;
   if (runDialog(makeReadDialog(this)) != cmOK) return;
   WaitBoxObserver waitBox(this);
   const Outcome outcome = transferred([&] { return readProgram(line_, state_.program, waitBox); });

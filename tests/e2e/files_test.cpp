@@ -1,5 +1,7 @@
 // Program files as a person uses them: F2 saves under a typed name, a restart and F3 load it back,
 // a file that is wrong or missing is refused, and a quit whose save did not happen goes back.
+#include <functional>
+
 #include "editor_screen.h"
 #include "quintava_session.h"
 
@@ -94,12 +96,20 @@ TEST_F(Files, RefusedLoadsChangeNothingAndNeverOpenTheSaveDialog) {
   ASSERT_TRUE(q.ready()) << q->screen();
   editStepOne(q);
 
-  chooseFile(q, 3, "Load edited file", "wrong");
+  // With unsaved edits F3 asks first; No goes on to the Load dialog.
+  const auto loadGoingOn = [&] {
+    q->pressF(3);
+    ASSERT_TRUE(q->waitForText("Check Save")) << q->screen();
+    q->pressAlt('n');
+  };
+  loadGoingOn();
+  chooseFile(q, 0, "Load edited file", "wrong");
   dismissError(q, "Incorrect file !");
   EXPECT_FALSE(q->waitForText("Save edited file", 500ms)) << q->screen();
-  chooseFile(q, 3, "Load edited file", "missing");
+  loadGoingOn();
+  chooseFile(q, 0, "Load edited file", "missing");
   dismissError(q, "Load error !");
-  q->pressF(3);
+  loadGoingOn();
   ASSERT_TRUE(q->waitForText("Load edited file"));
   q->press(Key::Escape);
   ASSERT_TRUE(q->waitForNoText("Load edited file"));
@@ -140,6 +150,50 @@ TEST_F(Files, QuitYesWhoseSaveDidNotHappenGoesBackToTheProgram) {
   chooseFile(q, 0, "Save edited file", "kept");
   EXPECT_EQ(q->waitForExit(5s), 0);
   EXPECT_EQ(readFile(dir / "kept.dat").substr(0, kHeader.size() + 6), kHeader + "1  1\r\n");
+}
+
+// Esc in "Check Save" means cancel: back to the program with its edits, as on F3 and a read.
+TEST_F(Files, EscInCheckSaveKeepsTheEditsAndTheProgram) {
+  QuintavaSession q(dir.path());
+  ASSERT_TRUE(q.ready()) << q->screen();
+  editStepOne(q);
+  for (const auto& start : std::vector<std::function<void()>>{
+           [&] { q->pressF(10); }, [&] { q->pressF(3); },
+           [&] {
+             q->pressAlt('c');
+             ASSERT_TRUE(q->waitForText("Read data from device"));
+             q->press(Key::Down);
+             q->press(Key::Enter);
+           }}) {
+    start();
+    ASSERT_TRUE(q->waitForText("Check Save")) << q->screen();
+    q->press(Key::Escape);
+    ASSERT_TRUE(q->waitForNoText("Check Save")) << q->screen();
+    EXPECT_FALSE(q->waitForText("Load edited file", 300ms)) << q->screen();
+    EXPECT_FALSE(q->contains("Read data from device")) << q->screen();
+    EXPECT_FALSE(q->waitForExit(300ms)) << "Esc quit the program";
+  }
+  q->pressF(4);
+  ASSERT_TRUE(q->waitForText("Step 2")) << "the edit of step 1 is still there\n" << q->screen();
+  escapeAndQuitWithoutSaving(*q);
+}
+
+// Saving onto a file that is there asks first; Enter (No) keeps it, Yes replaces it.
+TEST_F(Files, SavingOverAnExistingFileAsksFirst) {
+  writeFile(dir / "old.dat", "the earlier program");
+  QuintavaSession q(dir.path());
+  ASSERT_TRUE(q.ready()) << q->screen();
+  editStepOne(q);
+  chooseFile(q, 2, "Save edited file", "old");
+  ASSERT_TRUE(q->waitForText("File exists. Replace it?")) << q->screen();
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForNoText("File exists. Replace it?"));
+  EXPECT_EQ(readFile(dir / "old.dat"), "the earlier program");
+  chooseFile(q, 2, "Save edited file", "old");
+  ASSERT_TRUE(q->waitForText("File exists. Replace it?")) << q->screen();
+  q->pressAlt('y');
+  ASSERT_TRUE(q->waitFor([&] { return readFile(dir / "old.dat").rfind(kHeader + "1  1\r\n", 0) == 0; }))
+      << q->screen();
 }
 
 }  // namespace
