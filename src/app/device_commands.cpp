@@ -30,18 +30,22 @@ class WaitBoxObserver final : public TransferObserver {
 };
 
 void report(finalcut::FWidget* parent, Outcome outcome, const SerialLine& line) {
-  if (auto text = outcomeText(outcome)) {
+  auto text = outcomeText(outcome);
+  if (!text) return;
+  const auto dropEmptyEnd = [&] {
+    if (!text->lines.empty() && text->lines.back().empty()) text->lines.pop_back();
+  };
+  if (outcome == Outcome::CommunicationError && !line.isOpen() && line.lastOpenFailure()) {
+    // One box: the message first, then which device could not be opened, why, and what helps.
+    for (const std::string& l : openFailureLines(*line.lastOpenFailure())) text->lines.push_back(l);
+  } else if (text->kind == MessageKind::Error && line.isOpen()) {
     // A failed exchange on a port that other programs also have open says which.
-    if (text->kind == MessageKind::Error && line.isOpen())
-      if (const std::string shared = sharedPortLine(otherOpeners(line.devicePath())); !shared.empty()) {
-        if (!text->lines.empty() && text->lines.back().empty()) text->lines.pop_back();
-        text->lines.push_back(shared);
-      }
-    showMessage(parent, text->kind, text->lines);
+    if (const std::string shared = sharedPortLine(otherOpeners(line.devicePath())); !shared.empty()) {
+      dropEmptyEnd();
+      text->lines.push_back(shared);
+    }
   }
-  // When the line could not even be opened, say which device and why, with what helps.
-  if (outcome == Outcome::CommunicationError && !line.isOpen() && line.lastOpenFailure())
-    showError(parent, openFailureLines(*line.lastOpenFailure()));
+  showMessage(parent, text->kind, text->lines);
 }
 
 // Keys and clicks made while a transfer held the screen are dropped when it ends, so that its

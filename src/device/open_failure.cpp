@@ -1,6 +1,7 @@
 #include "device/open_failure.h"
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 
 #include "device/port_map.h"
@@ -14,6 +15,22 @@ std::string groupOf(const std::string& device) {
   if (::stat(device.c_str(), &st) != 0) return {};
   const struct group* gr = ::getgrgid(st.st_gid);
   return gr != nullptr ? gr->gr_name : std::string{};
+}
+
+// What helps depends on who may open the device: its group when the group may read and write it
+// (dialout, uucp), otherwise only its owner, which a udev rule or the administrator can change.
+// Joining the root group is never advised.
+std::string permissionHint(const std::string& device) {
+  struct stat st {};
+  const bool known = ::stat(device.c_str(), &st) == 0;
+  const bool groupMay = known && (st.st_mode & S_IRGRP) && (st.st_mode & S_IWGRP);
+  const std::string group = known ? groupOf(device) : "dialout";
+  if (groupMay && !group.empty() && group != "root")
+    return "Join the group that owns the device (" + group + "), e.g. sudo usermod -aG " + group +
+           " $USER, then log in again.";
+  const struct passwd* owner = known ? ::getpwuid(st.st_uid) : nullptr;
+  return "Only its owner (" + std::string(owner ? owner->pw_name : "root") +
+         ") may open it. A udev rule or the administrator can give it to a group such as dialout.";
 }
 
 std::string noSuchDeviceHint() {
@@ -44,13 +61,9 @@ OpenFailure makeOpenFailure(OpenCause cause, const std::string& device, const st
                                      : "It is in use by " + detail + ".") +
                      " Close that program and try again.";
       break;
-    case OpenCause::NoPermission: {
-      const std::string group = groupOf(device);
-      failure.hint = "Join the group that owns the device (" + (group.empty() ? "dialout" : group) +
-                     "), e.g. sudo usermod -aG " + (group.empty() ? "dialout" : group) +
-                     " $USER, then log in again.";
+    case OpenCause::NoPermission:
+      failure.hint = permissionHint(device);
       break;
-    }
     case OpenCause::NotATerminal:
       failure.hint = "It is not a serial device. Point QUINTAVA_COMn at the adapter's tty.";
       break;

@@ -114,6 +114,7 @@ using Row = std::vector<Cell>;
 // The line's glyphs from the scrolled left edge; a wide one cut by an edge shows as blanks.
 void placeGlyphs(Row& row, const std::string& bytes, int left) {
   const int width = static_cast<int>(row.size());
+  const bool utf8 = FTerm::hasUTF8();
   int column = 0;
   int lastCell = -1;
   for (const auto& glyph : decodeHelpText(bytes)) {
@@ -128,7 +129,9 @@ void placeGlyphs(Row& row, const std::string& bytes, int left) {
       if (at >= width) break;
       continue;
     }
-    row[static_cast<std::size_t>(at)].text = std::wstring(1, static_cast<wchar_t>(glyph.shown));
+    // A no-break space is a space to the eye; a terminal under a C locale cannot print U+00A0.
+    const wchar_t shown = glyph.shown == 0x00A0 && !utf8 ? L' ' : static_cast<wchar_t>(glyph.shown);
+    row[static_cast<std::size_t>(at)].text = std::wstring(1, shown);
     for (int extra = 1; extra < glyph.width; ++extra) row[static_cast<std::size_t>(at + extra)].text.clear();
     lastCell = at;
   }

@@ -1,6 +1,7 @@
 // The serial line itself over real pseudo-terminals: settings, waits, locking, disconnects.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <variant>
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -31,6 +33,7 @@ namespace {
 using test::PtyPeer;
 using test::TempDir;
 using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
 
 using SerialLineTest = test::LineFixture;
 
@@ -312,6 +315,42 @@ TEST_F(SerialLineTest, OtherProgramsThatHaveThePortOpenAreNamed) {
   ASSERT_EQ(others.size(), 1u);
   EXPECT_NE(others[0].find("(pid " + std::to_string(child) + ")"), std::string::npos) << others[0];
   EXPECT_TRUE(otherOpeners(link).empty());
+}
+
+// A device only its owner may open gets that said, never "join the group root"; a device its group
+// may use names the group. Seen by an ordinary user, as the program runs.
+TEST_F(SerialLineTest, ThePermissionHintFitsTheDevicesMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a device another user's needs root";
+  QuietPty pty(link);
+  const std::string device = fs::canonical(link).string();
+  struct Case { mode_t mode; gid_t group; const char* hint; const char* never; };
+  const Case cases[] = {
+      {0600, 0, "Only its owner (root) may open it", "usermod -aG root"},
+      {0660, 20, "Join the group that owns the device (dialout), e.g. sudo usermod -aG dialout", "Only its owner"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hint);
+    ASSERT_EQ(::chown(device.c_str(), 0, c.group), 0);
+    ASSERT_EQ(::chmod(device.c_str(), c.mode), 0);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const int status = test::runAsOrdinaryUser([&] {
+      const auto opened = PosixPort::open(device);
+      const auto* failure = std::get_if<OpenFailure>(&opened);
+      const std::string hint = failure ? failure->hint : "opened";
+      (void)!::write(pipeEnds[1], hint.data(), hint.size());
+      return failure && failure->cause == OpenCause::NoPermission ? 0 : 1;
+    });
+    ::close(pipeEnds[1]);
+    char buf[512] = {};
+    (void)!::read(pipeEnds[0], buf, sizeof buf - 1);
+    ::close(pipeEnds[0]);
+    const std::string hint = buf;
+    if (c.group == 20 && ::getgrgid(20) == nullptr) continue;
+    EXPECT_EQ(status, 0) << hint;
+    EXPECT_NE(hint.find(c.hint), std::string::npos) << hint;
+    EXPECT_EQ(hint.find(c.never), std::string::npos) << hint;
+  }
 }
 
 // A trace that cannot take what it is given changes nothing about the transfer: a pipe whose reader

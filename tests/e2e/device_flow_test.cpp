@@ -81,12 +81,12 @@ TEST_F(DeviceFlow, StoppedSimulatorIsACommunicationErrorAndARestartedOneWorks) {
   ASSERT_TRUE((*q)->waitForText("Communication error !", 8s)) << (*q)->screen();
   EXPECT_TRUE((*q)->contains("Check the connect !"));
   EXPECT_FALSE((*q)->contains("WAIT"));
-  (*q)->press(Key::Enter);
-  // Then why: the device behind COM1 is gone, and how to map another.
-  ASSERT_TRUE((*q)->waitForText("Cannot open " + link.string())) << (*q)->screen();
+  // In the same box, why: the device behind COM1 is gone, and how to map another.
+  EXPECT_TRUE((*q)->contains("Cannot open " + link.string())) << (*q)->screen();
   EXPECT_TRUE((*q)->contains("QUINTAVA_COM"));
   (*q)->press(Key::Enter);
-  ASSERT_TRUE((*q)->waitForNoText("Cannot open"));
+  ASSERT_TRUE((*q)->waitForNoText("Communication error !"));
+  EXPECT_FALSE((*q)->waitForText("Cannot open", 500ms)) << "a second box\n" << (*q)->screen();
   (*q)->settle();
 
   sim = std::make_unique<Simulator>(link, eeprom);

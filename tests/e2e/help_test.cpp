@@ -102,6 +102,15 @@ TEST_F(Help, F1OnTheMainScreenShowsTheContentsAndReferencesLeadOn) {
   EXPECT_EQ(q->waitForExit(5s), 0);
 }
 
+// Under a C locale the no-break spaces that hold a reference together are drawn as spaces.
+TEST_F(Help, ReferencesKeepTheirSpacesUnderACLocale) {
+  QuintavaSession q(dir.path(), {{"LC_ALL", "C"}});
+  ASSERT_TRUE(q.ready()) << q->screen();
+  q->pressF(1);
+  EXPECT_TRUE(q->waitForText("The screen and its keys")) << q->screen();
+  EXPECT_FALSE(q->contains("Thescreenanditskeys")) << q->screen();
+}
+
 TEST_F(Help, EscReturnsToTheDialogAndTheMessageBoxAsTheyWere) {
   QuintavaSession q(dir.path());
   ASSERT_TRUE(q.ready()) << q->screen();
