@@ -6,6 +6,7 @@
 #include "files/unsaved_rescue.h"
 #include "model/version.h"
 #include "ui/close_codes.h"
+#include "ui/help_context.h"
 #include "ui/run_dialog.h"
 
 #include <vector>
@@ -91,6 +92,7 @@ TControllerApp::~TControllerApp() {
 }
 
 void TControllerApp::startUp() {
+  HelpContext::setForMessages(kMessagesHelpContext);
   showSizeWarning();  // show() has shown every child, the warning too
   loadSettingsFile();
   if (loadPortConfig() == PortFile::MustChoose) choosePort(PortChoice::AtStartUp);

@@ -19,7 +19,13 @@ enum class PortFile { Usable, MustChoose };
 // Set COM port at start-up (the line opens afterwards) or from the menu (the line is up).
 enum class PortChoice { AtStartUp, FromMenu };
 
-constexpr std::int64_t kOverviewHelpContext = 20;  // the overview's topic in the help file
+// The help file's topics for the places of the program (their numbers in help/quintava.txt).
+constexpr std::int64_t kEditingHelpContext = 2;
+constexpr std::int64_t kFilesHelpContext = 3;
+constexpr std::int64_t kSettingsHelpContext = 4;
+constexpr std::int64_t kPortsHelpContext = 5;
+constexpr std::int64_t kMessagesHelpContext = 7;
+constexpr std::int64_t kOverviewHelpContext = 20;
 constexpr std::size_t kMinColumns = 80, kMinRows = 25;  // the screen the program is laid out for
 constexpr const char* kSizeWarning = "Quintava needs 80x25";
 
@@ -87,7 +93,6 @@ class TControllerApp : public finalcut::FWidget {
   TopLabel* portLabel_ = nullptr;
   TopLabel* sizeWarning_ = nullptr;  // shown while the terminal is smaller than 80x25
   int running_ = 0;  // depth of command bodies in progress
-  std::int64_t helpContext_ = 0;  // the help topic F1 opens: where the user is
 };
 
 }  // namespace quintava

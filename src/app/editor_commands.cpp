@@ -2,12 +2,14 @@
 #include "dialogs/goto_dialog.h"
 #include "dialogs/program_dialog.h"
 #include "ui/close_codes.h"
+#include "ui/help_context.h"
 #include "ui/message_box.h"
 #include "ui/run_dialog.h"
 
 namespace quintava {
 
 void TControllerApp::editProgram() {
+  const HelpContext where(kEditingHelpContext);  // the Program and GOTO dialogs
   StepEditorDialogs dialogs;
   dialogs.runProgram = [this](int step, StepDialogData& record) {
     switch (runDialog(makeProgramDialog(this, step, record))) {

@@ -3,6 +3,7 @@
 #include "app/controller_app.h"
 #include "dialogs/check_save_dialog.h"
 #include "ui/close_codes.h"
+#include "ui/help_context.h"
 #include "ui/run_dialog.h"
 #include "dialogs/program_file_dialog.h"
 #include "files/program_file_io.h"
@@ -12,6 +13,7 @@ namespace quintava {
 
 void TControllerApp::loadProgramFile() {
   if (!unsavedEditsSettled()) return;
+  const HelpContext where(kFilesHelpContext);
   const auto path = askProgramFile(this, ProgramFileDialogKind::Load);
   if (path) loadProgramFile(*path);
 }
@@ -25,6 +27,7 @@ void TControllerApp::loadProgramFile(const std::string& path) {
 }
 
 bool TControllerApp::saveProgramFile() {
+  const HelpContext where(kFilesHelpContext);
   const auto path = askProgramFile(this, ProgramFileDialogKind::Save);
   if (!path) return false;
   // An existing file is replaced only when the user says so; Enter keeps it.

@@ -1,6 +1,7 @@
 #include "app/controller_app.h"
 #include "ui/help_window.h"
 #include "help/help_file_io.h"
+#include "ui/help_context.h"
 #include "ui/message_box.h"
 
 namespace quintava {
@@ -14,8 +15,12 @@ void TControllerApp::helpHook() {
   if (!help.ok()) {
     showError(this, "Can't open quintava.hlp !", false);
   } else {
-    // The overview has a topic of its own; everywhere else help opens on the contents.
-    HelpWindow window(this, help.file, helpContext_);
+    // The topic of where the user is; a context the file lacks falls back to the contents.
+    const std::int64_t context = HelpContext::current();
+    const auto& index = help.file.index();
+    const bool known = context >= 0 && context < static_cast<std::int64_t>(index.size()) &&
+                       index[static_cast<std::size_t>(context)] > 0;
+    HelpWindow window(this, help.file, known ? context : 0);
     window.execute();
   }
   state_.helpInUse = false;

@@ -3,6 +3,7 @@
 #include "app/controller_app.h"
 #include "dialogs/overview_dialog.h"
 #include "ui/close_codes.h"
+#include "ui/help_context.h"
 
 namespace quintava {
 
@@ -11,11 +12,13 @@ void TControllerApp::showOverview() {
   int selected = state_.program.currentStep;
   for (;;) {
     OverviewDialog overview = makeOverviewDialog(this, state_.program, state_.settings, selected);
-    helpContext_ = kOverviewHelpContext;
-    const int command = overview.dialog->execute();
+    int command = cmCancel;
+    {
+      const HelpContext where(kOverviewHelpContext);
+      command = overview.dialog->execute();
+    }
     selected = overview.view->selected();
     overview.dialog.reset();  // a closed dialog must not keep the focus
-    helpContext_ = 0;
     if (command != cmOK) return;
     state_.program.currentStep = static_cast<std::int16_t>(selected);
     editProgram();

@@ -6,6 +6,7 @@
 #include "dialogs/serial_port_dialog.h"
 #include "files/port_config_file.h"
 #include "ui/close_codes.h"
+#include "ui/help_context.h"
 #include "ui/message_box.h"
 
 namespace quintava {
@@ -29,6 +30,7 @@ PortFile TControllerApp::loadPortConfig() {
 }
 
 void TControllerApp::choosePort(PortChoice when) {
+  const HelpContext where(kPortsHelpContext);
   const int before = line_.portIndex();
   int chosen = 0;
   if (state_.serialPortCount > 1) {

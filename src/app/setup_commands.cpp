@@ -2,10 +2,12 @@
 #include "dialogs/setup_dialogs.h"
 #include "files/settings_file.h"
 #include "ui/close_codes.h"
+#include "ui/help_context.h"
 
 namespace quintava {
 
 void TControllerApp::runSetup() {
+  const HelpContext where(kSettingsHelpContext);
   DeviceSettings& s = state_.settings;
   ModeDialogData mode{s.clockMode};
   if (runDialog(makeModeDialog(this, mode)) != cmOK) return;  // nothing changed, written or sent

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ui/help_context.h"
 #include "ui/layout.h"
 #include "ui/dialog.h"
 #include "ui/close_codes.h"
@@ -22,6 +23,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 void showMessage(finalcut::FWidget* parent, MessageKind kind, const std::vector<std::string>& lines, bool centred) {
+  const HelpContext where(HelpContext::forMessages());
   std::size_t longest = 0;
   for (const auto& l : lines) longest = std::max(longest, l.size());
   // The box is 40 by 9 with room for four lines; it grows for longer texts.

@@ -1,6 +1,9 @@
 // Help and About as a person meets them: F1 from the main screen, from a dialog, from a message box
 // and from the About box; following references; Esc back to where F1 was pressed; F1 inside help;
 // and the message when no help file can be found.
+#include <fcntl.h>
+#include <stdlib.h>
+
 #include "editor_screen.h"
 #include "quintava_session.h"
 
@@ -21,10 +24,11 @@ class Help : public ::testing::Test {
  protected:
   void SetUp() override { preparePort(dir.path()); }
 
-  // F1 shows the contents in the help window, 50 by 18 in the middle of the desktop.
-  void openHelp(QuintavaSession& q) {
+  // F1 shows the topic of where the user is (the contents on the main screen) in the help window,
+  // 50 by 18 in the middle of the desktop.
+  void openHelp(QuintavaSession& q, const std::string& topic = kContents) {
     q->pressF(1);
-    ASSERT_TRUE(q->waitForText(kContents)) << q->screen();
+    ASSERT_TRUE(q->waitForText(topic)) << q->screen();
     const auto title = q->find("\u2550 Help \u2550");
     ASSERT_TRUE(title);
     const auto corner = q->find("\u2554");
@@ -33,9 +37,9 @@ class Help : public ::testing::Test {
     EXPECT_EQ(title->second, 3);
   }
 
-  void closeHelp(QuintavaSession& q) {
+  void closeHelp(QuintavaSession& q, const std::string& topic = kContents) {
     q->press(Key::Escape);
-    ASSERT_TRUE(q->waitForNoText(kContents)) << q->screen();
+    ASSERT_TRUE(q->waitForNoText(topic)) << q->screen();
   }
 
   TempDir dir;
@@ -119,8 +123,8 @@ TEST_F(Help, EscReturnsToTheDialogAndTheMessageBoxAsTheyWere) {
   q->press(Key::Space);  // out 1 checked, not yet stored
   ASSERT_EQ(outputsShown(*q, "10000000"), "10000000");
 
-  openHelp(q);
-  closeHelp(q);
+  openHelp(q, " Editing the steps");  // the topic of the step editor
+  closeHelp(q, " Editing the steps");
   EXPECT_TRUE(q->contains("Step 1"));
   EXPECT_EQ(outputsShown(*q, "10000000"), "10000000");
   // The dialog still has its keys: Space on the focused box unchecks it again.
@@ -132,8 +136,8 @@ TEST_F(Help, EscReturnsToTheDialogAndTheMessageBoxAsTheyWere) {
   q->type("0");
   q->press(Key::Enter);
   ASSERT_TRUE(q->waitForText("Delay value 1-99 !")) << q->screen();
-  openHelp(q);  // the help window is larger than the box and covers it
-  closeHelp(q);
+  openHelp(q, " Messages and what to do");  // the window is larger than the box and covers it
+  closeHelp(q, " Messages and what to do");
   EXPECT_TRUE(q->contains("Delay value 1-99 !"));
   q->press(Key::Enter);  // the box's O~K~ still answers
   ASSERT_TRUE(q->waitForNoText("Delay value 1-99 !")) << q->screen();
@@ -146,14 +150,43 @@ TEST_F(Help, EscReturnsToTheDialogAndTheMessageBoxAsTheyWere) {
   ASSERT_TRUE(q->waitForText("Load edited file")) << q->screen();
   q->type("abc");
   ASSERT_TRUE(q->waitForText("abc")) << q->screen();
-  openHelp(q);
-  closeHelp(q);
+  openHelp(q, " Program files");
+  closeHelp(q, " Program files");
   EXPECT_TRUE(q->contains("Load edited file"));
   EXPECT_TRUE(q->contains("abc"));
   q->press(Key::Escape);
   ASSERT_TRUE(q->waitForNoText("Load edited file")) << q->screen();
   q->pressF(10);
   EXPECT_EQ(q->waitForExit(5s), 0);
+}
+
+// F1 opens the topic of where the user is: Setup the run settings, the port dialog the ports.
+TEST_F(Help, F1OpensTheTopicOfTheSetupAndPortDialogs) {
+  std::map<std::string, std::string> ports;
+  std::vector<int> lines;
+  for (int n = 1; n <= 2; ++n) {  // two ports, so the port dialog is shown
+    const int fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::grantpt(fd), 0);
+    ASSERT_EQ(::unlockpt(fd), 0);
+    lines.push_back(fd);
+    ports["QUINTAVA_COM" + std::to_string(n)] = ::ptsname(fd);
+  }
+  QuintavaSession q(dir.path(), ports);
+  ASSERT_TRUE(q.ready()) << q->screen();
+  for (bool port : {false, true}) {
+    q->pressAlt('s');
+    ASSERT_TRUE(q->waitForText("Set COM port")) << q->screen();
+    if (port) q->press(Key::Down);
+    q->press(Key::Enter);
+    ASSERT_TRUE(q->waitForText(port ? "Ports:" : "Mode:")) << q->screen();
+    const std::string topic = port ? " Serial ports on Linux" : " The run settings";
+    openHelp(q, topic);
+    closeHelp(q, topic);
+    q->press(Key::Escape);
+    ASSERT_TRUE(q->waitForNoText(port ? "Ports:" : "Mode:")) << q->screen();
+  }
+  for (int fd : lines) ::close(fd);
 }
 
 TEST_F(Help, TheAboutBoxShowsTheTitleAndTheMakerAndTakesF1) {
