@@ -1,5 +1,8 @@
 #include <sys/stat.h>
 
+#include <cstring>
+#include <vector>
+
 #include "app/controller_app.h"
 #include "dialogs/check_save_dialog.h"
 #include "ui/close_codes.h"
@@ -18,10 +21,20 @@ void TControllerApp::loadProgramFile() {
   if (path) loadProgramFile(*path);
 }
 
+namespace {
+// The second line of "Save error !" and "Load error !": why, in the system's words.
+std::vector<std::string> withCause(const char* message, int cause) {
+  std::vector<std::string> lines{message};
+  if (cause != 0) lines.push_back(std::strerror(cause));
+  return lines;
+}
+}  // namespace
+
 void TControllerApp::loadProgramFile(const std::string& path) {
-  switch (loadProgramFrom(path, state().program)) {
+  int cause = 0;
+  switch (loadProgramFrom(path, state().program, cause)) {
     case LoadOutcome::Loaded: break;
-    case LoadOutcome::NotReadable: showError(this, "Load error !"); break;
+    case LoadOutcome::NotReadable: showError(this, withCause("Load error !", cause)); break;
     case LoadOutcome::Incorrect: showError(this, "Incorrect file !"); break;
   }
 }
@@ -35,8 +48,9 @@ bool TControllerApp::saveProgramFile() {
   if (::stat(path->c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
       runDialog(makeReplaceDialog(this)) != cmYes)
     return false;
-  if (saveProgramTo(*path, state().program) == SaveOutcome::Saved) return true;
-  showError(this, "Save error !");
+  int cause = 0;
+  if (saveProgramTo(*path, state().program, cause) == SaveOutcome::Saved) return true;
+  showError(this, withCause("Save error !", cause));
   return false;
 }
 

@@ -15,18 +15,40 @@
 namespace quintava {
 
 SaveOutcome saveProgramTo(const std::string& path, StepProgram& program) {
+  int cause = 0;
+  return saveProgramTo(path, program, cause);
+}
+
+SaveOutcome saveProgramTo(const std::string& path, StepProgram& program, int& cause) {
+  cause = 0;
   const auto bytes = programFileBytes(program);
-  if (!bytes || !replaceFileContents(path, *bytes)) return SaveOutcome::Failed;
+  if (!bytes) return SaveOutcome::Failed;
+  if (!replaceFileContents(path, *bytes)) {
+    cause = errno;
+    return SaveOutcome::Failed;
+  }
   markProgramSaved(program);
   return SaveOutcome::Saved;
 }
 
 LoadOutcome loadProgramFrom(const std::string& path, StepProgram& program) {
+  int cause = 0;
+  return loadProgramFrom(path, program, cause);
+}
+
+LoadOutcome loadProgramFrom(const std::string& path, StepProgram& program, int& cause) {
+  cause = 0;
   // O_NONBLOCK: opening a FIFO must not wait for a writer before it is seen not to be a file.
   FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
-  if (!file.valid()) return LoadOutcome::NotReadable;
+  if (!file.valid()) {
+    cause = errno;
+    return LoadOutcome::NotReadable;
+  }
   struct stat st {};
-  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return LoadOutcome::NotReadable;
+  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    cause = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return LoadOutcome::NotReadable;
+  }
 
   ProgramFileParser parser;
   std::array<char, 4096> buffer{};
@@ -36,6 +58,7 @@ LoadOutcome loadProgramFrom(const std::string& path, StepProgram& program) {
     const ssize_t n = ::read(file.get(), buffer.data(), buffer.size());
     if (n < 0) {
       if (errno == EINTR) continue;
+      cause = errno;
       return LoadOutcome::NotReadable;
     }
     if (n == 0) {

@@ -17,9 +17,13 @@ constexpr std::size_t kProgramFileReadLimit = 1 << 20;
 // leaves the earlier file as it was. On success the saved flags are set (markProgramSaved);
 // on failure nothing in the program changes.
 SaveOutcome saveProgramTo(const std::string& path, StepProgram& program);
+// The same, with the cause of a failure (an errno value; 0 when it has none) in `cause`.
+SaveOutcome saveProgramTo(const std::string& path, StepProgram& program, int& cause);
 
 // Replaces the program with the file's contents, or changes nothing when it cannot be read or is
 // not a whole program file. Only regular files are read, so a device node or a pipe cannot hang it.
 LoadOutcome loadProgramFrom(const std::string& path, StepProgram& program);
+// The same, with the cause of NotReadable (an errno value) in `cause`.
+LoadOutcome loadProgramFrom(const std::string& path, StepProgram& program, int& cause);
 
 }  // namespace quintava

@@ -108,6 +108,8 @@ TEST_F(Files, RefusedLoadsChangeNothingAndNeverOpenTheSaveDialog) {
   EXPECT_FALSE(q->waitForText("Save edited file", 500ms)) << q->screen();
   loadGoingOn();
   chooseFile(q, 0, "Load edited file", "missing");
+  ASSERT_TRUE(q->waitForText("Load error !")) << q->screen();
+  EXPECT_TRUE(q->contains("No such file or directory")) << "the cause, on a second line\n" << q->screen();
   dismissError(q, "Load error !");
   loadGoingOn();
   ASSERT_TRUE(q->waitForText("Load edited file"));
@@ -132,6 +134,8 @@ TEST_F(Files, QuitYesWhoseSaveDidNotHappenGoesBackToTheProgram) {
   q->press(Key::Enter);  // Yes
   ASSERT_TRUE(q->waitForNoText("Check Save"));
   chooseFile(q, 0, "Save edited file", "taken");
+  ASSERT_TRUE(q->waitForText("Save error !")) << q->screen();
+  EXPECT_TRUE(q->contains("Is a directory")) << "the cause, on a second line\n" << q->screen();
   dismissError(q, "Save error !");
   EXPECT_FALSE(q->waitForExit(300ms)) << "quit although the save failed";
   ASSERT_TRUE(q.ready());
