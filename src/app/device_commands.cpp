@@ -35,7 +35,11 @@ void report(finalcut::FWidget* parent, Outcome outcome, const SerialLine& line) 
   const auto dropEmptyEnd = [&] {
     if (!text->lines.empty() && text->lines.back().empty()) text->lines.pop_back();
   };
-  if (outcome == Outcome::CommunicationError && !line.isOpen() && line.lastOpenFailure()) {
+  if (line.wentAway()) {
+    // The line knows it was a disconnect, whatever the protocol made of the missing bytes.
+    dropEmptyEnd();
+    text->lines.push_back(kWentAwayLine);
+  } else if (outcome == Outcome::CommunicationError && !line.isOpen() && line.lastOpenFailure()) {
     // One box: the message first, then which device could not be opened, why, and what helps.
     for (const std::string& l : openFailureLines(*line.lastOpenFailure())) text->lines.push_back(l);
   } else if (text->kind == MessageKind::Error && line.isOpen()) {

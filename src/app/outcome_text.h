@@ -19,6 +19,9 @@ struct OutcomeText {
 // Nothing for the outcomes that show no box (a complete read opens the editor instead).
 std::optional<OutcomeText> outcomeText(Outcome outcome);
 
+// The line added when the device went away during the exchange.
+constexpr const char* kWentAwayLine = "The device went away (unplugged?).";
+
 // A line naming the other programs that have the port open, for the box of a failed exchange; empty
 // when there are none.
 std::string sharedPortLine(const std::vector<std::string>& others);

@@ -44,7 +44,10 @@ void SerialLine::lineRelease() {
 
 bool SerialLine::lineReady() {
   // A line left open on a device that has since gone away is reopened, not used.
-  if (port_ && port_->hungUp()) disconnected();
+  if (port_ && port_->hungUp()) {
+    disconnected();
+    wentAway_ = false;  // gone before this transaction moved a byte: reopening says why
+  }
   // Another program that opened the device meanwhile may have changed its settings (flow control,
   // canonical input): they are put back before every transaction.
   if (port_) {
@@ -61,6 +64,7 @@ void SerialLine::beginTransaction(std::string_view name, std::chrono::millisecon
   transaction_ = std::string(name);
   deadline_ = std::chrono::steady_clock::now() + whole;
   outOfTime_ = false;
+  wentAway_ = false;
   trace_.event(transaction_ + " begins, " + std::to_string(whole.count()) + " ms at most");
 }
 
@@ -124,6 +128,7 @@ void SerialLine::lineDrain() {
 }
 
 void SerialLine::disconnected() {
+  if (deadline_) wentAway_ = true;
   trace_.event("disconnect " + devicePath());
   lineRelease();
 }

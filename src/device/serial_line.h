@@ -36,6 +36,8 @@ class SerialLine final : public ByteLine {
   std::optional<OpenFailure> lineInit();
   // Drops DTR, restores the device's earlier settings and closes it.
   void lineRelease();
+  // The device went away (unplugged, its other end closed) during the latest transaction.
+  bool wentAway() const { return wentAway_; }
   // The failure of the latest open, if it failed.
   const std::optional<OpenFailure>& lastOpenFailure() const { return lastFailure_; }
 
@@ -59,6 +61,7 @@ class SerialLine final : public ByteLine {
   std::string transaction_;
   std::optional<std::chrono::steady_clock::time_point> deadline_;
   bool outOfTime_ = false;
+  bool wentAway_ = false;
 };
 
 }  // namespace quintava

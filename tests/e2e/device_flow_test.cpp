@@ -73,6 +73,17 @@ TEST_F(DeviceFlow, ReadOpensTheEditorOnStepOneWithWhatTheControllerHolds) {
   EXPECT_FALSE((*q)->contains("Download OK."));
 }
 
+// Unplugged in the middle of a download: the message says that the device went away.
+TEST_F(DeviceFlow, AControllerThatGoesAwayMidTransferIsNamedSo) {
+  auto sim = std::make_unique<Simulator>(link, eeprom, Simulator::Pace::Wire, std::vector<std::string>{"--dribble", "150"});
+  auto q = start();
+  choose(*q, "Write data to device", "Download data to device");
+  ASSERT_TRUE((*q)->waitForText("WAIT", 5s)) << (*q)->screen();
+  sim->stop();
+  ASSERT_TRUE((*q)->waitFor([&] { return (*q)->contains("error !"); }, 8s)) << (*q)->screen();
+  EXPECT_TRUE((*q)->contains("The device went away")) << (*q)->screen();
+}
+
 TEST_F(DeviceFlow, StoppedSimulatorIsACommunicationErrorAndARestartedOneWorks) {
   auto sim = std::make_unique<Simulator>(link, eeprom);
   auto q = start();
