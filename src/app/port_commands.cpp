@@ -3,6 +3,7 @@
 #include "app/controller_app.h"
 #include "app/outcome_text.h"
 #include "device/open_failure.h"
+#include "device/port_map.h"
 #include "dialogs/serial_port_dialog.h"
 #include "files/port_config_file.h"
 #include "ui/close_codes.h"
@@ -15,6 +16,16 @@ PortFile TControllerApp::loadPortConfig() {
   const PortConfigReading reading = readPortConfigFile(kPortConfigFileName, state_.serialPortCount);
   // A digit 1..4 is taken even for a port that is not there, so the dialog that follows shows it.
   if (reading.portIndex) line_.setPortIndex(*reading.portIndex);
+  // A port mapped to a device that is missing now (unplugged, not a terminal) is still the user's
+  // choice: it stays, with its file, and the message says which device is missing.
+  if (reading.status == PortConfigStatus::Incorrect && reading.portIndex && comPortMapped(*reading.portIndex + 1)) {
+    applyPort();
+    const std::string com = "COM" + std::to_string(*reading.portIndex + 1);
+    showError(this, std::vector<std::string>{com + ": " + comDevicePath(*reading.portIndex + 1) + " is missing.",
+                                             "Plug it in, or map another device",
+                                             "with QUINTAVA_" + com + "=DEVICE."});
+    return PortFile::Usable;
+  }
   switch (reading.status) {
     case PortConfigStatus::Usable:
       applyPort();

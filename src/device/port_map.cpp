@@ -96,6 +96,11 @@ std::string comDevicePath(int comNumber) {
   return "/dev/ttyS" + std::to_string(comNumber - 1);
 }
 
+bool comPortMapped(int comNumber) {
+  const char* value = std::getenv(("QUINTAVA_COM" + std::to_string(comNumber)).c_str());
+  return value != nullptr && *value != '\0';
+}
+
 bool serialDevicePresent(const std::string& path) {
   // From the node and the kernel's tables only: a port nobody chose is never opened.
   struct stat node {};

@@ -9,6 +9,8 @@ namespace quintava {
 
 // QUINTAVA_COMn when it is set and not empty, else /dev/ttyS(n-1). n is 1..4.
 std::string comDevicePath(int comNumber);
+// QUINTAVA_COMn is set: the user named the device of COMn.
+bool comPortMapped(int comNumber);
 
 // The highest n whose device is present: a /dev/ttyS* node counts only when the kernel reports a
 // UART behind it, any other device when it is a character device a tty driver serves. Nothing is

@@ -70,6 +70,25 @@ TEST_F(SetupAndPort, FirstStartWithOnePortAndNoConfigSelectsCom1WithoutADialog) 
   EXPECT_EQ(t.find("COM1"), std::make_optional(std::make_pair(74, 22))) << t.screen();
 }
 
+// A mapped port whose device is missing stays chosen: its file is kept, and the message says which
+// device is missing and how to map one.
+TEST_F(SetupAndPort, AMappedPortWhoseDeviceIsMissingKeepsItsPlace) {
+  const fs::path missing = dir / "ttyUSB9";
+  env_["QUINTAVA_COM1"] = missing.string();
+  writeFile(dir / "quintava.cfg", "Serialport: COM1");
+  auto q = start();
+  Terminal& t = **q;
+  ASSERT_TRUE(t.waitForText("COM1: " + missing.string() + " is missing.")) << t.screen();
+  EXPECT_TRUE(t.contains("QUINTAVA_COM1=DEVICE")) << t.screen();
+  EXPECT_FALSE(t.contains("Incorrect COM port")) << t.screen();
+  t.press(Key::Enter);
+  ASSERT_TRUE(t.waitForNoText("is missing.")) << t.screen();
+  t.settle();
+  EXPECT_FALSE(t.contains("Serialport")) << "no port dialog\n" << t.screen();
+  EXPECT_EQ(portFile(), "Serialport: COM1");
+  EXPECT_TRUE(t.contains("COM1"));
+}
+
 TEST_F(SetupAndPort, TwoPortsAndAFileForCom3AsksAgainPresetOnCom3) {
   addSimulator(1);
   addSimulator(2);
