@@ -35,16 +35,21 @@ constexpr bool allLinesFit() {
 static_assert(allLinesFit(), "an About line is wider than its place");
 
 constexpr Bounds kTitlePlace{11, 2, 30, 3};
+constexpr int kInnerLeft = 2, kInnerRight = 37;  // the box's inside, where lines are centred
 static_assert(std::string_view(kProgramTitle).size() <= static_cast<std::size_t>(kTitlePlace.right - kTitlePlace.left));
 
 }  // namespace
 
 void TControllerApp::showAboutBox() {
   Dialog box("About", this, 39, 18);
-  auto* title = new finalcut::FLabel(kProgramTitle, &box);  // children are owned by the box
-  placeText(title, kTitlePlace);
-  for (const auto& line : kAboutLines)
-    placeText(new finalcut::FLabel(finalcut::FString{std::string(line.text)}, &box), line.place);
+  // Each line centred across the box, on its row.
+  const auto centred = [&box](const finalcut::FString& text, int row) {
+    auto* label = new finalcut::FLabel(text, &box);  // children are owned by the box
+    placeText(label, Bounds{kInnerLeft, row, kInnerRight, row + 1});
+    label->setAlignment(finalcut::Align::Center);
+  };
+  centred(kProgramTitle, kTitlePlace.top);
+  for (const auto& line : kAboutLines) centred(finalcut::FString{std::string(line.text)}, line.place.top);
   box.addButton("O&K", Bounds{11, 15, 27, 17}, cmOK, true);
   box.execute();  // Enter, Esc or O~K~; which one closed it does not matter
 }

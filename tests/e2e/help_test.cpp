@@ -198,19 +198,20 @@ TEST_F(Help, TheAboutBoxShowsTheTitleAndTheMakerAndTakesF1) {
     q->press(Key::Down);
     q->press(Key::Enter);
     ASSERT_TRUE(q->waitForText("Written by Quintava,")) << q->screen();
-    // 39 by 18 in the middle of the desktop (its corner at column 20, row 3), each text at its place.
-    const auto title = q->find("Quintava 1.0");
-    const auto first = q->find("A program for");
-    const auto maker = q->find("Written by Quintava,");
-    const auto team = q->find("a small team.");
-    ASSERT_TRUE(title && first && maker && team) << q->screen();
-    EXPECT_EQ(*title, std::make_pair(20 + 11, 3 + 2));
-    EXPECT_EQ(*first, std::make_pair(20 + 16, 3 + 4));
-    EXPECT_EQ(*maker, std::make_pair(20 + 9, 3 + 7));
-    EXPECT_EQ(*team, std::make_pair(20 + 17, 3 + 8));
-    for (const char* line : {"eight-output step controllers", "Edits, files, writes and",
-                             "reads step programs over", "a serial line at 2400 baud."})
-      EXPECT_TRUE(q->contains(line)) << line;
+    // 39 by 18 in the middle of the desktop (its corner at column 20, row 3), each line on its row
+    // and centred across the box's inside (columns 22 to 56).
+    const struct { const char* text; int row; } lines[] = {
+        {"Quintava 1.0", 2}, {"A program for", 4}, {"eight-output step controllers", 5},
+        {"Written by Quintava,", 7}, {"a small team.", 8}, {"Edits, files, writes and", 10},
+        {"reads step programs over", 11}, {"a serial line at 2400 baud.", 12}};
+    for (const auto& line : lines) {
+      const auto at = q->find(line.text);
+      ASSERT_TRUE(at) << line.text << "\n" << q->screen();
+      EXPECT_EQ(at->second, 3 + line.row) << line.text;
+      const int left = at->first - (20 + 2);
+      const int right = (20 + 37) - (at->first + static_cast<int>(std::string(line.text).size()));
+      EXPECT_LE(std::abs(left - right), 1) << line.text << " is not centred";
+    }
 
     if (close == Key::Enter) {  // once is enough: help over the About box, and back
       openHelp(q);
