@@ -170,6 +170,8 @@ void TControllerApp::showSizeWarning() {
   const bool small = getDesktopWidth() < kMinColumns || getDesktopHeight() < kMinRows;
   if (small) sizeWarning_->show();
   else sizeWarning_->hide();
+  // On a small screen dialogs reach the labels' row: the labels go behind them there.
+  for (TopLabel* label : {titleLabel_, portLabel_}) label->setAlwaysOnTop(!small);
 }
 
 void TControllerApp::draw() {

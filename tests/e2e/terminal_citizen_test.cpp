@@ -169,6 +169,27 @@ TEST(Terminal, AResizeRedrawsTheDesktopAndASmallTerminalIsNamed) {
   EXPECT_EQ(outputsShown(*q, "10000000"), "10000000") << q->screen();
 }
 
+// On a small screen the title and port labels go behind a dialog that reaches their row; at 80x25
+// they stand in front of every dialog.
+TEST(Terminal, OnASmallScreenTheLabelsStayBehindDialogs) {
+  TempDir dir;
+  preparePort(dir.path());
+  QuintavaSession q(dir.path());
+  ASSERT_TRUE(q.ready());
+  q->resize(60, 18);
+  ASSERT_TRUE(q->waitForText("Quintava needs 80x25")) << q->screen();
+  q->pressF(4);
+  ASSERT_TRUE(q->waitForText("Step 1")) << q->screen();
+  EXPECT_TRUE(q->waitForNoText("Quintava 1.0")) << "the title is drawn over the dialog\n" << q->screen();
+  q->press(Key::Escape);
+  ASSERT_TRUE(q->waitForNoText("Step 1"));
+  q->resize(80, 25);
+  ASSERT_TRUE(q->waitForNoText("Quintava needs 80x25")) << q->screen();
+  q->pressF(4);
+  ASSERT_TRUE(q->waitForText("Step 1")) << q->screen();
+  EXPECT_TRUE(q->waitForText("Quintava 1.0")) << q->screen();
+}
+
 TEST(Terminal, KeysTypedDuringATransferAreDroppedSoItsOutcomeIsSeen) {
   TempDir dir;
   preparePort(dir.path());
