@@ -13,6 +13,7 @@ struct AppState {
   StepProgram program;
   DeviceSettings settings;
   std::int16_t serialPortCount = 0;  // ports present, 0..4
+  std::string programFile;           // the program file last loaded or saved: where Save starts
   bool helpInUse = false;
 };
 

@@ -81,6 +81,7 @@ TControllerApp::TControllerApp(FWidget* parent) : FWidget(parent) {
   titleLabel_ = new TopLabel(this, TopLabel::Anchor::BottomLeft, 1, 2, 15);
   titleLabel_->setText(kProgramTitle);
   portLabel_ = new TopLabel(this, TopLabel::Anchor::BottomRight, 2, 2, 4);
+  fileLabel_ = new TopLabel(this, TopLabel::Anchor::BottomLeft, 17, 2, 40);
   sizeWarning_ = new TopLabel(this, TopLabel::Anchor::TopLeft, 0, 1, static_cast<int>(kMinColumns));
   sizeWarning_->setText(kSizeWarning);
   initStepProgram(state_.program);
@@ -94,6 +95,7 @@ TControllerApp::~TControllerApp() {
 void TControllerApp::startUp() {
   HelpContext::setForMessages(kMessagesHelpContext);
   showSizeWarning();  // show() has shown every child, the warning too
+  fileLabel_->hide();  // until a file is loaded or saved
   loadSettingsFile();
   if (loadPortConfig() == PortFile::MustChoose) choosePort(PortChoice::AtStartUp);
   lineInit();
@@ -171,7 +173,7 @@ void TControllerApp::showSizeWarning() {
   if (small) sizeWarning_->show();
   else sizeWarning_->hide();
   // On a small screen dialogs reach the labels' row: the labels go behind them there.
-  for (TopLabel* label : {titleLabel_, portLabel_}) label->setAlwaysOnTop(!small);
+  for (TopLabel* label : {titleLabel_, portLabel_, fileLabel_}) label->setAlwaysOnTop(!small);
 }
 
 void TControllerApp::draw() {

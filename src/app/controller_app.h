@@ -77,6 +77,7 @@ class TControllerApp : public finalcut::FWidget {
   struct Menus;
   struct StatusLine;
   void quitProgram();
+  void fileChosen(const std::string& path);
   // Before the step program is replaced or left: with unsaved edits "Check Save" asks; true when
   // the caller may go on (saved, or No), false for Esc or a save that did not happen.
   bool unsavedEditsSettled();
@@ -91,7 +92,8 @@ class TControllerApp : public finalcut::FWidget {
   std::unique_ptr<StatusLine> statusLine_;
   TopLabel* titleLabel_ = nullptr;  // owned by this widget (a FINAL CUT child)
   TopLabel* portLabel_ = nullptr;
-  TopLabel* sizeWarning_ = nullptr;  // shown while the terminal is smaller than 80x25
+  TopLabel* sizeWarning_ = nullptr;
+  TopLabel* fileLabel_ = nullptr;  // the program file's name, between the title and the port  // shown while the terminal is smaller than 80x25
   int running_ = 0;  // depth of command bodies in progress
 };
 

@@ -17,31 +17,39 @@ namespace quintava {
 void TControllerApp::loadProgramFile() {
   if (!unsavedEditsSettled()) return;
   const HelpContext where(kFilesHelpContext);
-  const auto path = askProgramFile(this, ProgramFileDialogKind::Load);
+  const auto path = askProgramFile(this, ProgramFileDialogKind::Load, state().programFile);
   if (path) loadProgramFile(*path);
 }
 
 namespace {
 // The second line of "Save error !" and "Load error !": why, in the system's words.
-std::vector<std::string> withCause(const char* message, int cause) {
+std::vector<std::string> withCause(const char* message, int cause, const std::string& file = {}) {
   std::vector<std::string> lines{message};
-  if (cause != 0) lines.push_back(std::strerror(cause));
+  if (cause != 0) lines.push_back((file.empty() ? "" : file + ": ") + std::strerror(cause));
   return lines;
 }
 }  // namespace
 
 void TControllerApp::loadProgramFile(const std::string& path) {
   int cause = 0;
+  const std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
   switch (loadProgramFrom(path, state().program, cause)) {
-    case LoadOutcome::Loaded: break;
-    case LoadOutcome::NotReadable: showError(this, withCause("Load error !", cause)); break;
+    case LoadOutcome::Loaded: fileChosen(path); break;
+    case LoadOutcome::NotReadable: showError(this, withCause("Load error !", cause, name)); break;
     case LoadOutcome::Incorrect: showError(this, "Incorrect file !"); break;
   }
 }
 
+// The file is named on the main screen, and the next Save starts in its folder with its name.
+void TControllerApp::fileChosen(const std::string& path) {
+  state_.programFile = path;
+  fileLabel_->setText(path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1));
+  fileLabel_->show();
+}
+
 bool TControllerApp::saveProgramFile() {
   const HelpContext where(kFilesHelpContext);
-  const auto path = askProgramFile(this, ProgramFileDialogKind::Save);
+  const auto path = askProgramFile(this, ProgramFileDialogKind::Save, state().programFile);
   if (!path) return false;
   // An existing file is replaced only when the user says so; Enter keeps it.
   struct stat existing {};
@@ -49,7 +57,10 @@ bool TControllerApp::saveProgramFile() {
       runDialog(makeReplaceDialog(this)) != cmYes)
     return false;
   int cause = 0;
-  if (saveProgramTo(*path, state().program, cause) == SaveOutcome::Saved) return true;
+  if (saveProgramTo(*path, state().program, cause) == SaveOutcome::Saved) {
+    fileChosen(*path);
+    return true;
+  }
   showError(this, withCause("Save error !", cause));
   return false;
 }

@@ -9,8 +9,11 @@ namespace quintava {
 
 enum class ProgramFileDialogKind { Load, Save };  // "Load edited file", "Save edited file"
 
-// Runs the "*.dat" file dialog on the current directory. The path of the name typed (or chosen
-// from the list), or nothing when the dialog was cancelled.
-std::optional<std::string> askProgramFile(finalcut::FWidget* parent, ProgramFileDialogKind kind);
+// Runs the "*.dat" file dialog (upper-case names listed too) in the folder of `last`, the program
+// file last loaded or saved, else the current one; the Save dialog starts with its name. A typed
+// path (sub/x, ../w/prog.dat, /abs/prog) is that file, ".dat" added to a name without an
+// extension; a typed folder opens it. The path chosen, or nothing when the dialog was cancelled.
+std::optional<std::string> askProgramFile(finalcut::FWidget* parent, ProgramFileDialogKind kind,
+                                          const std::string& last = {});
 
 }  // namespace quintava

@@ -156,6 +156,67 @@ TEST_F(Files, QuitYesWhoseSaveDidNotHappenGoesBackToTheProgram) {
   EXPECT_EQ(readFile(dir / "kept.dat").substr(0, kHeader.size() + 6), kHeader + "1  1\r\n");
 }
 
+// Typed paths in the file dialogs: a path is that file, a folder opens, upper-case names are
+// listed, a missing file is named, and Save starts where the last file was, with its name.
+TEST_F(Files, TypedPathsFoldersAndUpperCaseNames) {
+  std::filesystem::create_directories(dir / "sub");
+  std::filesystem::create_directories(dir / "w1");
+  const std::string program = kHeader + "5 42\r\n" + [] {
+    std::string rest;
+    for (int i = 1; i < 50; ++i) rest += "0  1\r\n";
+    return rest;
+  }() + "1";
+  writeFile(dir / "w1" / "prog1.dat", program);
+  writeFile(dir / "OLD.DAT", program);
+  QuintavaSession q(dir.path());
+  ASSERT_TRUE(q.ready()) << q->screen();
+
+  q->pressF(3);
+  ASSERT_TRUE(q->waitForText("Load edited file")) << q->screen();
+  EXPECT_TRUE(q->waitForText("OLD.DAT")) << "an upper-case program is listed\n" << q->screen();
+  q->press(Key::Escape);
+  ASSERT_TRUE(q->waitForNoText("Load edited file"));
+
+  chooseFile(q, 3, "Load edited file", "noext");
+  ASSERT_TRUE(q->waitForText("noext.dat: No such file or directory")) << q->screen();
+  dismissError(q, "Load error !");
+
+  chooseFile(q, 3, "Load edited file", "w1/prog1.dat");
+  EXPECT_TRUE(q->waitForText("prog1.dat")) << "the file's name on the main screen\n" << q->screen();
+  q->pressF(4);
+  ASSERT_TRUE(q->waitForText("Step 1"));
+  EXPECT_EQ(delayShown(*q, "42"), "42") << "the typed path was loaded";
+  q->press(Key::Escape);
+  ASSERT_TRUE(q->waitForNoText("Step 1"));
+
+  // Save starts in w1 with the name; a typed folder opens it and empties the line.
+  q->pressF(2);
+  ASSERT_TRUE(q->waitForText("Save edited file")) << q->screen();
+  EXPECT_EQ(textAfter(*q, "Filename:").rfind("prog1.dat", 0), 0u) << q->screen();
+  EXPECT_TRUE(q->contains("/w1/")) << q->screen();
+  q->press(Key::End);
+  for (int i = 0; i < 9; ++i) q->press(Key::Backspace);
+  q->type("../sub");
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForText("/sub/")) << q->screen();
+  EXPECT_EQ(textAfter(*q, "Filename:").rfind("prog1", 0), std::string::npos) << q->screen();
+  EXPECT_FALSE(q->contains("../sub")) << "the name line is emptied\n" << q->screen();
+  q->type("x");
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForNoText("Save edited file")) << q->screen();
+  EXPECT_TRUE(q->waitFor([&] { return std::filesystem::exists(dir / "sub" / "x.dat"); })) << q->screen();
+  EXPECT_EQ(readFile(dir / "sub" / "x.dat").substr(0, kHeader.size() + 6), kHeader + "5 42\r\n");
+
+  // An absolute path in the Save dialog, in place of the name it starts with ("x.dat").
+  q->pressF(2);
+  ASSERT_TRUE(q->waitForText("Save edited file")) << q->screen();
+  q->press(Key::End);
+  for (int i = 0; i < 5; ++i) q->press(Key::Backspace);
+  q->type((dir / "w1" / "abs").string());
+  q->press(Key::Enter);
+  EXPECT_TRUE(q->waitFor([&] { return std::filesystem::exists(dir / "w1" / "abs.dat"); })) << q->screen();
+}
+
 // Esc in "Check Save" means cancel: back to the program with its edits, as on F3 and a read.
 TEST_F(Files, EscInCheckSaveKeepsTheEditsAndTheProgram) {
   QuintavaSession q(dir.path());
