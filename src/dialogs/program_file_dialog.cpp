@@ -2,9 +2,14 @@
 
 #include "files/program_file_path.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -44,6 +49,23 @@ bool isFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool showable(const std::string& name) { return std::mbstowcs(nullptr, name.c_str(), 0) != static_cast<std::size_t>(-1); }
+
+std::string escaped(const std::string& name) {
+  if (showable(name)) return name;
+  std::string out;
+  char hex[8];
+  for (unsigned char c : name) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+    out += hex;
+  }
+  return out;
+}
+
 // Like every dialog of the program: no window menu or close box, and it does not move.
 class ProgramFileDialog : public FFileDialog {
  public:
@@ -55,6 +77,28 @@ class ProgramFileDialog : public FFileDialog {
   void accept() { done(ResultCode::Accept); }
   // The list read again, for a new folder or filter (the framework rereads when the hidden-files
   // switch changes).
+  // The framework lists a file whose name the locale cannot show as a blank row, and choosing it
+  // gives nothing: such rows get the escaped name, and `realNames` maps it back.
+  void showEveryName(std::map<std::string, std::string>& realNames) {
+    std::vector<std::string> unshown;
+    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(getPath().toString().c_str()), ::closedir);
+    while (const dirent* e = d ? ::readdir(d.get()) : nullptr)
+      if (!showable(e->d_name) && e->d_type != DT_DIR) unshown.push_back(e->d_name);
+    std::sort(unshown.begin(), unshown.end());
+    std::size_t next = 0;
+    for (auto* child : getChildren()) {
+      auto* list = dynamic_cast<FListBox*>(child);
+      if (!list) continue;
+      for (std::size_t i = 1; i <= list->getCount() && next < unshown.size(); ++i) {
+        FListBoxItem& item = list->getItem(i);
+        if (!item.getText().isEmpty()) continue;
+        const std::string shown = escaped(unshown[next]);
+        realNames[shown] = unshown[next++];
+        item.setText(FString{shown});
+      }
+      list->redraw();
+    }
+  }
   void reread() {
     const bool hidden = getShowHiddenFiles();
     setShowHiddenFiles(!hidden);
@@ -77,6 +121,8 @@ std::vector<Widget*> childrenOf(FFileDialog& dialog) {
 }
 
 }  // namespace
+
+std::string shownFileName(const std::string& name) { return escaped(name); }
 
 std::optional<std::string> askProgramFile(FWidget* parent, ProgramFileDialogKind kind, const std::string& last) {
   const bool save = kind == ProgramFileDialogKind::Save;
@@ -128,12 +174,28 @@ std::optional<std::string> askProgramFile(FWidget* parent, ProgramFileDialogKind
       });
     }
   const auto lists = childrenOf<FListBox>(*dialog);
+  std::map<std::string, std::string> realNames;
+  dialog->showEveryName(realNames);
+  if (!lists.empty())
+    lists.front()->addCallback("row-changed", [&dialog, &realNames, name] {
+      // After a folder was entered the line would keep "../": a folder row leaves it empty.
+      if (name && dialog->getSelectedFile().isEmpty() && name->getText().getLength() > 0 &&
+          name->getText().toString().back() == '/') {
+        name->clear();
+        name->redraw();
+      }
+      dialog->showEveryName(realNames);
+    });
   if (dialog->exec() != FDialog::ResultCode::Accept) return std::nullopt;
   if (chosen) return chosen;
   // The dialog's own answer is the highlighted row of its list, even when a name was typed. So the
   // row counts only when the list was where Enter was pressed; otherwise the typed name does.
   const std::string directory = dialog->getPath().toString();
-  const std::string row = dialog->getSelectedFile().toString();
+  std::string row = dialog->getSelectedFile().toString();
+  if (row.empty() && !lists.empty() && lists.front()->getCount() > 0) {
+    const auto found = realNames.find(lists.front()->getItem(lists.front()->currentItem()).getText().toString());
+    if (found != realNames.end()) row = found->second;
+  }
   std::string typed = name ? name->getText().toString() : std::string{};
   const bool fromList = !lists.empty() && lists.front()->hasFocus();
   if ((fromList && !row.empty()) || typed.find_first_not_of(' ') == std::string::npos) typed = row;

@@ -7,6 +7,10 @@
 
 namespace quintava {
 
+// A file name as the screen can show it: bytes the locale cannot show (UTF-8 under a C locale) are
+// written \xC3\xA9.
+std::string shownFileName(const std::string& name);
+
 enum class ProgramFileDialogKind { Load, Save };  // "Load edited file", "Save edited file"
 
 // Runs the "*.dat" file dialog (upper-case names listed too) in the folder of `last`, the program

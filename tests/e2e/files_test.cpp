@@ -217,6 +217,37 @@ TEST_F(Files, TypedPathsFoldersAndUpperCaseNames) {
   EXPECT_TRUE(q->waitFor([&] { return std::filesystem::exists(dir / "w1" / "abs.dat"); })) << q->screen();
 }
 
+// Under a C locale a UTF-8 file name is listed escaped and opens; entering a folder from the list
+// leaves the name line empty.
+TEST_F(Files, AnEscapedNameOpensAndAFolderFromTheListLeavesTheLineEmpty) {
+  std::string program = kHeader + "5 42\r\n";
+  for (int i = 1; i < 50; ++i) program += "0  1\r\n";
+  writeFile(dir / "caf\xC3\xA9.dat", program + "1");
+  std::filesystem::create_directories(dir / "sub");
+  QuintavaSession q(dir.path(), {{"LC_ALL", "C"}});
+  ASSERT_TRUE(q.ready()) << q->screen();
+  q->pressF(3);
+  ASSERT_TRUE(q->waitForText("caf\\xC3\\xA9.dat")) << q->screen();
+  q->press(Key::Tab);  // into the list: [..], [sub], the file
+  q->press(Key::Down);
+  q->press(Key::Down);
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForNoText("Load edited file")) << q->screen();
+  q->pressF(4);
+  ASSERT_TRUE(q->waitForText("Step 1"));
+  EXPECT_EQ(delayShown(*q, "42"), "42") << "the escaped name was opened";
+  q->press(Key::Escape);
+  ASSERT_TRUE(q->waitForNoText("Step 1"));
+
+  q->pressF(3);
+  ASSERT_TRUE(q->waitForText("Load edited file")) << q->screen();
+  q->press(Key::Tab);
+  q->press(Key::Down);  // [sub]
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForText("/sub/")) << q->screen();
+  EXPECT_FALSE(q->contains("../")) << "the name line keeps ../\n" << q->screen();
+}
+
 // Esc in "Check Save" means cancel: back to the program with its edits, as on F3 and a read.
 TEST_F(Files, EscInCheckSaveKeepsTheEditsAndTheProgram) {
   QuintavaSession q(dir.path());

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "files/port_config_file.h"
+#include "files/program_file_io.h"
 #include "files/settings_file.h"
 #include "support/scratch.h"
 
@@ -108,6 +109,34 @@ TEST_F(DurableFile, SettingsAndPortFilesSurviveAKillAtAnyMoment) {
   ASSERT_EQ(writePortConfigFile(port, 0), PortConfigSave::Saved);
   EXPECT_EQ(readFile(settings), settingsA);
   EXPECT_EQ(entries(), (std::vector<std::string>{kPortConfigFileName, kSettingsFileName}));
+}
+
+}  // namespace
+}  // namespace quintava
+
+namespace quintava {
+namespace {
+
+// The cause of a failed save travels with it, for "Save error !"'s second line.
+TEST_F(DurableFile, AFailedSaveTellsItsCause) {
+  StepProgram p;
+  initStepProgram(p);
+  int cause = 0;
+  std::filesystem::create_directory(dir_ / "folder.dat");
+  EXPECT_EQ(saveProgramTo((dir_ / "folder.dat").string(), p, cause), SaveOutcome::Failed);
+  EXPECT_EQ(cause, EISDIR);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+  const std::string target = (dir_ / "new.dat").string();
+  const int seen = test::runAsOrdinaryUser([&] {
+    StepProgram q;
+    initStepProgram(q);
+    int why = 0;
+    return saveProgramTo(target, q, why) == SaveOutcome::Failed ? why : 0;
+  });
+  EXPECT_EQ(seen, EACCES) << "read-only folder";
+  int loadCause = 0;
+  EXPECT_EQ(loadProgramFrom((dir_ / "missing.dat").string(), p, loadCause), LoadOutcome::NotReadable);
+  EXPECT_EQ(loadCause, ENOENT);
 }
 
 }  // namespace
