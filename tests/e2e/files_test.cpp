@@ -30,6 +30,15 @@ class Files : public ::testing::Test {
     q->press(Key::Enter);
     ASSERT_TRUE(q->waitForNoText(message)) << q->screen();
   }
+  // Opens the editor on step 1 and closes it again: the delay it shows.
+  static std::string firstStepDelay(QuintavaSession& q, const std::string& expected) {
+    q->pressF(4);
+    if (!q->waitForText("Step 1")) return "(no editor)\n" + q->screen();
+    std::string shown = delayShown(*q, expected);
+    q->press(Key::Escape);
+    if (!q->waitForNoText("Step 1")) return "(the editor stayed open)\n" + q->screen();
+    return shown;
+  }
   // Edits step 1 so that the program carries unsaved edits.
   static void editStepOne(QuintavaSession& q) {
     q->pressF(4);
@@ -183,11 +192,7 @@ TEST_F(Files, TypedPathsFoldersAndUpperCaseNames) {
 
   chooseFile(q, 3, "Load edited file", "w1/prog1.dat");
   EXPECT_TRUE(q->waitForText("prog1.dat")) << "the file's name on the main screen\n" << q->screen();
-  q->pressF(4);
-  ASSERT_TRUE(q->waitForText("Step 1"));
-  EXPECT_EQ(delayShown(*q, "42"), "42") << "the typed path was loaded";
-  q->press(Key::Escape);
-  ASSERT_TRUE(q->waitForNoText("Step 1"));
+  EXPECT_EQ(firstStepDelay(q, "42"), "42") << "the typed path was loaded";
 
   // Save starts in w1 with the name; a typed folder opens it and empties the line.
   q->pressF(2);
@@ -233,11 +238,7 @@ TEST_F(Files, AnEscapedNameOpensAndAFolderFromTheListLeavesTheLineEmpty) {
   q->press(Key::Down);
   q->press(Key::Enter);
   ASSERT_TRUE(q->waitForNoText("Load edited file")) << q->screen();
-  q->pressF(4);
-  ASSERT_TRUE(q->waitForText("Step 1"));
-  EXPECT_EQ(delayShown(*q, "42"), "42") << "the escaped name was opened";
-  q->press(Key::Escape);
-  ASSERT_TRUE(q->waitForNoText("Step 1"));
+  EXPECT_EQ(firstStepDelay(q, "42"), "42") << "the escaped name was opened";
 
   q->pressF(3);
   ASSERT_TRUE(q->waitForText("Load edited file")) << q->screen();
