@@ -24,19 +24,9 @@ struct Cell {
 
 }  // namespace
 
-HelpView::HelpView(FWidget* parent, const HelpFile& file) : FWidget(parent), file_(file) { setFocusable(); }
+HelpView::HelpView(FWidget* parent, const HelpFile& file) : SizedWidget(parent), file_(file) { setFocusable(); }
 
-void HelpView::setSize(const FSize& size, bool adjust) {
-  FWidget::setSize(size, adjust);
-  fitViewport();
-}
-
-void HelpView::setGeometry(const FPoint& pos, const FSize& size, bool adjust) {
-  FWidget::setGeometry(pos, size, adjust);
-  fitViewport();
-}
-
-void HelpView::fitViewport() {
+void HelpView::resized() {
   viewport_.resize(static_cast<int>(getWidth()), static_cast<int>(getHeight()));
   changed();
 }

@@ -9,10 +9,11 @@
 
 #include "help/help_file.h"
 #include "help/help_viewport.h"
+#include "ui/sized_widget.h"
 
 namespace quintava {
 
-class HelpView : public finalcut::FWidget {
+class HelpView : public SizedWidget {
  public:
   // The file must outlive the view.
   HelpView(finalcut::FWidget* parent, const HelpFile& file);
@@ -25,10 +26,9 @@ class HelpView : public finalcut::FWidget {
   // Told after every move, so the scroll bars can follow.
   void setOnMove(std::function<void()> onMove) { onMove_ = std::move(onMove); }
 
-  void setSize(const finalcut::FSize& size, bool adjust = true) override;
-  void setGeometry(const finalcut::FPoint& pos, const finalcut::FSize& size, bool adjust = true) override;
 
  protected:
+  void resized() override;  // the viewport follows the size
   void draw() override;
   void onKeyPress(finalcut::FKeyEvent* ev) override;
   void onMouseDown(finalcut::FMouseEvent* ev) override;
@@ -37,7 +37,6 @@ class HelpView : public finalcut::FWidget {
  private:
   void follow(std::int32_t target);
   void changed();  // after any move: the text is drawn again and the window told
-  void fitViewport();
 
   const HelpFile& file_;
   HelpViewport viewport_{1, 1};

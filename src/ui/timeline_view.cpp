@@ -30,24 +30,14 @@ std::string seconds(double s, bool tenths) {
 }  // namespace
 
 TimelineView::TimelineView(FWidget* parent, const StepProgram& program, const DeviceSettings& settings, int selected)
-    : FWidget(parent), program_(program), settings_(settings) {
+    : SizedWidget(parent), program_(program), settings_(settings) {
   setFocusable();
   selected_ = std::clamp(selected, 0, std::max(0, static_cast<int>(program.programLength) - 1));
 }
 
-void TimelineView::setSize(const FSize& size, bool adjust) {
-  FWidget::setSize(size, adjust);
-  relayout();
-}
-
-void TimelineView::setGeometry(const FPoint& pos, const FSize& size, bool adjust) {
-  FWidget::setGeometry(pos, size, adjust);
-  relayout();
-}
-
 int TimelineView::columns() const { return std::max(1, static_cast<int>(getWidth()) - kLabelWidth - 1); }
 
-void TimelineView::relayout() {
+void TimelineView::resized() {
   timeline_ = layoutTimeline(program_, columns());
   selected_ = std::clamp(selected_, 0, static_cast<int>(timeline_.blocks.size()) - 1);
   scroll_ = scrollFor(timeline_, selected_, columns(), scroll_);

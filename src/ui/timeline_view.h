@@ -11,10 +11,11 @@
 #include "model/program_player.h"
 #include "model/step_program.h"
 #include "model/timeline.h"
+#include "ui/sized_widget.h"
 
 namespace quintava {
 
-class TimelineView : public finalcut::FWidget {
+class TimelineView : public SizedWidget {
  public:
   // The program and settings must outlive the view.
   TimelineView(finalcut::FWidget* parent, const StepProgram& program, const DeviceSettings& settings, int selected);
@@ -23,13 +24,12 @@ class TimelineView : public finalcut::FWidget {
   bool playing() const { return playing_; }
   void setOnEdit(std::function<void()> onEdit) { onEdit_ = std::move(onEdit); }
 
-  void setSize(const finalcut::FSize& size, bool adjust = true) override;
-  void setGeometry(const finalcut::FPoint& pos, const finalcut::FSize& size, bool adjust = true) override;
 
   static constexpr int kRows = 15;
   static constexpr int kLabelWidth = 6;  // "out 1 "
 
  protected:
+  void resized() override;  // the timeline is laid out again for the width
   void draw() override;
   void onKeyPress(finalcut::FKeyEvent* ev) override;
   void onMouseDown(finalcut::FMouseEvent* ev) override;
@@ -37,7 +37,6 @@ class TimelineView : public finalcut::FWidget {
 
  private:
   int columns() const;  // cells of the time axis shown
-  void relayout();
   void select(int step);
   void startRun();
   void stopRun();

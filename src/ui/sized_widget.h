@@ -1,0 +1,26 @@
+#pragma once
+// A widget whose contents are laid out for its size. FINAL CUT 0.8.0 gives a child widget no
+// resize event, so both ways its size is set end in resized().
+#include <final/final.h>
+
+namespace quintava {
+
+class SizedWidget : public finalcut::FWidget {
+ public:
+  using finalcut::FWidget::FWidget;
+
+  void setSize(const finalcut::FSize& size, bool adjust = true) override {
+    finalcut::FWidget::setSize(size, adjust);
+    resized();
+  }
+  void setGeometry(const finalcut::FPoint& pos, const finalcut::FSize& size, bool adjust = true) override {
+    finalcut::FWidget::setGeometry(pos, size, adjust);
+    resized();
+  }
+
+ protected:
+  // Called after every change of size; lays the contents out again.
+  virtual void resized() = 0;
+};
+
+}  // namespace quintava
