@@ -30,11 +30,8 @@ double timed(const std::string& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int repeats = 5;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::string(argv[i]) == "--repeats") repeats = std::atoi(argv[i + 1]);
-  char pattern[] = "/tmp/quintava-cli-bench-XXXXXX";
-  const fs::path dir = ::mkdtemp(pattern);
+  const int repeats = intOption(argc, argv, "--repeats", 5);
+  const fs::path dir = scratchDir("quintava-cli-bench");
   {
     std::ofstream prog(dir / "prog.dat", std::ios::binary);
     prog << "TarvolindQuintava\r\n";

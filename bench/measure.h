@@ -22,6 +22,11 @@ Activity activity(pid_t pid);
 // Entries in /proc/PID/fd, or -1.
 int openFds(pid_t pid);
 
+// The number after NAME on the command line ("--repeats 5"), else fallback.
+int intOption(int argc, char** argv, const std::string& name, int fallback);
+// A new folder /tmp/PREFIX-XXXXXX; the benchmark stops with a message when it cannot be made.
+std::string scratchDir(const std::string& prefix);
+
 double median(std::vector<double> values);
 double milliseconds(std::chrono::steady_clock::duration d);
 

@@ -239,17 +239,12 @@ std::vector<double> measureEnterToWire(const Subject& who, bool isQuintava, int 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int repeats = 5;
-  int idleSeconds = 10;
+  const int repeats = intOption(argc, argv, "--repeats", 5);
+  const int idleSeconds = intOption(argc, argv, "--idle-seconds", 10);
   bool knobs = false;
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]) == "--knobs") knobs = true;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string(argv[i]) == "--repeats") repeats = std::atoi(argv[i + 1]);
-    if (std::string(argv[i]) == "--idle-seconds") idleSeconds = std::atoi(argv[i + 1]);
-  }
-  char pattern[] = "/tmp/quintava-bench-XXXXXX";
-  const std::string dir = ::mkdtemp(pattern);
+  const std::string dir = scratchDir("quintava-bench");
   const std::string link = dir + "/com1";
   // quintava starts on its main screen: a port configured, and a controller on it.
   std::ofstream(dir + "/quintava.cfg", std::ios::binary) << "Serialport: COM1";

@@ -200,8 +200,7 @@ int main(int argc, char** argv) {
     }
   }
   std::mt19937 rng(seed);
-  char pattern[] = "/tmp/quintava-soak-XXXXXX";
-  const std::string dir = ::mkdtemp(pattern);
+  const std::string dir = scratchDir("quintava-soak");
   const std::string link = dir + "/com1";
   ::setenv("QUINTAVA_COM1", link.c_str(), 1);
 

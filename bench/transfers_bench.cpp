@@ -91,12 +91,8 @@ class RawExchange {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int repeats = 5;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::string(argv[i]) == "--repeats") repeats = std::atoi(argv[i + 1]);
-
-  char pattern[] = "/tmp/quintava-bench-XXXXXX";
-  const std::string dir = ::mkdtemp(pattern);
+  const int repeats = intOption(argc, argv, "--repeats", 5);
+  const std::string dir = scratchDir("quintava-bench");
   const std::string link = dir + "/com1";
   ::setenv("QUINTAVA_COM1", link.c_str(), 1);
 
