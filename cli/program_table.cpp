@@ -27,8 +27,9 @@ std::string programTable(const StepProgram& program) {
     std::snprintf(row, sizeof row, "%4d  %s  %5d s\n", i + 1, lamps.c_str(), program.stepDelays[i]);
     text += row;
   }
-  std::snprintf(row, sizeof row, "%d steps: %.0f s at normal speed, %.1f s at fast speed\n", lengthOf(program),
-                runningSeconds(program, false), runningSeconds(program, true));
+  const int steps = lengthOf(program);
+  std::snprintf(row, sizeof row, "%d %s: %.0f s at normal speed, %.1f s at fast speed\n", steps,
+                steps == 1 ? "step" : "steps", runningSeconds(program, false), runningSeconds(program, true));
   return text + row;
 }
 

@@ -19,6 +19,15 @@ StepProgram threeSteps() {
   return p;
 }
 
+TEST(ShowTable, TheTotalLineCountsStepsInWords) {
+  StepProgram p = threeSteps();
+  EXPECT_NE(programTable(p).find("\n3 steps: 4 s at normal speed, 0.4 s at fast speed\n"), std::string::npos)
+      << programTable(p);
+  p.programLength = 1;
+  EXPECT_NE(programTable(p).find("\n1 step: 2 s at normal speed, 0.2 s at fast speed\n"), std::string::npos)
+      << programTable(p);
+}
+
 TEST(ShowTimeline, RowsOfCellsAsWideAsTheDelaysAndTheEndOfTheProgram) {
   // 8 cells for the steps in a 15-column terminal: 3, 2 and 2 of them (2 s, 1 s, 1 s).
   EXPECT_EQ(timelineText(threeSteps(), 15),
