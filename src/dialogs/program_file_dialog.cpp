@@ -51,6 +51,12 @@ bool isFolder(const std::string& path) {
 
 bool showable(const std::string& name) { return std::mbstowcs(nullptr, name.c_str(), 0) != static_cast<std::size_t>(-1); }
 
+bool hasBlankRow(finalcut::FListBox& list) {
+  for (std::size_t i = 1; i <= list.getCount(); ++i)
+    if (list.getItem(i).getText().isEmpty()) return true;
+  return false;
+}
+
 std::string escaped(const std::string& name) {
   if (showable(name)) return name;
   std::string out;
@@ -75,20 +81,19 @@ class ProgramFileDialog : public FFileDialog {
   }
   void move(const FPoint&) override {}
   void accept() { done(ResultCode::Accept); }
-  // The list read again, for a new folder or filter (the framework rereads when the hidden-files
-  // switch changes).
   // The framework lists a file whose name the locale cannot show as a blank row, and choosing it
-  // gives nothing: such rows get the escaped name, and `realNames` maps it back.
+  // gives nothing: such rows get the escaped name, and `realNames` maps it back. Called on every
+  // move in the list, so the folder is read only when a blank row is there.
   void showEveryName(std::map<std::string, std::string>& realNames) {
-    std::vector<std::string> unshown;
-    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(getPath().toString().c_str()), ::closedir);
-    while (const dirent* e = d ? ::readdir(d.get()) : nullptr)
-      if (!showable(e->d_name) && e->d_type != DT_DIR) unshown.push_back(e->d_name);
-    std::sort(unshown.begin(), unshown.end());
-    std::size_t next = 0;
     for (auto* child : getChildren()) {
       auto* list = dynamic_cast<FListBox*>(child);
-      if (!list) continue;
+      if (!list || !hasBlankRow(*list)) continue;
+      std::vector<std::string> unshown;
+      std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(getPath().toString().c_str()), ::closedir);
+      while (const dirent* e = d ? ::readdir(d.get()) : nullptr)
+        if (!showable(e->d_name) && e->d_type != DT_DIR) unshown.push_back(e->d_name);
+      std::sort(unshown.begin(), unshown.end());
+      std::size_t next = 0;
       for (std::size_t i = 1; i <= list->getCount() && next < unshown.size(); ++i) {
         FListBoxItem& item = list->getItem(i);
         if (!item.getText().isEmpty()) continue;
@@ -99,6 +104,8 @@ class ProgramFileDialog : public FFileDialog {
       list->redraw();
     }
   }
+  // The list read again, for a new folder or filter (the framework rereads when the hidden-files
+  // switch changes).
   void reread() {
     const bool hidden = getShowHiddenFiles();
     setShowHiddenFiles(!hidden);
