@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "cli/program_table.h"
 #include "device/protocol.h"
 #include "device/serial_line.h"
 #include "device/transactions.h"
@@ -37,10 +38,10 @@ class CountingLine final : public ByteLine {
   Progress& progress_;
 };
 
-// Bytes on the wire of each exchange: what the host sends and what the controller answers.
-constexpr int kSettingsBytes = 2 + static_cast<int>(kRecordSize) + 1;
-constexpr int kDownloadBytes = 2 + static_cast<int>(kRecordSize) + 1 + kStepBlocks * (static_cast<int>(kRecordSize) + 2);
-constexpr int kReadBytes = 2 + static_cast<int>(kReadStreamSize);
+// The progress line counts the bytes of each exchange.
+constexpr int kSettingsBytes = static_cast<int>(kSettingsWireBytes);
+constexpr int kDownloadBytes = static_cast<int>(kDownloadWireBytes);
+constexpr int kReadBytes = static_cast<int>(kReadWireBytes);
 
 struct Failure {
   int status;
@@ -59,8 +60,6 @@ Failure failureOf(Outcome outcome) {
 }
 
 bool succeeded(Outcome outcome) { return outcome == Outcome::Success || outcome == Outcome::ReadComplete; }
-
-std::string stepsText(int n) { return std::to_string(n) + (n == 1 ? " step" : " steps"); }
 
 }  // namespace
 

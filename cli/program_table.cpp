@@ -17,6 +17,8 @@ double runningSeconds(const StepProgram& program, bool fast) {
   return fast ? static_cast<double>(units) / 10.0 : static_cast<double>(units);
 }
 
+std::string stepsText(int n) { return std::to_string(n) + (n == 1 ? " step" : " steps"); }
+
 std::string programTable(const StepProgram& program) {
   // Lamps in plain ASCII, so the table reads the same in every locale and without colour.
   std::string text = "step  12345678  delay\n";
@@ -27,10 +29,9 @@ std::string programTable(const StepProgram& program) {
     std::snprintf(row, sizeof row, "%4d  %s  %5d s\n", i + 1, lamps.c_str(), program.stepDelays[i]);
     text += row;
   }
-  const int steps = lengthOf(program);
-  std::snprintf(row, sizeof row, "%d %s: %.0f s at normal speed, %.1f s at fast speed\n", steps,
-                steps == 1 ? "step" : "steps", runningSeconds(program, false), runningSeconds(program, true));
-  return text + row;
+  std::snprintf(row, sizeof row, ": %.0f s at normal speed, %.1f s at fast speed\n", runningSeconds(program, false),
+                runningSeconds(program, true));
+  return text + stepsText(lengthOf(program)) + row;
 }
 
 std::string timelineText(const StepProgram& program, int width) {

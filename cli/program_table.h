@@ -15,6 +15,9 @@ double runningSeconds(const StepProgram& program, bool fast);
 // "step  out 1..8  delay" rows up to the program's length, then the running times.
 std::string programTable(const StepProgram& program);
 
+// "1 step", "50 steps".
+std::string stepsText(int n);
+
 // The overview's timeline as text, `width` columns wide: step numbers along the top, a row for each
 // output with '#' where it is on, and '|' where the program ends.
 std::string timelineText(const StepProgram& program, int width);

@@ -20,6 +20,11 @@ constexpr int kStepBlocks = 5;
 constexpr int kStepsPerBlock = 10;
 constexpr std::size_t kReadStreamSize = 2 * kMaxSteps + 1;  // 50 steps, then their sum
 
+// Every byte of each exchange: what the host sends and what the controller answers.
+constexpr std::size_t kSettingsWireBytes = 2 + kRecordSize + 1;
+constexpr std::size_t kDownloadWireBytes = 2 + kRecordSize + 1 + kStepBlocks * (kRecordSize + 2);
+constexpr std::size_t kReadWireBytes = 2 + kReadStreamSize;
+
 // The controller's time to store, after the header and after each step block.
 constexpr int kHeaderWaitMs = 100;
 constexpr int kBlockWaitMs = 20;

@@ -36,11 +36,6 @@ void sendRecord(ByteLine& line, const Record& record) {
   for (std::uint8_t byte : record) line.lineSend(byte);
 }
 
-// Every byte of each exchange: what the host sends and what the controller answers.
-constexpr std::size_t kSettingsWireBytes = 2 + kRecordSize + 1;
-constexpr std::size_t kDownloadWireBytes = 2 + kRecordSize + 1 + kStepBlocks * (kRecordSize + 2);
-constexpr std::size_t kReadWireBytes = 2 + kReadStreamSize;
-
 // Names the transaction in the trace, bounds it as a whole, and records its outcome.
 template <typename Run>
 Outcome transaction(ByteLine& line, std::string_view name, std::chrono::milliseconds budget, Run&& run) {
