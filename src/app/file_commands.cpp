@@ -9,6 +9,7 @@
 #include "ui/help_context.h"
 #include "ui/run_dialog.h"
 #include "dialogs/program_file_dialog.h"
+#include "files/path_parts.h"
 #include "files/program_file_io.h"
 #include "ui/message_box.h"
 
@@ -32,7 +33,7 @@ std::vector<std::string> withCause(const char* message, int cause, const std::st
 
 void TControllerApp::loadProgramFile(const std::string& path) {
   int cause = 0;
-  const std::string name = shownFileName(path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1));
+  const std::string name = shownFileName(baseOf(path));
   switch (loadProgramFrom(path, state().program, cause)) {
     case LoadOutcome::Loaded: fileChosen(path); break;
     case LoadOutcome::NotReadable: showError(this, withCause("Load error !", cause, name)); break;
@@ -43,7 +44,7 @@ void TControllerApp::loadProgramFile(const std::string& path) {
 // The file is named on the main screen, and the next Save starts in its folder with its name.
 void TControllerApp::fileChosen(const std::string& path) {
   state_.programFile = path;
-  fileLabel_->setText(shownFileName(path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1)));
+  fileLabel_->setText(shownFileName(baseOf(path)));
   fileLabel_->show();
 }
 

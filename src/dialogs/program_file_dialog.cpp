@@ -1,5 +1,6 @@
 #include "dialogs/program_file_dialog.h"
 
+#include "files/path_parts.h"
 #include "files/program_file_path.h"
 
 #include <dirent.h>
@@ -36,12 +37,6 @@ std::string trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string folderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool isFolder(const std::string& path) {
@@ -133,7 +128,7 @@ std::string shownFileName(const std::string& name) { return escaped(name); }
 
 std::optional<std::string> askProgramFile(FWidget* parent, ProgramFileDialogKind kind, const std::string& last) {
   const bool save = kind == ProgramFileDialogKind::Save;
-  const std::string folder = !last.empty() && isFolder(folderOf(last)) ? folderOf(last) : ".";
+  const std::string folder = !last.empty() && isFolder(directoryOf(last)) ? directoryOf(last) : ".";
   // On the heap and freed as soon as it closes: a closed dialog that lives on keeps the focus.
   auto dialog = std::make_unique<ProgramFileDialog>(save, folder, parent);
   dialog->setText(save ? "Save edited file" : "Load edited file");
@@ -167,7 +162,7 @@ std::optional<std::string> askProgramFile(FWidget* parent, ProgramFileDialogKind
     name->setLabelText("&Filename:");
     // The line would start with the filter, and what is typed would be added to it.
     name->clear();
-    if (save && !last.empty()) name->setText(FString{last.substr(last.rfind('/') == std::string::npos ? 0 : last.rfind('/') + 1)});
+    if (save && !last.empty()) name->setText(FString{baseOf(last)});
     name->delCallback("activate");
     name->addCallback("activate", [takeTyped] { takeTyped(); });
   }

@@ -11,6 +11,8 @@
 #include <random>
 #include <string_view>
 
+#include "files/path_parts.h"
+
 namespace quintava {
 
 FileDescriptor::~FileDescriptor() {
@@ -38,17 +40,9 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-std::string directoryOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 std::string temporaryNameFor(const std::string& path, std::mt19937_64& random) {
-  const auto slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string base = baseOf(path);
+  const std::string dir = path.substr(0, path.size() - base.size());  // with its '/'
   static constexpr std::string_view kChars = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::string suffix(8, 'x');
   for (char& c : suffix) c = kChars[random() % kChars.size()];
@@ -60,11 +54,6 @@ std::string temporaryNameFor(const std::string& path, std::mt19937_64& random) {
 void syncDirectory(const std::string& dir) {
   FileDescriptor d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (d.valid()) ::fsync(d.get());
-}
-
-std::string baseOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // A symbolic link is written through: the file it names is replaced, in that file's folder, and

@@ -1,5 +1,7 @@
 #include "files/program_file_path.h"
 
+#include "files/path_parts.h"
+
 namespace quintava {
 
 std::optional<std::string> programFilePath(const std::string& directory, const std::string& typed) {
@@ -7,9 +9,7 @@ std::optional<std::string> programFilePath(const std::string& directory, const s
   if (first == std::string::npos) return std::nullopt;
   std::string name = typed.substr(first, typed.find_last_not_of(' ') - first + 1);
   if (name.back() == '/') return std::nullopt;
-  const auto slash = name.rfind('/');
-  const auto base = slash == std::string::npos ? name : name.substr(slash + 1);
-  if (base.find('.') == std::string::npos) name += kProgramFileExtension;
+  if (baseOf(name).find('.') == std::string::npos) name += kProgramFileExtension;
   if (name.front() == '/' || directory.empty()) return name;
   return directory.back() == '/' ? directory + name : directory + "/" + name;
 }
