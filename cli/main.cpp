@@ -19,6 +19,7 @@
 #include "cli/port_target.h"
 #include "cli/program_table.h"
 #include "device/port_map.h"
+#include "device/port_users.h"
 #include "device/posix_port.h"
 #include "files/program_file_io.h"
 #include "files/settings_file.h"
@@ -302,7 +303,7 @@ int main(int argc, char** argv) {
     if (!o.run.empty()) s.periodicity = o.run == "once";
     if (!o.speed.empty()) s.speed = o.speed == "fast";
     if (!o.end.empty()) s.endState = o.end == "clear";
-    if (o.save && writeSettingsFile(kSettingsFileName, s) != SettingsSave::Saved)
+    if (o.save && !writeSettingsFile(kSettingsFileName, s))
       return fail(kBadFile, std::string(kSettingsFileName) + " cannot be written");
   }
   return runEverywhere(job, *portTargets, o.json);

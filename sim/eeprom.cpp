@@ -1,12 +1,11 @@
 #include "sim/eeprom.h"
 
 #include "files/durable_file.h"
+#include "files/safe_open.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace quintava::sim {
@@ -22,13 +21,13 @@ Eeprom blankEeprom() {
 }
 
 std::optional<Eeprom> loadEeprom(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (errno == ENOENT) return blankEeprom();
-    error = path + ": " + std::strerror(errno);
+  const auto read = readRegularFile(path, kFileSize);
+  if (!read) {
+    if (read.error() == ENOENT) return blankEeprom();
+    error = path + ": " + read.errorText();
     return std::nullopt;
   }
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string& bytes = *read;
   if (bytes.size() != kFileSize) {
     error = path + ": not an EEPROM file (" + std::to_string(kFileSize) + " bytes expected)";
     return std::nullopt;
@@ -55,8 +54,9 @@ PlayedProgram playedProgramOf(const Eeprom& eeprom) {
 bool saveEeprom(const std::string& path, const Eeprom& eeprom, std::string& error) {
   std::string bytes{static_cast<char>(eeprom.settingsByte), static_cast<char>(eeprom.programLength)};
   for (std::uint8_t b : eeprom.steps) bytes.push_back(static_cast<char>(b));
-  if (replaceFileContents(path, bytes)) return true;
-  error = path + ": " + std::strerror(errno);
+  const auto written = replaceFileContents(path, bytes);
+  if (written) return true;
+  error = path + ": " + written.errorText();
   return false;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "device/posix_port.h"
-#include "device/unique_fd.h"
+#include "files/unique_fd.h"
 
 namespace quintava::sim {
 

@@ -103,7 +103,8 @@ void TControllerApp::startUp() {
 
 std::string TControllerApp::endBySignal(int signo) {
   std::string note;
-  if (state_.program.programModified && (signo == SIGTERM || signo == SIGHUP)) {
+  // Every end but Ctrl-C's keeps the edits: the user did not choose to drop them.
+  if (state_.program.programModified && signo != SIGINT) {
     if (const auto path = rescueProgram(state_.program))
       note = "quintava: unsaved edits written to " + *path;
     else

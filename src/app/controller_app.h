@@ -36,8 +36,8 @@ class TControllerApp : public finalcut::FWidget {
 
   // Start-up steps that may show dialogs; run once the screen is up, before the event loop.
   void startUp();
-  // The program is ended by `signo`: unsaved edits are rescued (SIGTERM, SIGHUP) and the line is
-  // released. Returns what to tell the user once the terminal is back.
+  // The program is ended by `signo`: unsaved edits are rescued (any signal but SIGINT) and the line
+  // is released. Returns what to tell the user once the terminal is back.
   std::string endBySignal(int signo);
 
   AppState& state() { return state_; }

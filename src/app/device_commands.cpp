@@ -4,6 +4,7 @@
 #include "device/open_failure.h"
 #include "app/outcome_text.h"
 #include "device/port_map.h"
+#include "device/port_users.h"
 #include "device/posix_port.h"
 #include "device/transactions.h"
 #include "dialogs/transfer_dialogs.h"

@@ -9,6 +9,7 @@
 #include "ui/help_context.h"
 #include "ui/run_dialog.h"
 #include "dialogs/program_file_dialog.h"
+#include "files/file_result.h"
 #include "files/path_parts.h"
 #include "files/program_file_io.h"
 #include "ui/message_box.h"
@@ -26,7 +27,7 @@ namespace {
 // The second line of "Save error !" and "Load error !": why, in the system's words.
 std::vector<std::string> withCause(const char* message, int cause, const std::string& file = {}) {
   std::vector<std::string> lines{message};
-  if (cause != 0) lines.push_back((file.empty() ? "" : file + ": ") + std::strerror(cause));
+  if (cause != 0) lines.push_back((file.empty() ? "" : file + ": ") + fileErrorText(cause));
   return lines;
 }
 }  // namespace

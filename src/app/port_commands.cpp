@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <string>
 
 #include "app/controller_app.h"
@@ -12,6 +15,23 @@
 
 namespace quintava {
 
+namespace {
+
+// What is wrong with, or worth knowing about, the device QUINTAVA_COMn names.
+std::vector<std::string> mappedPortLines(int comNumber) {
+  const std::string com = "COM" + std::to_string(comNumber);
+  const std::string device = comDevicePath(comNumber);
+  if (serialDevicePresent(device) && isKernelConsole(device))
+    return {com + ": " + device + " is the kernel's console.", "It is used because QUINTAVA_" + com + " names it."};
+  struct stat node {};
+  if (::stat(device.c_str(), &node) == 0)
+    return {com + ": " + device + " is not a serial port.", "Map the controller's port",
+            "with QUINTAVA_" + com + "=DEVICE."};
+  return {com + ": " + device + " is missing.", "Plug it in, or map another device", "with QUINTAVA_" + com + "=DEVICE."};
+}
+
+}  // namespace
+
 PortFile TControllerApp::loadPortConfig() {
   const PortConfigReading reading = readPortConfigFile(kPortConfigFileName, state_.serialPortCount);
   // A digit 1..4 is taken even for a port that is not there, so the dialog that follows shows it.
@@ -20,19 +40,23 @@ PortFile TControllerApp::loadPortConfig() {
   // choice: it stays, with its file, and the message says which device is missing.
   if (reading.status == PortConfigStatus::Incorrect && reading.portIndex && comPortMapped(*reading.portIndex + 1)) {
     applyPort();
-    const std::string com = "COM" + std::to_string(*reading.portIndex + 1);
-    showError(this, std::vector<std::string>{com + ": " + comDevicePath(*reading.portIndex + 1) + " is missing.",
-                                             "Plug it in, or map another device",
-                                             "with QUINTAVA_" + com + "=DEVICE."});
+    showError(this, mappedPortLines(*reading.portIndex + 1));
     return PortFile::Usable;
   }
   switch (reading.status) {
     case PortConfigStatus::Usable:
       applyPort();
+      // The kernel's console is used only because QUINTAVA_COMn names it; the user hears so.
+      if (isKernelConsole(line_.devicePath()))
+        showMessage(this, MessageKind::Confirm, mappedPortLines(line_.portIndex() + 1));
       return PortFile::Usable;
-    case PortConfigStatus::NotFound:
-      showError(this, "QUINTAVA.CFG not found !\nSet COM port !");
+    case PortConfigStatus::NotFound: {
+      std::vector<std::string> lines{"QUINTAVA.CFG not found !", "Set COM port !"};
+      // There, but no file to read (a FIFO, a folder, no permission): its name and why.
+      if (reading.error != ENOENT) lines.push_back(std::string(kPortConfigFileName) + ": " + fileErrorText(reading.error));
+      showError(this, lines);
       return PortFile::MustChoose;
+    }
     case PortConfigStatus::Incorrect:
       break;
   }

@@ -9,7 +9,9 @@ namespace quintava {
 // open(2) with EINTR retried.
 int openDevice(const std::string& path, int flags);
 
-// Told of every device opened through openDevice; for tests. An empty function stops it.
-void watchDeviceOpens(std::function<void(const std::string& path)> watcher);
+// Told of every device about to be opened through openDevice; for tests. When it returns false the
+// open is refused (EACCES), so a test can prove a device is never opened without ever opening it.
+// An empty function stops it.
+void watchDeviceOpens(std::function<bool(const std::string& path)> watcher);
 
 }  // namespace quintava

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "files/safe_open.h"
 #include "model/version.h"
 
 namespace quintava {
@@ -27,24 +28,20 @@ std::string byteText(const char* direction, std::uint8_t byte) {
 
 LineTrace::LineTrace(const std::string& path) : start_(std::chrono::steady_clock::now()), path_(path) {
   if (path.empty()) return;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    fail(std::strerror(errno));
+  // Checked before it is opened: a device named here is never opened (that would raise its DTR),
+  // and a link planted by another user is not followed.
+  auto opened = openRegularFileForAppending(path, 0644);
+  if (!opened) {
+    fail(opened.errorText());
     return;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    fail("not a regular file");
-    return;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  const int fd = opened->get();
   file_.reset(::fdopen(fd, "a"));
   if (!file_) {
-    ::close(fd);
     fail(std::strerror(errno));
     return;
   }
+  (void)opened->release();  // the stream owns it now
   char date[32] = "";
   const std::time_t now = std::time(nullptr);
   std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S %z", std::localtime(&now));

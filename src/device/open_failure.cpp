@@ -70,6 +70,10 @@ OpenFailure makeOpenFailure(OpenCause cause, const std::string& device, const st
     case OpenCause::OwnTerminal:
       failure.hint = "Point QUINTAVA_COMn at the controller's serial port, not at the terminal.";
       break;
+    case OpenCause::KernelConsole:
+      failure.hint = "It is never used as a port unless QUINTAVA_COMn names it. Map the controller's port, "
+                     "e.g. QUINTAVA_COM1=/dev/ttyUSB0.";
+      break;
     case OpenCause::SettingsRejected:
       failure.hint = "The device did not keep 2400 baud 8N1 without flow control" +
                      (detail.empty() ? std::string(".") : " (" + detail + ").");

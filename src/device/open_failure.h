@@ -10,6 +10,7 @@ enum class OpenCause {
   NoPermission,
   NotATerminal,
   OwnTerminal,       // the terminal the program itself runs in
+  KernelConsole,     // a COMn's default device is the kernel's console: never opened
   SettingsRejected,  // the device did not keep 2400 8N1 raw
   Other,
 };

@@ -77,17 +77,34 @@ std::vector<std::string> consolesIn(const std::string& cmdline) {
   return found;
 }
 
-namespace {
-
-// The serial consoles the kernel was started with: never offered as ports.
 std::vector<std::string> kernelConsoles() {
+  if (const char* given = std::getenv("QUINTAVA_KERNEL_CMDLINE")) return consolesIn(given);
   std::ifstream in("/proc/cmdline");
   std::string cmdline;
   std::getline(in, cmdline);
-  return consolesIn(cmdline);
+  std::vector<std::string> found = consolesIn(cmdline);
+  // The consoles in use, also those the kernel chose without being told.
+  std::ifstream active("/sys/class/tty/console/active");
+  std::string name;
+  while (active >> name) found.push_back("/dev/" + name);
+  return found;
 }
 
-}  // namespace
+bool isKernelConsole(const std::string& path) {
+  struct stat node {};
+  const bool known = ::stat(path.c_str(), &node) == 0 && S_ISCHR(node.st_mode);
+  for (const std::string& console : kernelConsoles()) {
+    if (console == path) return true;
+    struct stat other {};
+    if (known && ::stat(console.c_str(), &other) == 0 && S_ISCHR(other.st_mode) && other.st_rdev == node.st_rdev)
+      return true;
+  }
+  return false;
+}
+
+bool comIsDefaultConsole(int comNumber) {
+  return !comPortMapped(comNumber) && isKernelConsole(comDevicePath(comNumber));
+}
 
 std::string comDevicePath(int comNumber) {
   const std::string variable = "QUINTAVA_COM" + std::to_string(comNumber);
@@ -112,7 +129,7 @@ bool serialDevicePresent(const std::string& path) {
 int serialPortCount() {
   int count = 0;
   for (int n = 1; n <= kComPorts; ++n)
-    if (serialDevicePresent(comDevicePath(n))) count = n;
+    if (!comIsDefaultConsole(n) && serialDevicePresent(comDevicePath(n))) count = n;
   return count;
 }
 
@@ -122,12 +139,7 @@ std::vector<std::string> listSerialPorts() {
     for (std::string& name : namesIn("/dev", prefix)) ports.push_back(std::move(name));
   for (const std::string& name : namesIn("/dev", "ttyS"))
     if (serialDevicePresent(name)) ports.push_back(name);
-  const std::vector<std::string> console = kernelConsoles();
-  ports.erase(std::remove_if(ports.begin(), ports.end(),
-                             [&](const std::string& p) {
-                               return std::find(console.begin(), console.end(), p) != console.end();
-                             }),
-              ports.end());
+  ports.erase(std::remove_if(ports.begin(), ports.end(), isKernelConsole), ports.end());
   return ports;
 }
 

@@ -1,6 +1,7 @@
 #include "device/posix_port.h"
 
 #include "device/device_open.h"
+#include "device/port_users.h"
 
 #include "model/deadline.h"
 
@@ -72,83 +73,7 @@ bool setModemLine(int fd, unsigned long request, int line, int& err) {
   return true;
 }
 
-std::string processName(const std::string& pid) {
-  std::ifstream comm("/proc/" + pid + "/comm");
-  std::string name;
-  std::getline(comm, name);
-  return (name.empty() ? std::string("process") : name) + " (pid " + pid + ")";
-}
-
-// The flock holder from /proc/locks: "N: FLOCK ADVISORY WRITE pid maj:min:inode start end".
-std::string lockHolder(const struct stat& node) {
-  std::ifstream locks("/proc/locks");
-  std::string entry;
-  while (std::getline(locks, entry)) {
-    std::istringstream fields(entry);
-    std::string index, kind, mode, access, pid, where;
-    if (!(fields >> index >> kind)) continue;
-    if (kind == "->") fields >> kind;  // a waiter queued behind a lock
-    if (!(fields >> mode >> access >> pid >> where) || kind != "FLOCK") continue;
-    unsigned major = 0, minor = 0;
-    unsigned long long inode = 0;
-    if (std::sscanf(where.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
-    if (inode == node.st_ino && major == ::major(node.st_dev) && minor == ::minor(node.st_dev))
-      return processName(pid);
-  }
-  return {};
-}
-
-// Every other process with the same device open, each once.
-std::vector<std::string> openersOf(const struct stat& node) {
-  std::vector<std::string> found;
-  std::unique_ptr<DIR, int (*)(DIR*)> proc(::opendir("/proc"), ::closedir);
-  if (!proc) return found;
-  const std::string self = std::to_string(::getpid());
-  while (const dirent* entry = ::readdir(proc.get())) {
-    const std::string pid = entry->d_name;
-    if (pid.find_first_not_of("0123456789") != std::string::npos || pid == self) continue;
-    const std::string fdDir = "/proc/" + pid + "/fd";
-    std::unique_ptr<DIR, int (*)(DIR*)> fds(::opendir(fdDir.c_str()), ::closedir);
-    if (!fds) continue;
-    while (const dirent* fd = ::readdir(fds.get())) {
-      struct stat st {};
-      if (::stat((fdDir + "/" + fd->d_name).c_str(), &st) == 0 && S_ISCHR(st.st_mode) &&
-          st.st_rdev == node.st_rdev) {
-        found.push_back(processName(pid));
-        break;
-      }
-    }
-  }
-  return found;
-}
-
 }  // namespace
-
-bool isOwnTerminal(const std::string& path) {
-  struct stat node {};
-  if (::stat(path.c_str(), &node) != 0 || !S_ISCHR(node.st_mode)) return false;
-  if (node.st_rdev == makedev(5, 0)) return true;  // /dev/tty: whatever terminal this process has
-  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-    struct stat own {};
-    if (::isatty(fd) == 1 && ::fstat(fd, &own) == 0 && own.st_rdev == node.st_rdev) return true;
-  }
-  return false;
-}
-
-std::string deviceHolder(const std::string& path) {
-  struct stat node {};
-  if (::stat(path.c_str(), &node) != 0) return {};
-  std::string holder = lockHolder(node);
-  if (!holder.empty()) return holder;
-  const auto openers = openersOf(node);
-  return openers.empty() ? std::string{} : openers.front();
-}
-
-std::vector<std::string> otherOpeners(const std::string& path) {
-  struct stat node {};
-  if (::stat(path.c_str(), &node) != 0 || !S_ISCHR(node.st_mode)) return {};
-  return openersOf(node);
-}
 
 PosixPort::OpenResult PosixPort::open(const std::string& path) {
   // The program's own terminal is never taken for the controller's line: it would steal the keys.

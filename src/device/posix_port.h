@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "device/open_failure.h"
-#include "device/unique_fd.h"
+#include "files/unique_fd.h"
 
 namespace quintava {
 
@@ -59,13 +59,5 @@ class PosixPort {
   UniqueFd fd_;
   termios original_{};
 };
-
-// The device is this program's own terminal (/dev/tty, or the terminal of its input or output).
-bool isOwnTerminal(const std::string& path);
-
-// Who holds the device, as "name (pid N)", or empty when that cannot be found.
-std::string deviceHolder(const std::string& path);
-// Every other process that has the device open, as "name (pid N)".
-std::vector<std::string> otherOpeners(const std::string& path);
 
 }  // namespace quintava

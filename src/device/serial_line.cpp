@@ -1,6 +1,7 @@
 #include "device/serial_line.h"
 
 #include "device/port_map.h"
+#include "device/port_users.h"
 
 #include <algorithm>
 
@@ -23,6 +24,13 @@ std::string SerialLine::devicePath() const {
 std::optional<OpenFailure> SerialLine::lineInit() {
   lineRelease();
   const std::string path = devicePath();
+  // The kernel's console as nobody's choice is never opened: it is where the machine's own log and
+  // login are, and opening it would set it to 2400 baud.
+  if (devicePath_.empty() && comIsDefaultConsole(portIndex_ + 1)) {
+    lastFailure_ = makeOpenFailure(OpenCause::KernelConsole, path, "It is the kernel's console");
+    trace_.event("not opened: " + path + " is the kernel's console");
+    return lastFailure_;
+  }
   PosixPort::OpenResult opened = PosixPort::open(path);
   if (auto* failure = std::get_if<OpenFailure>(&opened)) {
     trace_.event("open " + path + " failed: " + failure->reason);
@@ -32,7 +40,8 @@ std::optional<OpenFailure> SerialLine::lineInit() {
   port_.emplace(std::move(std::get<PosixPort>(opened)));
   lastFailure_.reset();
   trace_.event("open " + path + " (COM" + std::to_string(portIndex_ + 1) + ") at 2400 8N1");
-  for (const std::string& other : otherOpeners(path)) trace_.event("also open in " + other);
+  if (trace_.enabled())
+    for (const std::string& other : otherOpeners(path)) trace_.event("also open in " + other);
   return std::nullopt;
 }
 

@@ -12,18 +12,10 @@
 #include <string_view>
 
 #include "files/path_parts.h"
+#include "files/safe_open.h"
+#include "files/unique_fd.h"
 
 namespace quintava {
-
-FileDescriptor::~FileDescriptor() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-bool FileDescriptor::close() {
-  const int fd = fd_;
-  fd_ = -1;
-  return ::close(fd) == 0;
-}
 
 namespace {
 
@@ -52,23 +44,8 @@ std::string temporaryNameFor(const std::string& path, std::mt19937_64& random) {
 // The directory is synced after the move, so the move itself survives a crash. A directory that
 // refuses fsync (some file systems) does not undo the write.
 void syncDirectory(const std::string& dir) {
-  FileDescriptor d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (d.valid()) ::fsync(d.get());
-}
-
-// A symbolic link is written through: the file it names is replaced, in that file's folder, and
-// the link stays a link. Up to 40 links, as the kernel follows.
-std::string throughLinks(std::string path) {
-  for (int hop = 0; hop < 40; ++hop) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
-    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-    if (n <= 0) return path;
-    target.resize(static_cast<std::size_t>(n));
-    path = target.front() == '/' ? target : directoryOf(path) + "/" + target;
-  }
-  return path;
+  UniqueFd d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (d) ::fsync(d.get());
 }
 
 // What an interrupted write of this file leaves behind: ".NAME.xxxxxxxx.tmp" in its folder.
@@ -94,58 +71,57 @@ void removeLeftovers(const std::string& path) {
 
 enum class Placing { Replace, KeepExisting };
 
-WriteOutcome writeBeside(const std::string& requested, const std::string& bytes, Placing placing) {
-  const std::string path = throughLinks(requested);
+FileResult<> writeBeside(const std::string& path, const std::string& bytes, Placing placing) {
   struct stat old {};
   const bool exists = ::stat(path.c_str(), &old) == 0;
   // Only a regular file is replaced: a device, a pipe or a folder of that name stays what it is.
-  if (exists && !S_ISREG(old.st_mode)) {
-    errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
-    return WriteOutcome::Failed;
-  }
+  if (exists && !S_ISREG(old.st_mode)) return fileFailure(S_ISDIR(old.st_mode) ? EISDIR : kNotRegularFile);
   removeLeftovers(path);
   std::mt19937_64 random{std::random_device{}()};
   std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+  UniqueFd file;
+  for (int attempt = 0; attempt < 100 && !file; ++attempt) {
     temp = temporaryNameFor(path, random);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return WriteOutcome::Failed;
+    file.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!file && errno != EEXIST) return fileFailure(errno);
   }
-  if (fd < 0) return WriteOutcome::Failed;
-  FileDescriptor file{fd};
+  if (!file) return fileFailure(EEXIST);
 
-  bool ok = true;
+  int failure = 0;
+  const auto check = [&failure](bool ok) {
+    if (!ok && failure == 0) failure = errno != 0 ? errno : EIO;
+  };
   if (placing == Placing::Replace && exists) {
-    // The owner and group stay where the process may keep them (root saving a user's file).
+    // The owner and group stay where the process may keep them (root saving a user's file); a
+    // setuid or setgid bit is not handed on to contents it was never meant for.
     if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) (void)::fchown(file.get(), old.st_uid, old.st_gid);
-    ok = ::fchmod(file.get(), old.st_mode & 07777) == 0;
+    check(::fchmod(file.get(), old.st_mode & 0777 & ~static_cast<mode_t>(S_ISUID | S_ISGID)) == 0);
   }
-  ok = ok && writeAll(file.get(), bytes);
-  ok = ok && ::fsync(file.get()) == 0;
-  ok = file.close() && ok;
-  WriteOutcome outcome = ok ? WriteOutcome::Written : WriteOutcome::Failed;
-  if (ok && placing == Placing::Replace && ::rename(temp.c_str(), path.c_str()) != 0) outcome = WriteOutcome::Failed;
-  // A hard link is made only where no name is: an existing file is never replaced.
-  if (ok && placing == Placing::KeepExisting && ::link(temp.c_str(), path.c_str()) != 0)
-    outcome = errno == EEXIST ? WriteOutcome::Exists : WriteOutcome::Failed;
-  const int failure = errno;  // what went wrong, for the caller's message
-  if (outcome != WriteOutcome::Written || placing == Placing::KeepExisting) ::unlink(temp.c_str());
-  if (outcome == WriteOutcome::Written) syncDirectory(directoryOf(path));
-  errno = failure;
-  return outcome;
+  if (failure == 0) check(writeAll(file.get(), bytes));
+  if (failure == 0) check(::fsync(file.get()) == 0);
+  check(file.close());
+  if (failure == 0 && placing == Placing::Replace) check(::rename(temp.c_str(), path.c_str()) == 0);
+  // A hard link is made only where no name is, a dangling link included: nothing is replaced.
+  if (failure == 0 && placing == Placing::KeepExisting) check(::link(temp.c_str(), path.c_str()) == 0);
+  if (failure != 0 || placing == Placing::KeepExisting) ::unlink(temp.c_str());
+  if (failure != 0) return fileFailure(failure);
+  syncDirectory(directoryOf(path));
+  return done();
 }
 
 }  // namespace
 
-bool replaceFileContents(const std::string& path, const std::string& bytes) {
+FileResult<> replaceFileContents(const std::string& requested, const std::string& bytes) {
+  const auto path = followLinks(requested);
+  if (!path) return fileFailure(path.error());
   // A file the user may not write stays as it is, as it would if it were opened in place.
-  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return false;
-  return writeBeside(path, bytes, Placing::Replace) == WriteOutcome::Written;
+  if (::access(path->c_str(), F_OK) == 0 && ::access(path->c_str(), W_OK) != 0) return fileFailure(errno);
+  return writeBeside(*path, bytes, Placing::Replace);
 }
 
-WriteOutcome createFileContents(const std::string& path, const std::string& bytes) {
-  if (::access(path.c_str(), F_OK) == 0) return WriteOutcome::Exists;
+FileResult<> createFileContents(const std::string& path, const std::string& bytes) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) return fileFailure(EEXIST);
   return writeBeside(path, bytes, Placing::KeepExisting);
 }
 

@@ -1,9 +1,8 @@
 #include "files/port_config_file.h"
 
-#include <cerrno>
-#include <fstream>
 
 #include "files/durable_file.h"
+#include "files/safe_open.h"
 
 namespace quintava {
 
@@ -32,18 +31,14 @@ PortConfigReading decodePortConfig(std::string_view bytes, int serialPortCount) 
 }
 
 PortConfigReading readPortConfigFile(const std::string& path, int serialPortCount) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) return {PortConfigStatus::NotFound, std::nullopt};
-  std::optional<char> digit;
-  char byte = 0;
-  if (in.seekg(static_cast<std::streamoff>(kPortDigitOffset)) && in.get(byte)) digit = byte;
-  return decodeDigit(digit, serialPortCount);
+  const auto bytes = readRegularFile(path, kPortDigitOffset + 1);
+  if (!bytes) return {PortConfigStatus::NotFound, std::nullopt, bytes.error()};
+  return decodePortConfig(*bytes, serialPortCount);
 }
 
-PortConfigSave writePortConfigFile(const std::string& path, int portIndex) {
+FileResult<> writePortConfigFile(const std::string& path, int portIndex) {
   // Replaced whole, as a program file is: a crash leaves the old port or the new.
-  if (replaceFileContents(path, encodePortConfig(portIndex))) return PortConfigSave::Saved;
-  return couldNotCreate(errno) ? PortConfigSave::NotOpened : PortConfigSave::WriteFailed;
+  return replaceFileContents(path, encodePortConfig(portIndex));
 }
 
 }  // namespace quintava

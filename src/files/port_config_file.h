@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/file_result.h"
 #include "model/serial_ports.h"
 
 namespace quintava {
@@ -28,17 +29,17 @@ struct PortConfigReading {
   // Set whenever the byte at offset 15 is a digit 1..4, also for a port that does not exist,
   // so that the port dialog which follows can be preset with it.
   std::optional<int> portIndex;
+  // NotFound: why the file could not be read (ENOENT when there is none).
+  int error = 0;
 };
 
 // bytes is the file's content from its start; the first 15 bytes are not examined.
 PortConfigReading decodePortConfig(std::string_view bytes, int serialPortCount);
 
-// Reads only the byte at offset 15.
+// Reads only the first 16 bytes; a FIFO, device or folder of that name is a file not found.
 PortConfigReading readPortConfigFile(const std::string& path, int serialPortCount);
 
-enum class PortConfigSave { Saved, NotOpened, WriteFailed };
-
 // Replaces the file with the 16 bytes. Every write and the close are checked.
-PortConfigSave writePortConfigFile(const std::string& path, int portIndex);
+FileResult<> writePortConfigFile(const std::string& path, int portIndex);
 
 }  // namespace quintava

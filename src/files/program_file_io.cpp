@@ -6,11 +6,11 @@
 
 #include <array>
 #include <cerrno>
-#include <random>
 #include <string_view>
 
 #include "files/durable_file.h"
 #include "files/program_file.h"
+#include "files/safe_open.h"
 
 namespace quintava {
 
@@ -23,8 +23,8 @@ SaveOutcome saveProgramTo(const std::string& path, StepProgram& program, int& ca
   cause = 0;
   const auto bytes = programFileBytes(program);
   if (!bytes) return SaveOutcome::Failed;
-  if (!replaceFileContents(path, *bytes)) {
-    cause = errno;
+  if (const auto written = replaceFileContents(path, *bytes); !written) {
+    cause = written.error();
     return SaveOutcome::Failed;
   }
   markProgramSaved(program);
@@ -38,17 +38,12 @@ LoadOutcome loadProgramFrom(const std::string& path, StepProgram& program) {
 
 LoadOutcome loadProgramFrom(const std::string& path, StepProgram& program, int& cause) {
   cause = 0;
-  // O_NONBLOCK: opening a FIFO must not wait for a writer before it is seen not to be a file.
-  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
-  if (!file.valid()) {
-    cause = errno;
+  auto opened = openRegularFile(path);
+  if (!opened) {
+    cause = opened.error();
     return LoadOutcome::NotReadable;
   }
-  struct stat st {};
-  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    cause = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    return LoadOutcome::NotReadable;
-  }
+  const UniqueFd file = std::move(*opened);
 
   ProgramFileParser parser;
   std::array<char, 4096> buffer{};

@@ -1,10 +1,9 @@
 #include "files/settings_file.h"
 
-#include <fstream>
-#include <cerrno>
-#include <iterator>
+#include <cstdio>
 
 #include "files/durable_file.h"
+#include "files/safe_open.h"
 
 namespace quintava {
 
@@ -27,18 +26,38 @@ DeviceSettings decodeSettings(std::string_view bytes) {
 }
 
 std::optional<DeviceSettings> readSettingsFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) return std::nullopt;
-  char bytes[kSettingsFileSize] = {};
-  in.read(bytes, kSettingsFileSize);
-  return decodeSettings(std::string_view(bytes, static_cast<std::size_t>(in.gcount())));
+  const auto bytes = readRegularFile(path, kSettingsFileSize);
+  if (!bytes) return std::nullopt;
+  return decodeSettings(std::string_view(*bytes).substr(0, kSettingsFileSize));
 }
 
-SettingsSave writeSettingsFile(const std::string& path, const DeviceSettings& settings) {
+std::string settingsFileProblem(std::string_view bytes) {
+  if (bytes.size() != kSettingsFileSize)
+    return std::to_string(bytes.size()) + (bytes.size() == 1 ? " byte" : " bytes") + " long, not 5";
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte > 1) {
+      char text[64];
+      std::snprintf(text, sizeof text, "byte %zu is 0x%02X, not 0 or 1", i + 1, byte);
+      return text;
+    }
+  }
+  return {};
+}
+
+FileResult<DeviceSettings> readSettingsFileStrictly(const std::string& path, std::string& problem) {
+  constexpr std::size_t kEnoughToTell = 64;
+  const auto bytes = readRegularFile(path, kEnoughToTell);
+  if (!bytes) return fileFailure<DeviceSettings>(bytes.error());
+  problem = bytes->size() > kEnoughToTell ? "longer than 5 bytes" : settingsFileProblem(*bytes);
+  if (!problem.empty()) return fileFailure<DeviceSettings>(kIncorrectContents);
+  return decodeSettings(*bytes);
+}
+
+FileResult<> writeSettingsFile(const std::string& path, const DeviceSettings& settings) {
   const auto bytes = encodeSettings(settings);
   // Replaced whole, as a program file is: a crash leaves the old settings or the new.
-  if (replaceFileContents(path, std::string(bytes.begin(), bytes.end()))) return SettingsSave::Saved;
-  return couldNotCreate(errno) ? SettingsSave::NotOpened : SettingsSave::WriteFailed;
+  return replaceFileContents(path, std::string(bytes.begin(), bytes.end()));
 }
 
 }  // namespace quintava

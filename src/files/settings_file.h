@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/file_result.h"
 #include "model/device_settings.h"
 
 namespace quintava {
@@ -20,12 +21,18 @@ std::array<std::uint8_t, kSettingsFileSize> encodeSettings(const DeviceSettings&
 // gets -1; bytes after the fifth are ignored. Nothing checks the values.
 DeviceSettings decodeSettings(std::string_view bytes);
 
-// Nothing when the file cannot be opened; the caller's settings then stay as they are.
+// Nothing when the file cannot be opened (or is no regular file); the caller's settings then stay as
+// they are.
 std::optional<DeviceSettings> readSettingsFile(const std::string& path);
 
-enum class SettingsSave { Saved, NotOpened, WriteFailed };
+// What is wrong with a settings file for a caller that sends exactly what it holds: empty when it is
+// five bytes, each 0 or 1.
+std::string settingsFileProblem(std::string_view bytes);
+// The file read and checked so: kIncorrectContents (with `problem` set) or the reason it cannot be
+// read.
+FileResult<DeviceSettings> readSettingsFileStrictly(const std::string& path, std::string& problem);
 
-// Creates or empties the file and writes the five bytes. Every write and the close are checked.
-SettingsSave writeSettingsFile(const std::string& path, const DeviceSettings& settings);
+// Replaces the file with the five bytes. Every write and the close are checked.
+FileResult<> writeSettingsFile(const std::string& path, const DeviceSettings& settings);
 
 }  // namespace quintava

@@ -1,5 +1,7 @@
 #include "files/unsaved_rescue.h"
 
+#include <cerrno>
+
 #include "files/durable_file.h"
 #include "files/program_file.h"
 
@@ -15,11 +17,10 @@ std::optional<std::string> rescueProgram(const StepProgram& program, const std::
   for (int n = 1; n <= kMaxRescueFiles; ++n) {
     const std::string name = std::string(kRescueFileStem) + (n == 1 ? "" : "-" + std::to_string(n)) + ".dat";
     const std::string path = directory == "." ? name : directory + "/" + name;
-    switch (createFileContents(path, *bytes)) {
-      case WriteOutcome::Written: return path;
-      case WriteOutcome::Exists: continue;
-      case WriteOutcome::Failed: return std::nullopt;
-    }
+    // A name that is there in any form, a link of anyone's included, is taken: the next number.
+    const auto written = createFileContents(path, *bytes);
+    if (written) return path;
+    if (written.error() != EEXIST) return std::nullopt;
   }
   return std::nullopt;
 }

@@ -1,9 +1,9 @@
 #include "help/help_file_io.h"
 
-#include <fstream>
 #include <string>
 #include <system_error>
 
+#include "files/safe_open.h"
 #include "help/installed_paths.h"
 
 namespace quintava {
@@ -12,33 +12,17 @@ namespace fs = std::filesystem;
 
 HelpReadResult openHelpFile(const fs::path& path) {
   HelpReadResult result;
-  std::error_code failure;
-  if (!fs::is_regular_file(path, failure)) {
+  // Read without blocking and only as a regular file: a FIFO of that name cannot hang F1.
+  const auto bytes = readRegularFile(path.string(), kMaxHelpFileSize);
+  if (!bytes) {
     result.error = HelpFileError::CannotOpen;
     return result;
   }
-  auto size = fs::file_size(path, failure);
-  if (failure) {
-    result.error = HelpFileError::CannotOpen;
-    return result;
-  }
-  if (size > kMaxHelpFileSize) {
+  if (bytes->size() > kMaxHelpFileSize) {
     result.error = HelpFileError::TooLarge;
     return result;
   }
-  std::ifstream in(path, std::ios::in | std::ios::binary);
-  if (!in) {
-    result.error = HelpFileError::CannotOpen;
-    return result;
-  }
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) {
-    result.error = HelpFileError::CannotOpen;
-    return result;
-  }
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return readHelpFile(bytes);
+  return readHelpFile(*bytes);
 }
 
 std::vector<fs::path> helpFileCandidates(const fs::path& programDirectory) {

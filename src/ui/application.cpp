@@ -179,8 +179,20 @@ void Application::suspend() {
 void Application::actOnSignals() {
   for (int signo : SignalWatch::instance().take()) {
     if (signo == SIGTSTP) suspend();
-    else if (signo == SIGTERM || signo == SIGINT || signo == SIGHUP) endBySignal(signo);
+    else if (endsProgram(signo)) endBySignal(signo);
   }
+  // A terminal that went away without a SIGHUP reaching the program (its session leader kept it)
+  // ends the program as a hang-up would, instead of a loop that reads nothing for ever.
+  if (terminalGone()) endBySignal(SIGHUP);
+}
+
+bool Application::terminalGone() {
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  if (::poll(&in, 1, 0) <= 0) return false;
+  if ((in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+  // Readable in raw mode with nothing to read: the end of the input.
+  int waiting = 0;
+  return (in.revents & POLLIN) != 0 && ::ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0;
 }
 
 // The signal may come from inside any number of dialogs: the edits are rescued, the terminal given

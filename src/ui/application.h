@@ -31,6 +31,7 @@ class Application : public finalcut::FApplication {
   void waitForInput();
   int idleTimeoutMs() const;
   void actOnSignals();
+  static bool terminalGone();
   [[noreturn]] void endBySignal(int signo);
   void followResize();
 

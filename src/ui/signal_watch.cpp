@@ -20,6 +20,12 @@ void onSignal(int signo) {
   errno = saved;
 }
 
+// The kernel sends SIGXFSZ to the writer itself; a sender's pid of our own means exactly that.
+void onFileSizeSignal(int signo, siginfo_t* info, void*) {
+  if (info != nullptr && info->si_code == SI_USER && info->si_pid == ::getpid()) return;
+  onSignal(signo);
+}
+
 void onResize(int signo) {
   onSignal(signo);
   if ((frameworkResize.sa_flags & SA_SIGINFO) == 0 && frameworkResize.sa_handler != SIG_DFL &&
@@ -35,7 +41,16 @@ void catchSignal(int signo, void (*handler)(int), struct sigaction* previous = n
   ::sigaction(signo, &action, previous);
 }
 
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,   SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                                  SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR, SIGIO, SIGSTKFLT};
+
 }  // namespace
+
+bool endsProgram(int signo) {
+  for (int s : kEndingSignals)
+    if (s == signo) return true;
+  return false;
+}
 
 SignalWatch& SignalWatch::instance() {
   static SignalWatch self;
@@ -46,7 +61,14 @@ void SignalWatch::install() {
   if (pipe_[0] >= 0) return;
   if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
   writeEnd = pipe_[1];
-  for (int signo : {SIGTERM, SIGINT, SIGHUP, SIGTSTP}) catchSignal(signo, &onSignal);
+  for (int signo : kEndingSignals)
+    if (signo != SIGXFSZ) catchSignal(signo, &onSignal);
+  catchSignal(SIGTSTP, &onSignal);
+  struct sigaction fileSize {};
+  fileSize.sa_sigaction = &onFileSizeSignal;
+  sigemptyset(&fileSize.sa_mask);
+  fileSize.sa_flags = SA_RESTART | SA_SIGINFO;
+  ::sigaction(SIGXFSZ, &fileSize, nullptr);
   catchSignal(SIGWINCH, &onResize, &frameworkResize);
 }
 

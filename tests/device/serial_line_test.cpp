@@ -6,6 +6,8 @@
 #include <variant>
 #include <algorithm>
 #include <sys/wait.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -18,6 +20,7 @@
 #include <string>
 
 #include "device/open_failure.h"
+#include "device/port_users.h"
 #include "device/posix_port.h"
 #include "device/device_open.h"
 #include "model/version.h"
@@ -243,7 +246,10 @@ TEST_F(SerialLineTest, CountingAndListingPortsOpensNoDevice) {
   QuietPty pty(link);
   ::setenv("QUINTAVA_COM2", link.c_str(), 1);
   std::vector<std::string> opened;
-  watchDeviceOpens([&](const std::string& path) { opened.push_back(path); });
+  watchDeviceOpens([&](const std::string& path) {
+    opened.push_back(path);
+    return true;
+  });
   EXPECT_EQ(serialPortCount(), 2);
   (void)listSerialPorts();
   EXPECT_TRUE(serialDevicePresent(link));
@@ -260,12 +266,67 @@ TEST(PortHints, NeverOfferTheKernelsSerialConsole) {
   EXPECT_EQ(consolesIn("quiet console=ttyS0,115200n8 console=tty0 root=/dev/vda"),
             (std::vector<std::string>{"/dev/ttyS0", "/dev/tty0"}));
   EXPECT_EQ(consolesIn("quiet"), std::vector<std::string>{});
-  std::ifstream in("/proc/cmdline");
-  std::string cmdline;
-  std::getline(in, cmdline);
   const auto ports = listSerialPorts();
-  for (const std::string& console : consolesIn(cmdline))
+  for (const std::string& console : kernelConsoles())
     EXPECT_EQ(std::find(ports.begin(), ports.end(), console), ports.end()) << console << " offered";
+}
+
+// A machine booted with console=ttyS0: COM1's default device is the console, which counts as missing
+// and is never opened, not even tried. Only a device QUINTAVA_COMn names may be the console.
+TEST(KernelConsole, ADefaultCom1ThatIsTheConsoleIsNeverOpened) {
+  ::unsetenv("QUINTAVA_COM1");
+  ::setenv("QUINTAVA_KERNEL_CMDLINE", "quiet console=ttyS0,115200", 1);
+  std::vector<std::string> tried;
+  // Refuses every open, so that a fault here can never touch the machine's real console.
+  watchDeviceOpens([&](const std::string& path) {
+    tried.push_back(path);
+    return false;
+  });
+  EXPECT_TRUE(comIsDefaultConsole(1));
+  EXPECT_FALSE(comIsDefaultConsole(2));
+  const int count = serialPortCount();
+  EXPECT_TRUE(count == 0 || count > 1) << "COM1 counted as present";
+  SerialLine line(LineTrace(""));
+  line.setPortIndex(0);
+  const auto failure = line.lineInit();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->cause, OpenCause::KernelConsole);
+  EXPECT_EQ(failure->device, "/dev/ttyS0");
+  EXPECT_EQ(sendSettings(line, DeviceSettings{}, [](int) {}), Outcome::CommunicationError);
+  EXPECT_EQ(tried, std::vector<std::string>{});
+  watchDeviceOpens({});
+  ::unsetenv("QUINTAVA_KERNEL_CMDLINE");
+}
+
+TEST_F(SerialLineTest, AConsoleThatQuintavaComNamesIsUsedAndKnownAsTheConsole) {
+  QuietPty pty(link);
+  const std::string device = ::ttyname(pty.slave);
+  ::setenv("QUINTAVA_KERNEL_CMDLINE", ("console=" + device.substr(5)).c_str(), 1);
+  ::setenv("QUINTAVA_COM1", link.c_str(), 1);
+  EXPECT_TRUE(isKernelConsole(link)) << "the link names the console's device";
+  EXPECT_FALSE(comIsDefaultConsole(1));
+  SerialLine line(LineTrace(""));
+  EXPECT_FALSE(line.lineInit().has_value());
+  ::unsetenv("QUINTAVA_KERNEL_CMDLINE");
+}
+
+// The trace is checked before it is opened: a FIFO is refused without a writer ever connecting (its
+// reader would see a hang-up), and a device path is never opened.
+TEST_F(SerialLineTest, ATraceThatIsNoRegularFileIsNeverOpened) {
+  const std::string fifo = (dir / "trace.fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  {
+    LineTrace trace(fifo);
+    EXPECT_FALSE(trace.enabled());
+  }
+  pollfd p{reader, POLLIN, 0};
+  EXPECT_EQ(::poll(&p, 1, 0), 0) << "a writer opened the FIFO";
+  ::close(reader);
+  QuietPty pty(link);
+  LineTrace onDevice(::ttyname(pty.slave));
+  EXPECT_FALSE(onDevice.enabled());
 }
 
 // The program's own terminal is refused as the controller's line: /dev/tty, and the terminal its
@@ -284,7 +345,14 @@ TEST(OwnTerminal, IsNeverTakenAsAPort) {
     ::dup2(slave, STDIN_FILENO);
     const auto own = PosixPort::open(name);
     const auto* refused = std::get_if<OpenFailure>(&own);
-    ::_exit(refused && refused->cause == OpenCause::OwnTerminal ? 0 : 1);
+    if (!refused || refused->cause != OpenCause::OwnTerminal) ::_exit(1);
+    // Its controlling terminal too, with input, output and errors all sent elsewhere.
+    if (::setsid() < 0 || ::ioctl(slave, TIOCSCTTY, 0) != 0) ::_exit(91);
+    const int null = ::open("/dev/null", O_RDWR);
+    for (int fd : {0, 1, 2}) ::dup2(null, fd);
+    const auto controlling = PosixPort::open(name);
+    const auto* refusedToo = std::get_if<OpenFailure>(&controlling);
+    ::_exit(refusedToo && refusedToo->cause == OpenCause::OwnTerminal ? 0 : 2);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -292,28 +360,39 @@ TEST(OwnTerminal, IsNeverTakenAsAPort) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// Another program that has the port open is named, for the message of a failed exchange.
-TEST_F(SerialLineTest, OtherProgramsThatHaveThePortOpenAreNamed) {
+// Another program that has the port open is named, for the message of a failed exchange; the
+// program at the other end of a pseudo-terminal (the simulated controller, which keeps both ends
+// open) is the peer, not another user of the port, and is not.
+TEST_F(SerialLineTest, OtherProgramsThatHaveThePortOpenAreNamedButNotThePeer) {
   QuietPty pty(link);
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const int fd = ::open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    (void)!::write(ready[1], "x", 1);
-    ::pause();
-    ::_exit(fd >= 0 ? 0 : 1);
-  }
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  const auto start = [&](bool peer) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (!peer) ::close(pty.master);
+      const int fd = ::open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+      (void)!::write(ready[1], "x", 1);
+      ::pause();
+      ::_exit(fd >= 0 ? 0 : 1);
+    }
+    char byte = 0;
+    EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+    return child;
+  };
+  const pid_t peer = start(true);
+  const pid_t other = start(false);
+  ASSERT_GT(peer, 0);
+  ASSERT_GT(other, 0);
   const auto others = otherOpeners(link);
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
+  for (pid_t child : {peer, other}) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
   ::close(ready[0]);
   ::close(ready[1]);
-  ASSERT_EQ(others.size(), 1u);
-  EXPECT_NE(others[0].find("(pid " + std::to_string(child) + ")"), std::string::npos) << others[0];
+  ASSERT_EQ(others.size(), 1u) << (others.empty() ? "" : others[0]);
+  EXPECT_NE(others[0].find("(pid " + std::to_string(other) + ")"), std::string::npos) << others[0];
   EXPECT_TRUE(otherOpeners(link).empty());
 }
 

@@ -12,7 +12,7 @@
 #include "device/serial_line.h"
 #include "device/transactions.h"
 #include "model/number_text.h"
-#include "device/unique_fd.h"
+#include "files/unique_fd.h"
 #include "pty_peer.h"
 #include "support/scratch.h"
 

@@ -79,8 +79,8 @@ TEST_F(DurableFile, SettingsAndPortFilesSurviveAKillAtAnyMoment) {
   DeviceSettings a, b;
   b.clockMode = 1;
   b.speed = 1;
-  ASSERT_EQ(writeSettingsFile(settings, a), SettingsSave::Saved);
-  ASSERT_EQ(writePortConfigFile(port, 0), PortConfigSave::Saved);
+  ASSERT_TRUE(writeSettingsFile(settings, a));
+  ASSERT_TRUE(writePortConfigFile(port, 0));
   const std::string settingsA = readFile(settings);
   std::mt19937 rng(7);
   for (int round = 0; round < 60; ++round) {
@@ -105,8 +105,8 @@ TEST_F(DurableFile, SettingsAndPortFilesSurviveAKillAtAnyMoment) {
     EXPECT_EQ(decodePortConfig(portBytes, 4).status, PortConfigStatus::Usable) << portBytes;
   }
   // The next writes clear what the kills left behind.
-  ASSERT_EQ(writeSettingsFile(settings, a), SettingsSave::Saved);
-  ASSERT_EQ(writePortConfigFile(port, 0), PortConfigSave::Saved);
+  ASSERT_TRUE(writeSettingsFile(settings, a));
+  ASSERT_TRUE(writePortConfigFile(port, 0));
   EXPECT_EQ(readFile(settings), settingsA);
   EXPECT_EQ(entries(), (std::vector<std::string>{kPortConfigFileName, kSettingsFileName}));
 }

@@ -89,7 +89,7 @@ TEST_F(PortConfigOnDisk, MissingFileIsNotFound) {
 
 TEST_F(PortConfigOnDisk, SaveReplacesTheFileWithExactlySixteenBytes) {
   put("Serialport: COM4 and a long tail that must go");
-  ASSERT_EQ(writePortConfigFile(path_, 1), PortConfigSave::Saved);
+  ASSERT_TRUE(writePortConfigFile(path_, 1));
   EXPECT_EQ(content(), "Serialport: COM2");
   const auto r = readPortConfigFile(path_, 2);
   EXPECT_EQ(r.status, PortConfigStatus::Usable);
@@ -97,8 +97,7 @@ TEST_F(PortConfigOnDisk, SaveReplacesTheFileWithExactlySixteenBytes) {
 }
 
 TEST_F(PortConfigOnDisk, UnwritableFilesAreTold) {
-  EXPECT_EQ(writePortConfigFile((dir_ / "no-such-dir" / kPortConfigFileName).string(), 0), PortConfigSave::NotOpened);
-  if (fs::exists("/dev/full")) {
-    EXPECT_EQ(writePortConfigFile("/dev/full", 0), PortConfigSave::WriteFailed);
-  }
+  EXPECT_EQ(writePortConfigFile((dir_ / "no-such-dir" / kPortConfigFileName).string(), 0).error(), ENOENT);
+  // A device under the name is no file to replace: it stays what it is.
+  EXPECT_EQ(writePortConfigFile("/dev/full", 0).error(), kNotRegularFile);
 }

@@ -70,7 +70,7 @@ TEST(SettingsBytes, MissingBytesGiveMinusOneAndExtraBytesAreIgnored) {
 
 TEST_F(SettingsFileOnDisk, WhatIsWrittenIsReadBack) {
   const DeviceSettings chosen{0, 1, 1, 0, 1};
-  ASSERT_EQ(writeSettingsFile(path_, chosen), SettingsSave::Saved);
+  ASSERT_TRUE(writeSettingsFile(path_, chosen));
   EXPECT_EQ(content(), std::string("\0\x01\x01\0\x01", 5));
   const auto read = readSettingsFile(path_);
   ASSERT_TRUE(read.has_value());
@@ -82,7 +82,7 @@ TEST_F(SettingsFileOnDisk, LongFileGivesItsFirstFiveAndTheNextSaveShortensIt) {
   const auto read = readSettingsFile(path_);
   ASSERT_TRUE(read.has_value());
   expectSettings(*read, {1, 1, 0, 1, 0}, "long file");
-  ASSERT_EQ(writeSettingsFile(path_, *read), SettingsSave::Saved);
+  ASSERT_TRUE(writeSettingsFile(path_, *read));
   EXPECT_EQ(content(), std::string("\x01\x01\0\x01\0", 5));
 }
 
@@ -95,9 +95,7 @@ TEST_F(SettingsFileOnDisk, ShortFileOnDiskLeavesMinusOne) {
 
 TEST_F(SettingsFileOnDisk, MissingFileReadsAsNothingAndUnwritableFilesAreTold) {
   EXPECT_FALSE(readSettingsFile(path_).has_value());
-  EXPECT_EQ(writeSettingsFile((dir_ / "no-such-dir" / kSettingsFileName).string(), {}), SettingsSave::NotOpened);
-  // /dev/full opens but refuses every byte: the failure shows only when the data is flushed.
-  if (fs::exists("/dev/full")) {
-    EXPECT_EQ(writeSettingsFile("/dev/full", {}), SettingsSave::WriteFailed);
-  }
+  EXPECT_EQ(writeSettingsFile((dir_ / "no-such-dir" / kSettingsFileName).string(), {}).error(), ENOENT);
+  // A device under the name is no file to replace: it stays what it is.
+  EXPECT_EQ(writeSettingsFile("/dev/full", {}).error(), kNotRegularFile);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// A file descriptor that is closed when its owner goes.
+// A file descriptor that is closed when its owner goes; close() reports the result where it must be
+// checked (a written file).
 #include <unistd.h>
 
 #include <utility>
@@ -25,6 +26,10 @@ class UniqueFd {
     if (fd_ >= 0) ::close(fd_);
     fd_ = fd;
   }
+  // Gives the descriptor up to another owner.
+  int release() { return std::exchange(fd_, -1); }
+  // Closes now; false when the close reported an error (data that did not reach the disk).
+  bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
 
  private:
   int fd_ = -1;

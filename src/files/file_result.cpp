@@ -1,0 +1,17 @@
+#include "files/file_result.h"
+
+#include <cstring>
+
+namespace quintava {
+
+std::string fileErrorText(int code) {
+  switch (code) {
+    case 0: return "Success";
+    case kNotRegularFile: return "Not a regular file";
+    case kForeignLink: return "A link of another user in a shared folder, not followed";
+    case kIncorrectContents: return "Incorrect contents";
+    default: return std::strerror(code);
+  }
+}
+
+}  // namespace quintava

@@ -1,0 +1,153 @@
+// Every file the program reads or writes, met as a second user in a shared folder would plant it:
+// a link of another user in a sticky world-writable folder is never followed, a FIFO or device under
+// a file's name never blocks and is never taken for a file, a link loop is an error, and a replaced
+// file does not pass on setuid or setgid.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "files/durable_file.h"
+#include "files/port_config_file.h"
+#include "files/program_file_io.h"
+#include "files/safe_open.h"
+#include "files/settings_file.h"
+#include "files/unsaved_rescue.h"
+#include "support/scratch.h"
+
+namespace quintava {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+using test::writeFile;
+
+constexpr uid_t kOtherUser = 65534;  // nobody
+
+// A sticky world-writable folder (as /tmp) with a victim file outside it that another user's links
+// point at. Runs as root, so a link of "another user" is one chowned to nobody.
+class SharedFolder : public test::ScratchDir {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+    // A FIFO that blocked an open would hang the test: it fails instead.
+    ::alarm(20);
+    fs::create_directory(shared_);
+    ASSERT_EQ(::chmod(shared_.c_str(), 01777), 0);
+    writeFile(victim_, "victim's own bytes");
+  }
+  void TearDown() override { ::alarm(0); }
+  // A symbolic link at `name` in the shared folder to `target`, owned by `owner`.
+  fs::path plant(const std::string& name, const fs::path& target, uid_t owner = kOtherUser) {
+    const fs::path link = shared_ / name;
+    fs::create_symlink(target, link);
+    EXPECT_EQ(::lchown(link.c_str(), owner, owner), 0);
+    return link;
+  }
+  const fs::path shared_ = dir_ / "shared";
+  const fs::path victim_ = dir_ / "victim";
+};
+
+TEST_F(SharedFolder, AnotherUsersLinkIsNeitherReadNorWrittenThrough) {
+  writeFile(victim_, std::string("\x01\x01\x01\x01\x01", 5));
+  const std::string bytes = readFile(victim_);
+  const std::string settings = plant(kSettingsFileName, victim_).string();
+  const std::string port = plant(kPortConfigFileName, victim_).string();
+  const std::string program = plant("prog.dat", victim_).string();
+
+  EXPECT_FALSE(readSettingsFile(settings).has_value());
+  EXPECT_EQ(writeSettingsFile(settings, DeviceSettings{}).error(), kForeignLink);
+  EXPECT_EQ(readPortConfigFile(port, 4).error, kForeignLink);
+  EXPECT_EQ(writePortConfigFile(port, 1).error(), kForeignLink);
+  StepProgram p;
+  initStepProgram(p);
+  int cause = 0;
+  EXPECT_EQ(loadProgramFrom(program, p, cause), LoadOutcome::NotReadable);
+  EXPECT_EQ(cause, kForeignLink);
+  EXPECT_EQ(saveProgramTo(program, p, cause), SaveOutcome::Failed);
+  EXPECT_EQ(cause, kForeignLink);
+  EXPECT_EQ(openRegularFileForAppending(plant("trace", victim_).string(), 0644).error(), kForeignLink);
+
+  EXPECT_EQ(readFile(victim_), bytes) << "the victim's file was changed";
+  for (const std::string& link : {settings, port, program}) EXPECT_TRUE(fs::is_symlink(link)) << link;
+}
+
+// Where the kernel follows a link, so does the program: the user's own link, one of the folder's
+// owner, and any link in a folder that is not both sticky and world-writable.
+TEST_F(SharedFolder, LinksTheKernelWouldFollowAreFollowed) {
+  struct Case { const char* name; uid_t owner; uid_t folderOwner; mode_t folderMode; };
+  const Case cases[] = {
+      {"own", 0, kOtherUser, 01777},
+      {"folder-owner", kOtherUser, kOtherUser, 01777},
+      {"not-sticky", kOtherUser, 0, 0777},
+      {"not-world-writable", kOtherUser, 0, 01755},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(::chown(shared_.c_str(), c.folderOwner, c.folderOwner), 0);
+    ASSERT_EQ(::chmod(shared_.c_str(), c.folderMode), 0);
+    const fs::path link = plant(c.name, victim_, c.owner);
+    EXPECT_TRUE(mayFollowLink(link.string())) << c.name;
+    EXPECT_TRUE(replaceFileContents(link.string(), c.name)) << c.name;
+    EXPECT_EQ(readFile(victim_), c.name);
+    EXPECT_TRUE(fs::is_symlink(link));
+  }
+}
+
+TEST_F(SharedFolder, TheRescueFileIsAlwaysNewAndNeverFollowsALink) {
+  // Dangling: following it would make a file outside the folder.
+  const fs::path elsewhere = dir_ / "elsewhere.dat";
+  plant("quintava-unsaved.dat", elsewhere);
+  StepProgram p;
+  initStepProgram(p);
+  const auto written = rescueProgram(p, shared_.string());
+  ASSERT_TRUE(written.has_value());
+  EXPECT_EQ(*written, (shared_ / "quintava-unsaved-2.dat").string());
+  EXPECT_FALSE(fs::exists(elsewhere));
+  EXPECT_TRUE(fs::is_regular_file(*written));
+  // Even a link of the user's own is a name that is taken.
+  fs::create_symlink(victim_, shared_ / "quintava-unsaved-3.dat");
+  EXPECT_EQ(*rescueProgram(p, shared_.string()), (shared_ / "quintava-unsaved-4.dat").string());
+  EXPECT_EQ(readFile(victim_), "victim's own bytes");
+}
+
+TEST_F(SharedFolder, ALinkLoopIsAnErrorAndTheLinksStay) {
+  fs::create_symlink("b", shared_ / "a");
+  fs::create_symlink("a", shared_ / "b");
+  EXPECT_EQ(replaceFileContents((shared_ / "a").string(), "x").error(), ELOOP);
+  EXPECT_EQ(fileErrorText(ELOOP), "Too many levels of symbolic links");
+  EXPECT_TRUE(fs::is_symlink(shared_ / "a"));
+  EXPECT_TRUE(fs::is_symlink(shared_ / "b"));
+  EXPECT_FALSE(readSettingsFile((shared_ / "a").string()).has_value());
+}
+
+TEST_F(SharedFolder, AReplacedFileKeepsItsModeButNotSetuidOrSetgid) {
+  const fs::path file = shared_ / "prog.dat";
+  writeFile(file, "old");
+  ASSERT_EQ(::chmod(file.c_str(), 06755), 0);
+  ASSERT_TRUE(replaceFileContents(file.string(), "new"));
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
+}
+
+// A FIFO (and a folder, and a device) under each name the program reads: refused at once as no
+// regular file, where a plain open would wait for a writer for ever.
+TEST_F(SharedFolder, AFifoOrFolderUnderAFilesNameIsNoFileAndNeverBlocks) {
+  for (const char* name : {kSettingsFileName, kPortConfigFileName, "prog.dat", "trace"})
+    ASSERT_EQ(::mkfifo((shared_ / name).c_str(), 0666), 0) << name;
+  const auto at = [&](const char* name) { return (shared_ / name).string(); };
+  EXPECT_FALSE(readSettingsFile(at(kSettingsFileName)).has_value());
+  EXPECT_EQ(readPortConfigFile(at(kPortConfigFileName), 4).error, kNotRegularFile);
+  EXPECT_EQ(readRegularFile(at("prog.dat"), 100).error(), kNotRegularFile);
+  EXPECT_EQ(openRegularFileForAppending(at("trace"), 0644).error(), kNotRegularFile);
+  EXPECT_EQ(writeSettingsFile(at(kSettingsFileName), DeviceSettings{}).error(), kNotRegularFile);
+  EXPECT_EQ(fileErrorText(kNotRegularFile), "Not a regular file");
+  fs::create_directory(shared_ / "folder.dat");
+  EXPECT_EQ(readRegularFile(at("folder.dat"), 100).error(), EISDIR);
+  EXPECT_EQ(readRegularFile("/dev/null", 100).error(), kNotRegularFile);
+  EXPECT_TRUE(fs::is_fifo(shared_ / kSettingsFileName)) << "a FIFO stays what it is";
+}
+
+}  // namespace
+}  // namespace quintava
