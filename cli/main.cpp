@@ -154,15 +154,24 @@ int listPorts(bool json) {
     const bool exists = ::stat(device.c_str(), &st) == 0;
     const bool terminal = serialDevicePresent(device);
     const bool openable = exists && ::access(device.c_str(), R_OK | W_OK) == 0;
-    const std::string holder = exists ? deviceHolder(device) : "";
+    const bool console = isKernelConsole(device);
+    // The console as nobody's choice is missing; named with QUINTAVA_COMn it is used, and said so.
+    const bool unused = console && !comPortMapped(n);
+    const std::string holder = exists && !unused ? deviceHolder(device) : "";
     if (json) {
       std::printf("%s\n", nlohmann::json{{"port", "COM" + std::to_string(n)}, {"device", device}, {"exists", exists},
-                                         {"terminal", terminal}, {"openable", openable}, {"holder", holder}}
+                                         {"terminal", terminal}, {"openable", openable && !unused}, {"holder", holder},
+                                         {"console", console}}
                               .dump()
                               .c_str());
       continue;
     }
-    std::string state = !exists ? "missing" : !terminal ? "not a serial port" : openable ? "ready" : "no permission";
+    std::string state = unused      ? "missing (kernel console, not used)"
+                        : !exists   ? "missing"
+                        : !terminal ? "not a serial port"
+                        : openable  ? "ready"
+                                    : "no permission";
+    if (console && !unused) state += ", kernel console";
     if (!holder.empty()) state += ", in use by " + holder;
     std::printf("COM%d  %-24s %s\n", n, device.c_str(), state.c_str());
   }

@@ -233,9 +233,13 @@ TEST_F(Help, WithoutAHelpFileF1SaysSoAndTheNextF1TriesAgain) {
   const auto program = bin / "quintava";
   std::filesystem::copy_file(quintavaBinary(), program);
   std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  // A line of its own as COM1, so the start-up has nothing to say (/dev/ttyS0 may be the console).
+  const int line = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_TRUE(line >= 0 && ::grantpt(line) == 0 && ::unlockpt(line) == 0);
   Launch launch;
   launch.program = program.string();
   launch.workDir = dir.path();
+  launch.env = {{"QUINTAVA_COM1", ::ptsname(line)}};
   Terminal t(launch);
   ASSERT_TRUE(t.waitFor([&] { return t.contains("F10-Quit"); }, 10s)) << t.screen();
 
@@ -262,6 +266,7 @@ TEST_F(Help, WithoutAHelpFileF1SaysSoAndTheNextF1TriesAgain) {
   ASSERT_TRUE(t.waitForNoText(kContents));
   t.pressF(10);
   EXPECT_EQ(t.waitForExit(5s), 0);
+  ::close(line);
 }
 
 }  // namespace

@@ -95,6 +95,16 @@ Terminal::Terminal(const Launch& launch) : columns_(launch.columns), rows_(launc
     argv.push_back(nullptr);
     for (auto& e : envStrings) envp.push_back(e.data());
     envp.push_back(nullptr);
+    if (launch.leaderKeepsHangUp) {
+      const pid_t program = fork();
+      if (program > 0) {
+        signal(SIGHUP, SIG_IGN);
+        int status = 0;
+        while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+        }
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+      }
+    }
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -104,12 +114,18 @@ Terminal::Terminal(const Launch& launch) : columns_(launch.columns), rows_(launc
 
 Terminal::~Terminal() {
   if (pid_ > 0 && !exitStatus_) {
+    kill(-pid_, SIGKILL);  // the program's whole group: a program under a leader of its own too
     kill(pid_, SIGKILL);
     int status = 0;
     waitpid(pid_, &status, 0);
   }
   if (master_ >= 0) close(master_);
   if (vt_) vterm_free(vt_);
+}
+
+void Terminal::hangUp() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
 }
 
 void Terminal::writeAll(const std::string& bytes) {

@@ -50,6 +50,9 @@ struct Launch {
   std::map<std::string, std::string> env;    // added to a minimal environment (PATH, HOME, LANG, TERM)
   std::string term = "xterm-256color";
   int columns = 80, rows = 25;
+  // The program runs under a session leader that keeps a hang-up to itself (ignores SIGHUP and
+  // passes nothing on), so the program learns of it only from its input and output.
+  bool leaderKeepsHangUp = false;
 };
 
 class Terminal {
@@ -90,6 +93,9 @@ class Terminal {
 
   // The terminal takes a new size, as a window resized by the user (the program gets SIGWINCH).
   void resize(int columns, int rows);
+
+  // The terminal goes away: its master side is closed, as when a window or an SSH link closes.
+  void hangUp();
 
   // The program's end: its exit status, or nullopt when it is still running after the timeout.
   std::optional<int> waitForExit(std::chrono::milliseconds timeout = 5s);
