@@ -5,9 +5,14 @@
 #include <cstdio>
 
 #include "cli/program_table.h"
+#include "device/line_cancel.h"
 #include "device/protocol.h"
 #include "device/serial_line.h"
 #include "device/transactions.h"
+#include "device/transfer_result.h"
+#include "device/transfer_text.h"
+#include "files/durable_file.h"
+#include "files/program_file.h"
 #include "files/program_file_io.h"
 
 namespace quintava::cli {
@@ -38,30 +43,43 @@ class CountingLine final : public ByteLine {
   Progress& progress_;
 };
 
-// The progress line counts the bytes of each exchange.
 constexpr int kSettingsBytes = static_cast<int>(kSettingsWireBytes);
 constexpr int kDownloadBytes = static_cast<int>(kDownloadWireBytes);
 constexpr int kReadBytes = static_cast<int>(kReadWireBytes);
 
-struct Failure {
-  int status;
-  const char* word;
-  const char* text;  // the program's own message, its lines joined
-};
-
-Failure failureOf(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::EepromError: return {kEeprom, "eeprom", "EEPROM write error !"};
+// The exit status and the word for scripts of a failed exchange; the words a person reads come
+// from the table both front ends share.
+std::pair<int, const char*> statusOf(const TransferResult& r) {
+  switch (r.line) {
+    case LineState::OpenFailed: return {kPortUnusable, "port"};
+    case LineState::WentAway: return {kCommunication, "went-away"};
+    case LineState::FellSilent: return {kCommunication, "no-reply"};
+    case LineState::Open: break;
+  }
+  switch (r.outcome) {
+    case Outcome::EepromError: return {kEeprom, "eeprom"};
     case Outcome::DownloadChecksumError:
-    case Outcome::ReadChecksumError: return {kSum, "checksum", "Checksum error !"};
-    case Outcome::NoMessage: return {kCommunication, "odd-reply", "The controller gave an odd reply to the settings."};
-    default: return {kCommunication, "communication", "Communication error ! Check the connect !"};
+    case Outcome::ReadChecksumError: return {kSum, "checksum"};
+    case Outcome::NoMessage: return {kCommunication, "odd-reply"};
+    default: return {kCommunication, "communication"};
   }
 }
 
-bool succeeded(Outcome outcome) { return outcome == Outcome::Success || outcome == Outcome::ReadComplete; }
-
 }  // namespace
+
+bool StopRequest::immediate() const { return cancel != nullptr && cancel->cancelled(); }
+
+const char* phaseName(int phase) {
+  switch (phase) {
+    case Progress::Waiting: return "waiting";
+    case Progress::Settings: return "settings";
+    case Progress::Download: return "download";
+    case Progress::Verify: return "verify";
+    case Progress::Read: return "read";
+    case Progress::Done: return "done";
+  }
+  return "?";
+}
 
 std::string progressText(const Progress& p) {
   const int bytes = p.bytes, total = p.total;
@@ -69,14 +87,17 @@ std::string progressText(const Progress& p) {
   switch (p.phase) {
     case Progress::Download: {
       // Command and header first, then five blocks of 20 bytes, each with its sum and status.
-      const int block = std::clamp((bytes - 23) / 22 + 1, 1, kStepBlocks);
-      return bytes < 23 ? "header, " + counted : "block " + std::to_string(block) + " of 5, " + counted;
+      constexpr int kHead = static_cast<int>(2 + kRecordSize + 1), kBlock = static_cast<int>(kRecordSize + 2);
+      const int block = std::clamp((bytes - kHead) / kBlock + 1, 1, kStepBlocks);
+      return bytes < kHead ? "download, header, " + counted
+                           : "download, block " + std::to_string(block) + " of " + std::to_string(kStepBlocks) +
+                                 ", " + counted;
     }
     case Progress::Verify: return "verify, " + counted;
     case Progress::Read: return "read, " + counted;
     case Progress::Settings: return "settings, " + counted;
+    default: return phaseName(p.phase);
   }
-  return counted;
 }
 
 const char* actionName(Action action) {
@@ -107,47 +128,64 @@ JobResult runJob(const Job& job, const PortTarget& port, Progress& progress) {
   JobResult result;
   result.port = port;
   result.action = job.action;
-  SerialLine line;
+  SerialLine line(job.trace);
   if (port.index >= 0) line.setPortIndex(port.index);
   else line.useDevice(port.device);
+  const StopRequest* stop = job.stop;
+  if (stop) line.setCancel(stop->cancel);
   TransferObserver quiet;
   CountingLine counted(line, progress);
 
   const auto finish = [&](int status, const std::string& word, const std::string& message) {
+    progress.phase = Progress::Done;
     result.status = status;
     result.outcome = word;
     result.message = message;
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return result;
   };
-  // A failed exchange on a line that never opened is the port's fault, with its cause and hint.
-  const auto failed = [&](Outcome outcome) {
-    if (!line.isOpen() && line.lastOpenFailure()) {
-      result.openFailure = line.lastOpenFailure();
-      const OpenFailure& f = *result.openFailure;
-      return finish(kPortUnusable, "port", "Cannot open " + f.device + ": " + f.reason + ". " + f.hint);
-    }
-    const Failure f = failureOf(outcome);
-    return finish(f.status, f.word, f.text);
+  const auto stopped = [&](const std::string& word, const std::string& message) {
+    return finish(128 + stop->signal.load(), word, message);
   };
+  const auto failed = [&](Outcome outcome) {
+    const TransferResult r = resultOf(outcome, line);
+    if (r.line == LineState::OpenFailed) {
+      result.openFailure = r.openFailure;
+      return finish(kPortUnusable, "port", openFailureSentence(*r.openFailure));
+    }
+    const auto [status, word] = statusOf(r);
+    return finish(status, word, oneLine(transferText(r).lines));
+  };
+  const auto stoppedNow = [&] { return stop && stop->immediate(); };
+  const auto stopAsked = [&] { return stop && stop->requested(); };
 
-  const auto verifyAgainst = [&](const char* done) {
+  const std::string length = stepsText(job.program.programLength);
+  // Reads the program back: "verified" and the like on success.
+  const auto verifyAgainst = [&](const std::string& done, bool stored) {
     progress.begin(Progress::Verify, kReadBytes);
     StepProgram held = job.program;
     const Outcome read = readProgram(counted, held, quiet);
-    if (!succeeded(read)) return failed(read);
+    if (read != Outcome::ReadComplete) {
+      if (stoppedNow()) return stopped("interrupted", stored ? "written, not verified: stopped" : "verify stopped");
+      if (!stored) return failed(read);
+      // The program is on the controller: a script must be able to tell that from a failed write.
+      const TransferResult r = resultOf(read, line);
+      return finish(kNotVerified, "not-verified", "stored, not verified: " + oneLine(transferText(r).lines));
+    }
     result.mismatches = compareSteps(job.program, held);
     if (!result.mismatches.empty())
       return finish(kDiffers, "differs",
                     std::to_string(result.mismatches.size()) + " of 50 steps differ from the program");
-    return finish(kOk, "ok", std::string(done) + ", " + stepsText(kMaxSteps));
+    return finish(kOk, "ok", done);
   };
 
+  if (stopAsked()) return stopped("interrupted", "not started: unchanged");
   switch (job.action) {
     case Action::Settings: {
       progress.begin(Progress::Settings, kSettingsBytes);
       const Outcome sent = sendSettings(counted, job.settings);
-      if (!succeeded(sent)) return failed(sent);
+      if (stoppedNow()) return stopped("partial", "settings stopped half sent: send them again");
+      if (sent != Outcome::Success) return failed(sent);
       char text[48];
       std::snprintf(text, sizeof text, "settings sent (0x%02X)", settingsByteOf(job.settings));
       return finish(kOk, "ok", text);
@@ -155,21 +193,31 @@ JobResult runJob(const Job& job, const PortTarget& port, Progress& progress) {
     case Action::Write: {
       progress.begin(Progress::Download, kDownloadBytes);
       const Outcome written = downloadProgram(counted, job.settings, job.program, quiet);
-      if (!succeeded(written)) return failed(written);
-      if (!job.verify) return finish(kOk, "ok", "written, " + stepsText(kMaxSteps));
-      return verifyAgainst("written and verified");
+      if (stoppedNow()) return stopped("partial", "holds a partial program: write it again");
+      if (written != Outcome::Success) return failed(written);
+      if (!job.verify) return finish(kOk, "ok", "written, " + length);
+      if (stopAsked()) return stopped("interrupted", "written, not verified: interrupted");
+      return verifyAgainst("written and verified, " + length, true);
     }
     case Action::Verify:
-      return verifyAgainst("verified");
+      return verifyAgainst(
+          "verified: all 50 steps match (the controller reports neither its length nor its settings)", false);
     case Action::Read: {
       progress.begin(Progress::Read, kReadBytes);
       StepProgram read = job.program;
       const Outcome got = readProgram(counted, read, quiet);
-      if (!succeeded(got)) return failed(got);
+      if (stoppedNow()) return stopped("interrupted", "read stopped: " + job.outFile + " not written");
+      if (got != Outcome::ReadComplete) return failed(got);
       read.programLength = static_cast<std::int16_t>(job.readLength);
-      if (saveProgramTo(job.outFile, read) != SaveOutcome::Saved)
-        return finish(kBadFile, "file", "Save error ! " + job.outFile + " cannot be written");
-      return finish(kOk, "ok", "read " + stepsText(kMaxSteps) + " into " + job.outFile);
+      const std::string what = "read " + stepsText(job.readLength);
+      if (job.outFile == "-") {
+        result.programBytes = programFileBytes(read).value_or("");
+        return finish(kOk, "ok", what + " to standard output");
+      }
+      int cause = 0;
+      if (saveProgramTo(job.outFile, read, cause) != SaveOutcome::Saved)
+        return finish(kBadFile, "file", "Save error ! " + job.outFile + ": " + fileErrorText(cause));
+      return finish(kOk, "ok", what + " into " + job.outFile);
     }
   }
   return finish(kUsage, "usage", "nothing to do");

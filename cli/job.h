@@ -8,19 +8,34 @@
 #include <vector>
 
 #include "cli/port_target.h"
+#include "device/line_trace.h"
 #include "device/open_failure.h"
 #include "model/device_settings.h"
 #include "model/step_program.h"
 
+namespace quintava {
+class LineCancel;
+}
+
 namespace quintava::cli {
 
-// Exit statuses; with several ports the largest one counts.
+// Exit statuses; with several ports the largest one counts. A stop by a signal is 128 + its number.
 enum Status : int {
   kOk = 0, kUsage = 1, kBadFile = 2, kPortUnusable = 3, kCommunication = 4, kEeprom = 5, kSum = 6, kDiffers = 7,
+  kNotVerified = 8,  // the program is stored, but reading it back failed
 };
 
 enum class Action { Write, Verify, Read, Settings };
 const char* actionName(Action action);
+
+// What the signals asked for: the first lets the exchange in progress finish and starts no new one,
+// the second (`cancel`) stops every exchange at once.
+struct StopRequest {
+  std::atomic<int> signal{0};  // the first signal's number, 0 while none came
+  const LineCancel* cancel = nullptr;
+  bool requested() const { return signal.load() != 0; }
+  bool immediate() const;
+};
 
 struct Job {
   Action action = Action::Write;
@@ -28,7 +43,9 @@ struct Job {
   DeviceSettings settings;  // for write and settings
   bool verify = true;       // write: read back and compare
   int readLength = kMaxSteps;
-  std::string outFile;      // read: where the program goes
+  std::string outFile;      // read: where the program goes; "-" is standard output
+  const StopRequest* stop = nullptr;
+  LineTrace trace{""};      // tagged with the port by runJob when several ports share it
 };
 
 // A step the controller holds otherwise than it was sent (steps count from 1).
@@ -42,26 +59,28 @@ struct JobResult {
   PortTarget port;
   Action action = Action::Write;
   int status = kOk;
-  std::string outcome;  // a short word for scripts: "ok", "communication", ...
+  std::string outcome;  // a short word for scripts: "ok", "communication", "interrupted", ...
   std::string message;  // the line a person reads
   double seconds = 0;
   std::vector<Mismatch> mismatches;
   std::optional<OpenFailure> openFailure;
+  std::string programBytes;  // read to "-": the program file, for standard output
 };
 
 // Bytes moved so far out of those the exchange moves in all, for a live progress line.
 struct Progress {
-  enum Phase { Settings, Download, Verify, Read };
-  std::atomic<int> phase{Download};
+  enum Phase { Waiting, Settings, Download, Verify, Read, Done };
+  std::atomic<int> phase{Waiting};
   std::atomic<int> bytes{0};
   std::atomic<int> total{0};
   void begin(Phase p, int wireBytes) {
-    phase = p;
-    bytes = 0;
     total = wireBytes;
+    bytes = 0;
+    phase = p;
   }
 };
 
+const char* phaseName(int phase);
 // "block 3 of 5, 67 of 133 bytes" while a download runs, "verify, 40 of 103 bytes" and so on.
 std::string progressText(const Progress& progress);
 

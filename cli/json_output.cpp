@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/program_ranges.h"
+
 namespace quintava::cli {
 
 nlohmann::json resultJson(const JobResult& r) {
@@ -24,7 +26,10 @@ nlohmann::json programJson(const StepProgram& program, const DeviceSettings& s) 
   const int length = std::clamp<int>(program.programLength, 0, kMaxSteps);
   for (int i = 0; i < length; ++i)
     steps.push_back({{"step", i + 1}, {"outputs", program.stepOutputs[i]}, {"delay", program.stepDelays[i]}});
+  nlohmann::json problems = nlohmann::json::array();
+  for (const RangeProblem& p : rangeProblems(program)) problems.push_back(rangeProblemText(p));
   return {{"length", program.programLength},
+          {"problems", problems},
           {"settings",
            {{"clock", s.clockMode == 1 ? "external" : "internal"},
             {"start", s.startSource == 1 ? "button" : "power"},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "model/program_ranges.h"
 #include "model/timeline.h"
 
 namespace quintava::cli {
@@ -22,16 +23,24 @@ std::string stepsText(int n) { return std::to_string(n) + (n == 1 ? " step" : " 
 std::string programTable(const StepProgram& program) {
   // Lamps in plain ASCII, so the table reads the same in every locale and without colour.
   std::string text = "step  12345678  delay\n";
+  const std::vector<RangeProblem> problems = rangeProblems(program);
   char row[64];
   for (int i = 0; i < lengthOf(program); ++i) {
     std::string lamps;
     for (int k = 0; k < 8; ++k) lamps += ((program.stepOutputs[i] >> k) & 1) ? '#' : '.';
-    std::snprintf(row, sizeof row, "%4d  %s  %5d s\n", i + 1, lamps.c_str(), program.stepDelays[i]);
+    std::snprintf(row, sizeof row, "%4d  %s  %5d s", i + 1, lamps.c_str(), program.stepDelays[i]);
     text += row;
+    // A value the controller cannot hold is marked where it stands.
+    for (const RangeProblem& p : problems)
+      if (p.step == i + 1) text += "  ! " + rangeProblemText(p).substr(rangeProblemText(p).find(':') + 2);
+    text += "\n";
   }
   std::snprintf(row, sizeof row, ": %.0f s at normal speed, %.1f s at fast speed\n", runningSeconds(program, false),
                 runningSeconds(program, true));
-  return text + stepsText(lengthOf(program)) + row;
+  text += stepsText(lengthOf(program)) + row;
+  for (const RangeProblem& p : problems)
+    if (p.step == 0 || p.step > lengthOf(program)) text += "! " + rangeProblemText(p) + "\n";
+  return text;
 }
 
 std::string timelineText(const StepProgram& program, int width) {

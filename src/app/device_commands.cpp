@@ -2,11 +2,10 @@
 
 #include "app/controller_app.h"
 #include "device/open_failure.h"
-#include "app/outcome_text.h"
 #include "device/port_map.h"
-#include "device/port_users.h"
-#include "device/posix_port.h"
 #include "device/transactions.h"
+#include "device/transfer_result.h"
+#include "device/transfer_text.h"
 #include "dialogs/transfer_dialogs.h"
 #include "dialogs/wait_box.h"
 #include "ui/close_codes.h"
@@ -31,26 +30,8 @@ class WaitBoxObserver final : public TransferObserver {
 };
 
 void report(finalcut::FWidget* parent, Outcome outcome, const SerialLine& line) {
-  auto text = outcomeText(outcome);
-  if (!text) return;
-  const auto dropEmptyEnd = [&] {
-    if (!text->lines.empty() && text->lines.back().empty()) text->lines.pop_back();
-  };
-  if (line.wentAway()) {
-    // The line knows it was a disconnect, whatever the protocol made of the missing bytes.
-    dropEmptyEnd();
-    text->lines.push_back(kWentAwayLine);
-  } else if (outcome == Outcome::CommunicationError && !line.isOpen() && line.lastOpenFailure()) {
-    // One box: the message first, then which device could not be opened, why, and what helps.
-    for (const std::string& l : openFailureLines(*line.lastOpenFailure())) text->lines.push_back(l);
-  } else if (text->kind == MessageKind::Error && line.isOpen()) {
-    // A failed exchange on a port that other programs also have open says which.
-    if (const std::string shared = sharedPortLine(otherOpeners(line.devicePath())); !shared.empty()) {
-      dropEmptyEnd();
-      text->lines.push_back(shared);
-    }
-  }
-  showMessage(parent, text->kind, text->lines);
+  const TransferText text = transferText(resultOf(outcome, line));
+  if (text.boxed) showMessage(parent, text.error ? MessageKind::Error : MessageKind::Confirm, text.lines);
 }
 
 // Keys and clicks made while a transfer held the screen are dropped when it ends, so that its

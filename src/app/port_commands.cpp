@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/controller_app.h"
-#include "app/outcome_text.h"
+#include "device/transfer_text.h"
 #include "device/open_failure.h"
 #include "device/port_map.h"
 #include "dialogs/serial_port_dialog.h"

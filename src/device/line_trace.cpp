@@ -26,31 +26,43 @@ std::string byteText(const char* direction, std::uint8_t byte) {
 
 }  // namespace
 
-LineTrace::LineTrace(const std::string& path) : start_(std::chrono::steady_clock::now()), path_(path) {
+LineTrace::LineTrace(const std::string& path) : sink_(std::make_shared<Sink>()) {
+  sink_->start = std::chrono::steady_clock::now();
+  sink_->path = path;
   if (path.empty()) return;
+  std::lock_guard<std::mutex> hold(sink_->mutex);
   // Checked before it is opened: a device named here is never opened (that would raise its DTR),
   // and a link planted by another user is not followed.
   auto opened = openRegularFileForAppending(path, 0644);
   if (!opened) {
-    fail(opened.errorText());
+    failLocked(opened.errorText());
     return;
   }
-  const int fd = opened->get();
-  file_.reset(::fdopen(fd, "a"));
-  if (!file_) {
-    fail(std::strerror(errno));
+  sink_->file.reset(::fdopen(opened->get(), "a"));
+  if (!sink_->file) {
+    failLocked(std::strerror(errno));
     return;
   }
   (void)opened->release();  // the stream owns it now
+  sink_->on = true;
   char date[32] = "";
   const std::time_t now = std::time(nullptr);
   std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S %z", std::localtime(&now));
-  line(std::string("trace begins ") + date + ", quintava " + kVersion + ", pid " + std::to_string(::getpid()));
+  lineLocked(std::string("trace begins ") + date + ", quintava " + kVersion + ", pid " + std::to_string(::getpid()));
 }
 
-void LineTrace::fail(const std::string& why) {
-  file_.reset();
-  const std::string text = "quintava: line trace " + path_ + " cannot be written (" + why + "); tracing is off\n";
+LineTrace LineTrace::tagged(std::string tag) const {
+  LineTrace copy;
+  copy.sink_ = sink_;
+  copy.tag_ = std::move(tag);
+  return copy;
+}
+
+void LineTrace::failLocked(const std::string& why) {
+  sink_->on = false;
+  sink_->file.reset();
+  const std::string text =
+      "quintava: line trace " + sink_->path + " cannot be written (" + why + "); tracing is off\n";
   (void)!::write(STDERR_FILENO, text.data(), text.size());
 }
 
@@ -60,15 +72,15 @@ LineTrace LineTrace::fromEnvironment() {
 }
 
 void LineTrace::sent(std::uint8_t byte) {
-  if (file_) line(byteText(">", byte));
+  if (enabled()) line(byteText(">", byte));
 }
 
 void LineTrace::received(std::uint8_t byte) {
-  if (file_) line(byteText("<", byte));
+  if (enabled()) line(byteText("<", byte));
 }
 
 void LineTrace::drained(const std::vector<std::uint8_t>& bytes) {
-  if (!file_ || bytes.empty()) return;
+  if (!enabled() || bytes.empty()) return;
   std::string text = "drained " + std::to_string(bytes.size()) + ":";
   char hex[4];
   for (std::uint8_t b : bytes) {
@@ -79,16 +91,22 @@ void LineTrace::drained(const std::vector<std::uint8_t>& bytes) {
 }
 
 void LineTrace::event(std::string_view text) {
-  if (file_) line(text);
+  if (enabled()) line(text);
 }
 
 void LineTrace::line(std::string_view text) {
+  std::lock_guard<std::mutex> hold(sink_->mutex);
+  if (!sink_->file) return;
+  lineLocked(tag_.empty() ? std::string(text) : tag_ + " " + std::string(text));
+}
+
+void LineTrace::lineLocked(std::string_view text) {
   const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - sink_->start).count();
   const bool written =
-      std::fprintf(file_.get(), "%11.6f %.*s\n", seconds, static_cast<int>(text.size()), text.data()) > 0;
+      std::fprintf(sink_->file.get(), "%11.6f %.*s\n", seconds, static_cast<int>(text.size()), text.data()) > 0;
   // Kept on disk at once: a trace is wanted most when the program did not end well.
-  if (std::fflush(file_.get()) != 0 || !written) fail(std::strerror(errno));
+  if (std::fflush(sink_->file.get()) != 0 || !written) failLocked(std::strerror(errno));
 }
 
 }  // namespace quintava

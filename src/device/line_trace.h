@@ -1,9 +1,11 @@
 #pragma once
 // A record of everything on the line for bug reports, kept when QUINTAVA_TRACE names a file.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +23,11 @@ class LineTrace {
   // The file named by QUINTAVA_TRACE, or off.
   static LineTrace fromEnvironment();
 
-  bool enabled() const { return file_ != nullptr; }
+  // The same trace file, its lines tagged with `tag` ("COM2"): several lines traced at once by one
+  // program share one file and one header.
+  LineTrace tagged(std::string tag) const;
+
+  bool enabled() const { return sink_ && sink_->on.load(); }
   void sent(std::uint8_t byte);
   void received(std::uint8_t byte);
   void drained(const std::vector<std::uint8_t>& bytes);
@@ -30,14 +36,23 @@ class LineTrace {
 
  private:
   void line(std::string_view text);
-  void fail(const std::string& why);
 
   struct Closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
-  std::unique_ptr<std::FILE, Closer> file_;
-  std::chrono::steady_clock::time_point start_;
-  std::string path_;
+  struct Sink {
+    std::mutex mutex;
+    std::unique_ptr<std::FILE, Closer> file;
+    std::atomic<bool> on{false};
+    std::chrono::steady_clock::time_point start;
+    std::string path;
+  };
+  LineTrace() = default;
+  void failLocked(const std::string& why);
+  void lineLocked(std::string_view text);
+
+  std::shared_ptr<Sink> sink_;
+  std::string tag_;
 };
 
 }  // namespace quintava

@@ -160,7 +160,7 @@ void PosixPort::release() {
   fd_.reset();
 }
 
-PortIo PosixPort::send(std::uint8_t byte, std::chrono::milliseconds budget) {
+PortIo PosixPort::send(std::uint8_t byte, std::chrono::milliseconds budget, int cancelFd) {
   const auto deadline = Clock::now() + budget;
   for (;;) {
     const ssize_t n = ::write(fd_.get(), &byte, 1);
@@ -168,24 +168,27 @@ PortIo PosixPort::send(std::uint8_t byte, std::chrono::milliseconds budget) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) return PortIo::Disconnected;  // EIO: the device went away
     // The output queue is full: wait until it takes a byte, or give up.
-    pollfd p{fd_.get(), POLLOUT, 0};
+    pollfd p[2] = {{fd_.get(), POLLOUT, 0}, {cancelFd, POLLIN, 0}};
     const int left = millisecondsUntil(deadline);
     if (left == 0) return PortIo::TimedOut;
-    const int ready = ::poll(&p, 1, left);
+    const int ready = ::poll(p, cancelFd >= 0 ? 2 : 1, left);
     if (ready < 0 && errno != EINTR) return PortIo::Disconnected;
-    if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return PortIo::Disconnected;
+    if (ready > 0 && (p[1].revents & POLLIN) != 0) return PortIo::Cancelled;
+    if (ready > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return PortIo::Disconnected;
   }
 }
 
-PortReceive PosixPort::receive(std::chrono::milliseconds budget) {
+PortReceive PosixPort::receive(std::chrono::milliseconds budget, int cancelFd) {
   const auto deadline = Clock::now() + budget;
   for (;;) {
-    pollfd p{fd_.get(), POLLIN, 0};
-    const int ready = ::poll(&p, 1, millisecondsUntil(deadline));
+    pollfd waits[2] = {{fd_.get(), POLLIN, 0}, {cancelFd, POLLIN, 0}};
+    const pollfd& p = waits[0];
+    const int ready = ::poll(waits, cancelFd >= 0 ? 2 : 1, millisecondsUntil(deadline));
     if (ready < 0) {
       if (errno == EINTR) continue;
       return {PortIo::Disconnected, 0};
     }
+    if ((waits[1].revents & POLLIN) != 0) return {PortIo::Cancelled, 0};
     if (ready == 0) {
       if (millisecondsUntil(deadline) == 0) return {PortIo::TimedOut, 0};
       continue;

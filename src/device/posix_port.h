@@ -14,7 +14,7 @@
 
 namespace quintava {
 
-enum class PortIo { Ok, TimedOut, Disconnected };
+enum class PortIo { Ok, TimedOut, Disconnected, Cancelled };
 
 struct PortReceive {
   PortIo status = PortIo::TimedOut;
@@ -41,8 +41,9 @@ class PosixPort {
   // Drops DTR, puts back the settings it found, and closes (which frees the lock).
   ~PosixPort();
 
-  PortIo send(std::uint8_t byte, std::chrono::milliseconds budget);
-  PortReceive receive(std::chrono::milliseconds budget);
+  // `cancelFd`, when not -1, ends the wait at once when it becomes readable (Cancelled).
+  PortIo send(std::uint8_t byte, std::chrono::milliseconds budget, int cancelFd = -1);
+  PortReceive receive(std::chrono::milliseconds budget, int cancelFd = -1);
   PortDrain drain(std::size_t maxBytes, std::chrono::milliseconds budget);
   // The other end is gone (hang-up or error reported without waiting).
   bool hungUp() const;

@@ -74,6 +74,7 @@ void SerialLine::beginTransaction(std::string_view name, std::chrono::millisecon
   deadline_ = std::chrono::steady_clock::now() + whole;
   outOfTime_ = false;
   wentAway_ = false;
+  replyMissing_ = false;
   trace_.event(transaction_ + " begins, " + std::to_string(whole.count()) + " ms at most");
 }
 
@@ -92,16 +93,19 @@ std::chrono::milliseconds SerialLine::budget(std::chrono::milliseconds perByte) 
 }
 
 std::uint16_t SerialLine::lineSend(std::uint16_t value) {
-  if (!port_) return 1;
+  if (!port_ || cancelled()) return 1;
   const auto byte = static_cast<std::uint8_t>(value & 0xFF);
   const auto allowed = budget(kSendBudget);
   if (allowed.count() == 0) return 1;
-  switch (port_->send(byte, allowed)) {
+  switch (port_->send(byte, allowed, cancelFd())) {
     case PortIo::Ok:
       trace_.sent(byte);
       return 0;
     case PortIo::TimedOut:
       trace_.event("send time-out, byte dropped");
+      return 1;
+    case PortIo::Cancelled:
+      trace_.event("send cancelled");
       return 1;
     case PortIo::Disconnected:
       disconnected();
@@ -111,16 +115,23 @@ std::uint16_t SerialLine::lineSend(std::uint16_t value) {
 }
 
 int SerialLine::lineReceive() {
-  if (!port_) return kNoReply;
+  if (!port_ || cancelled()) return kNoReply;
   const auto allowed = budget(kReceiveBudget);
-  if (allowed.count() == 0) return kNoReply;
-  const PortReceive got = port_->receive(allowed);
+  if (allowed.count() == 0) {
+    replyMissing_ = true;
+    return kNoReply;
+  }
+  const PortReceive got = port_->receive(allowed, cancelFd());
   switch (got.status) {
     case PortIo::Ok:
       trace_.received(got.byte);
       return got.byte;
     case PortIo::TimedOut:
       trace_.event("receive time-out, no reply");
+      replyMissing_ = true;
+      return kNoReply;
+    case PortIo::Cancelled:
+      trace_.event("receive cancelled");
       return kNoReply;
     case PortIo::Disconnected:
       disconnected();

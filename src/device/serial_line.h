@@ -7,6 +7,7 @@
 #include <string>
 
 #include "device/byte_line.h"
+#include "device/line_cancel.h"
 #include "device/line_trace.h"
 #include "device/open_failure.h"
 #include "device/posix_port.h"
@@ -38,6 +39,10 @@ class SerialLine final : public ByteLine {
   void lineRelease();
   // The device went away (unplugged, its other end closed) during the latest transaction.
   bool wentAway() const { return wentAway_; }
+  // A reply the latest transaction waited for did not come (a time-out, or its time ran out).
+  bool replyMissing() const { return replyMissing_; }
+  // Every wait ends at once once `cancel` is cancelled, and nothing more is sent or awaited.
+  void setCancel(const LineCancel* cancel) { cancel_ = cancel; }
   // The failure of the latest open, if it failed.
   const std::optional<OpenFailure>& lastOpenFailure() const { return lastFailure_; }
 
@@ -62,6 +67,10 @@ class SerialLine final : public ByteLine {
   std::optional<std::chrono::steady_clock::time_point> deadline_;
   bool outOfTime_ = false;
   bool wentAway_ = false;
+  bool replyMissing_ = false;
+  const LineCancel* cancel_ = nullptr;
+  int cancelFd() const { return cancel_ ? cancel_->fd() : -1; }
+  bool cancelled() const { return cancel_ && cancel_->cancelled(); }
 };
 
 }  // namespace quintava

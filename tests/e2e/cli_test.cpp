@@ -70,7 +70,7 @@ TEST_F(Cli, WritesAndVerifiesATrayOfFourControllersAtOnce) {
   std::string line;
   for (const char* n : {"c1", "c2", "c3", "c4"}) {
     ASSERT_TRUE(std::getline(lines, line)) << r.out;
-    EXPECT_NE(line.find((dir / n).string() + ": written and verified, 50 steps, "), std::string::npos) << line;
+    EXPECT_NE(line.find((dir / n).string() + ": written and verified, 9 steps, "), std::string::npos) << line;
   }
   for (const char* n : {"c1", "c2", "c3", "c4"}) {
     for (auto& s : sims_) s->stop();  // the EEPROM file is complete once each simulator has ended
@@ -141,7 +141,7 @@ TEST_F(Cli, ReadWritesTheProgramFileByteForByteAndKeepsAnOldOneOnFailure) {
   const CliRun r = cli("read got.dat --length 9 " + port("c1"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(readFile(dir / "got.dat"), programFile(9));
-  EXPECT_NE(r.out.find("read 50 steps into got.dat"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("read 9 steps into got.dat"), std::string::npos) << r.out;
 
   controller("silent", {"--silent"});
   writeFile(dir / "kept.dat", "earlier");
@@ -178,7 +178,7 @@ TEST_F(Cli, SettingsShowAndPorts) {
     }
   }
   EXPECT_EQ(objects, 4);
-  EXPECT_EQ(cli("--version").out, std::string("quintava-cli ") + "1.0\n");
+  EXPECT_EQ(cli("--version").out, std::string("quintava-cli ") + "1.0 (MIT licence)\n");
 }
 
 // On a terminal, stderr shows how far the download has come.
@@ -192,7 +192,7 @@ TEST_F(Cli, OnATerminalTheProgressIsShown) {
   Terminal t(l);
   EXPECT_TRUE(t.waitFor([&] { return t.contains(" of 5, ") && t.contains(" of 133 bytes"); }, 5s)) << t.screen();
   EXPECT_EQ(t.waitForExit(10s), 0);
-  EXPECT_TRUE(t.waitForText("written and verified, 50 steps")) << t.screen();
+  EXPECT_TRUE(t.waitForText("written and verified, 9 steps")) << t.screen();
 }
 
 // The program itself: --help and --version need no terminal; a file named on the command line is

@@ -1,0 +1,212 @@
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <iostream>
+
+#include "cli/output.h"
+#include "model/step_program.h"
+#include "model/version.h"
+
+namespace quintava::cli {
+
+namespace {
+
+constexpr const char* kFooter =
+    "Exit status:\n"
+    "  0  all went well\n"
+    "  1  a wrong command line\n"
+    "  2  a program or settings file cannot be read or is incorrect, or OUT cannot be written; nothing is sent\n"
+    "  3  a port cannot be opened\n"
+    "  4  no reply or a wrong reply\n"
+    "  5  the controller reports an EEPROM failure\n"
+    "  6  a block or stream sum differs\n"
+    "  7  verify found a difference\n"
+    "  8  the program is stored, but reading it back failed\n"
+    "  128+N  stopped by signal N (130 for Ctrl-C)\n"
+    "With several ports the largest status counts.\n"
+    "\n"
+    "Example:\n"
+    "  quintava-cli write prog.dat -p COM1 -p COM2   # two controllers at once, each verified\n";
+
+std::size_t distance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+std::string suggestion(const std::string& word, const std::vector<std::string>& candidates) {
+  // -V and -v mean the version in most programs.
+  const bool version = (word == "-V" || word == "-v") &&
+                       std::find(candidates.begin(), candidates.end(), "--version") != candidates.end();
+  const std::string near = version ? "--version" : nearest(word, candidates);
+  return near.empty() ? "" : "; did you mean '" + near + "'?";
+}
+
+std::vector<std::string> optionNames(const CLI::App& app) {
+  std::vector<std::string> names{"--help", "-h"};
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+  }
+  return names;
+}
+
+// Unknown commands and options, found before CLI11 sees them so that they can be named with the
+// nearest known one. 0 when the command line is well formed so far.
+int checkWords(CLI::App& app, int argc, char** argv) {
+  std::vector<std::string> commands;
+  for (const CLI::App* sub : app.get_subcommands({})) commands.push_back(sub->get_name());
+  CLI::App* command = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--") break;
+    if (word.size() > 1 && word[0] == '-') {
+      const std::string name = word.substr(0, word.find('='));
+      const std::vector<std::string> known = command ? optionNames(*command) : optionNames(app);
+      if (std::find(known.begin(), known.end(), name) == known.end())
+        return fail(1, "unknown option '" + name + "'" + (command ? " for " + command->get_name() : std::string()) +
+                           suggestion(name, known) + " (see quintava-cli " +
+                           (command ? command->get_name() + " " : std::string()) + "--help)");
+      continue;
+    }
+    if (command) continue;
+    if (std::find(commands.begin(), commands.end(), word) == commands.end())
+      return fail(1, "unknown command '" + word + "'" + suggestion(word, commands) + " (see quintava-cli --help)");
+    command = app.get_subcommand(word);
+  }
+  return 0;
+}
+
+bool decimal(const std::string& text, int low, int high, int& value) {
+  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  value = std::stoi(text);
+  return value >= low && value <= high;
+}
+
+}  // namespace
+
+std::string nearest(const std::string& word, const std::vector<std::string>& candidates) {
+  std::string best;
+  std::size_t bestDistance = 3;
+  for (const std::string& c : candidates) {
+    const std::size_t d = c.rfind(word, 0) == 0 && word.size() >= 2 ? 1 : distance(word, c);
+    if (d < bestDistance) {
+      best = c;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+std::variant<Options, int> parseCommandLine(int argc, char** argv) {
+  CLI::App app{"Writes, verifies and reads step programs of the eight-output step controller, and sends its\n"
+               "run settings, on one controller or on several at once."};
+  app.name("quintava-cli");
+  app.set_version_flag("--version", std::string("quintava-cli ") + kVersion + " (MIT licence)");
+  app.require_subcommand(1);
+  app.footer(kFooter);
+  Options o;
+  std::string length;
+  const auto portsOption = [&](CLI::App* c) {
+    c->add_option("-p,--port", o.ports, "COM1..COM4 or a device path; repeat for several controllers at once")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  };
+  const auto common = [&](CLI::App* c) {
+    c->add_flag("--json", o.json, "one JSON object per port per line");
+    c->add_flag("-q,--quiet", o.quiet, "no progress and no line for a port that went well; failures still");
+    c->footer(kFooter);
+  };
+
+  auto* write = app.add_subcommand("write", "write a program (and the settings) to the controller, then verify it");
+  write->add_option("PROGRAM", o.programFile, "the program file (.dat), - for standard input")->required();
+  portsOption(write);
+  write->add_option("--settings", o.settingsFile, "settings file (default quintava.stp, else the defaults)");
+  write->add_flag("--no-verify", o.noVerify, "do not read the program back to compare");
+  common(write);
+
+  auto* verify = app.add_subcommand(
+      "verify", "read the program back and compare its 50 steps with a file (the controller reports neither its "
+                "length nor its settings, so those are not compared)");
+  verify->add_option("PROGRAM", o.programFile, "the program file (.dat), - for standard input")->required();
+  portsOption(verify);
+  common(verify);
+
+  auto* read = app.add_subcommand("read", "read the controller's program into a file");
+  read->add_option("OUT", o.outFile, "the program file to write (.dat), - for standard output")->required();
+  read->add_option("-p,--port", o.ports, "COM1..COM4 or a device path")->expected(0, 1);
+  read->add_option("--length", length,
+                   "the program length to store, 1 to 50 (default 50): the controller does not report it");
+  common(read);
+
+  auto* settings = app.add_subcommand("settings", "send the run settings");
+  portsOption(settings);
+  settings->add_option("--from", o.fromFile, "settings file to start from (default quintava.stp)");
+  settings->add_option("--clock", o.clock)->check(CLI::IsMember({"internal", "external"}));
+  settings->add_option("--start", o.start)->check(CLI::IsMember({"power", "button"}));
+  settings->add_option("--run", o.run)->check(CLI::IsMember({"repeat", "once"}));
+  settings->add_option("--speed", o.speed)->check(CLI::IsMember({"normal", "fast"}));
+  settings->add_option("--end", o.end)->check(CLI::IsMember({"last", "clear"}));
+  settings->add_flag("--save", o.save, "also write them to quintava.stp, once every controller took them");
+  common(settings);
+
+  auto* show = app.add_subcommand("show", "print a program file as a table with its running time");
+  show->add_option("PROGRAM", o.programFile, "the program file (.dat), - for standard input")->required();
+  show->add_flag("--json", o.json, "the program as one JSON object");
+  show->footer(kFooter);
+
+  auto* ports = app.add_subcommand("ports", "list COM1..COM4 and the serial devices present");
+  ports->add_flag("--json", o.json, "one JSON object per port per line");
+  ports->footer(kFooter);
+
+  std::string helpFor;
+  auto* help = app.add_subcommand("help", "help on a command: what COMMAND --help prints");
+  help->add_option("COMMAND", helpFor);
+
+  if (const int status = checkWords(app, argc, argv); status != 0) return status;
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::Success& e) {
+    return app.exit(e);  // --version
+  } catch (const CLI::RequiredError& e) {
+    if (app.get_subcommands().empty())
+      return fail(1, "a command is needed: write, verify, read, settings, show, ports or help (see quintava-cli --help)");
+    return fail(1, std::string(e.what()) + " (see quintava-cli " + app.get_subcommands().front()->get_name() + " --help)");
+  } catch (const CLI::ParseError& e) {
+    return fail(1, e.what());
+  }
+
+  if (*help) {
+    if (helpFor.empty()) {
+      std::cout << app.help();
+      return 0;
+    }
+    std::vector<std::string> commands;
+    for (const CLI::App* sub : app.get_subcommands({})) commands.push_back(sub->get_name());
+    if (helpFor == "help" || std::find(commands.begin(), commands.end(), helpFor) == commands.end())
+      return fail(1, "unknown command '" + helpFor + "'" + suggestion(helpFor, commands));
+    std::cout << app.get_subcommand(helpFor)->help(app.get_name());
+    return 0;
+  }
+  o.command = app.get_subcommands().front()->get_name();
+  if (!length.empty() && !decimal(length, 1, kMaxSteps, o.length))
+    return fail(1, "--length takes a decimal number 1 to 50, not '" + length + "'");
+  if (o.command == "read" && o.ports.size() > 1) return fail(1, "read takes one port");
+  return o;
+}
+
+}  // namespace quintava::cli

@@ -1,0 +1,28 @@
+#pragma once
+// quintava-cli's commands and options (CLI11), with the conventions scripts and people expect: every
+// error starts with "quintava-cli: ", an unknown command or option is named with the nearest one,
+// numbers are decimal, `help COMMAND` is `COMMAND --help`.
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace quintava::cli {
+
+struct Options {
+  std::string command;  // write, verify, read, settings, show, ports
+  std::string programFile, outFile, settingsFile, fromFile;
+  std::vector<std::string> ports;
+  bool json = false, noVerify = false, save = false, quiet = false;
+  int length = 50;
+  std::string clock, start, run, speed, end;
+};
+
+// The options to run, or the status to end with at once (0 after --help or --version, 1 after a
+// wrong command line, with its message printed).
+std::variant<Options, int> parseCommandLine(int argc, char** argv);
+
+// The nearest of `candidates` to `word` (a typo of one or two letters, or a start of it); empty when
+// none is near.
+std::string nearest(const std::string& word, const std::vector<std::string>& candidates);
+
+}  // namespace quintava::cli

@@ -1,0 +1,115 @@
+#include "cli/inputs.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "files/file_result.h"
+#include "files/name_text.h"
+#include "files/path_parts.h"
+#include "files/port_config_file.h"
+#include "files/program_file.h"
+#include "files/program_file_io.h"
+#include "files/safe_open.h"
+#include "files/settings_file.h"
+#include "model/program_ranges.h"
+
+namespace quintava::cli {
+
+namespace {
+
+template <typename T>
+Checked<T> refused(const std::string& message) {
+  return {std::nullopt, {2, message}};
+}
+
+Checked<StepProgram> fromStandardInput() {
+  std::string bytes;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return refused<StepProgram>("Load error ! standard input: " + fileErrorText(errno));
+    if (n == 0 || bytes.size() > kProgramFileReadLimit) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  const auto content = parseProgramFile(bytes);
+  if (!content) return refused<StepProgram>("Incorrect file ! standard input is not a step program");
+  StepProgram program;
+  initStepProgram(program);
+  applyLoadedProgram(program, *content);
+  return {program, {}};
+}
+
+}  // namespace
+
+Checked<StepProgram> programFrom(const std::string& file, bool sending) {
+  Checked<StepProgram> loaded;
+  if (file == "-") {
+    loaded = fromStandardInput();
+  } else {
+    StepProgram program;
+    initStepProgram(program);
+    int cause = 0;
+    const std::string name = printableText(file);
+    switch (loadProgramFrom(file, program, cause)) {
+      case LoadOutcome::Loaded: loaded = {program, {}}; break;
+      case LoadOutcome::NotReadable: return refused<StepProgram>("Load error ! " + name + ": " + fileErrorText(cause));
+      case LoadOutcome::Incorrect: return refused<StepProgram>("Incorrect file ! " + name + " is not a step program");
+    }
+  }
+  if (!loaded || !sending) return loaded;
+  // What the controller cannot hold would go out cut to a byte: refused, every value named.
+  const auto problems = rangeProblems(*loaded.value);
+  if (problems.empty()) return loaded;
+  std::string text = (file == "-" ? std::string("standard input") : printableText(file)) + ": out of range, nothing sent:";
+  for (std::size_t i = 0; i < problems.size(); ++i) text += (i ? "; " : " ") + rangeProblemText(problems[i]);
+  return refused<StepProgram>(text);
+}
+
+Checked<DeviceSettings> settingsFrom(const std::string& file) {
+  const std::string path = file.empty() ? std::string(kSettingsFileName) : file;
+  std::string problem;
+  const auto read = readSettingsFileStrictly(path, problem);
+  if (read) return {*read, {}};
+  // No quintava.stp: the controller's defaults, as the program starts with.
+  if (file.empty() && read.error() == ENOENT) return {DeviceSettings{}, {}};
+  const std::string name = printableText(path);
+  if (read.error() == kIncorrectContents)
+    return refused<DeviceSettings>("settings file " + name + " is incorrect (" + problem +
+                                   "): five bytes, each 0 or 1; nothing sent");
+  return refused<DeviceSettings>("settings file " + name + " cannot be read: " + fileErrorText(read.error()));
+}
+
+Checked<PortTarget> configuredPort() {
+  const PortConfigReading reading = readPortConfigFile(kPortConfigFileName, kComPorts);
+  switch (reading.status) {
+    case PortConfigStatus::Usable: return {*parsePort("COM" + std::to_string(*reading.portIndex + 1)), {}};
+    case PortConfigStatus::NotFound:
+      if (reading.error == ENOENT) return {*parsePort("COM1"), {}};
+      return refused<PortTarget>(std::string(kPortConfigFileName) + " cannot be read: " + fileErrorText(reading.error) +
+                                 "; name the port with -p");
+    case PortConfigStatus::Incorrect: break;
+  }
+  return refused<PortTarget>(std::string(kPortConfigFileName) +
+                             " is incorrect: it names no port COM1 to COM4; name the port with -p");
+}
+
+std::optional<InputError> writableOut(const std::string& out) {
+  if (out == "-") return std::nullopt;
+  const std::string name = printableText(out);
+  const auto target = followLinks(out);
+  if (!target) return InputError{2, name + " cannot be written: " + fileErrorText(target.error())};
+  struct stat st {};
+  if (::lstat(target->c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return InputError{2, name + " cannot be written: " + fileErrorText(S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile)};
+  if (::lstat(target->c_str(), &st) == 0 && ::access(target->c_str(), W_OK) != 0)
+    return InputError{2, name + " cannot be written: " + fileErrorText(errno)};
+  const std::string folder = directoryOf(*target);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    return InputError{2, name + " cannot be written: " + printableText(folder) + ": " + fileErrorText(errno)};
+  return std::nullopt;
+}
+
+}  // namespace quintava::cli

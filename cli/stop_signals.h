@@ -1,0 +1,22 @@
+#pragma once
+// SIGINT, SIGTERM and SIGHUP as a tray of controllers needs them: the first lets every exchange in
+// progress finish (each has its deadline) and starts no new one; the second stops them all at once.
+#include "cli/job.h"
+#include "device/line_cancel.h"
+
+namespace quintava::cli {
+
+class StopSignals {
+ public:
+  // Catches the three signals for the rest of the run. `tellUser`: a line on stderr at the first.
+  static StopSignals& install(bool tellUser);
+  StopRequest& request() { return request_; }
+
+ private:
+  StopSignals();
+  static void onSignal(int signo);
+  LineCancel cancel_;
+  StopRequest request_;
+};
+
+}  // namespace quintava::cli

@@ -1,0 +1,390 @@
+// quintava-cli where a lab must trust it: interrupted, misconfigured or odd, it never leaves a
+// controller wrong without a word. The real binary against quintava-sim controllers.
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "quintava_session.h"
+#include "simulator.h"
+
+namespace quintava::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+  int status = -1;
+  std::string out, err;
+};
+
+const std::string kHeader = "TarvolindQuintava\r\n";
+
+// Step 1 out 1 and out 3 for 42 s, then delay 1 steps; `mask3` in step 3; the length given.
+std::string programFile(int length = 9, int mask3 = 0) {
+  std::string s = kHeader;
+  for (int i = 0; i < 50; ++i) s += i == 0 ? "5 42\r\n" : i == 2 ? std::to_string(mask3) + "  1\r\n" : "0  1\r\n";
+  return s + std::to_string(length);
+}
+
+class CliTrust : public ::testing::Test {
+ protected:
+  void SetUp() override { writeFile(dir / "prog.dat", programFile()); }
+  // Runs `args` (shell words) in the scratch folder, stdin from /dev/null unless `args` says otherwise.
+  CliRun cli(const std::string& args, const std::string& env = "") {
+    return sh(env + " '" + QUINTAVA_CLI_BINARY + "' " + args + " </dev/null");
+  }
+  // A shell command line in the scratch folder; its stdout and stderr unless it sends them elsewhere.
+  CliRun sh(const std::string& line) {
+    const std::string command = "cd '" + dir.path().string() + "' && { " + line + " ; } >'" +
+                                (out / "stdout").string() + "' 2>'" + (out / "stderr").string() + "'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out / "stdout"), readFile(out / "stderr")};
+  }
+  // Starts quintava-cli with `args`, lets `signals` reach it at the times given, and waits for it.
+  CliRun interrupted(const std::vector<std::string>& args, const std::vector<std::pair<int, std::chrono::milliseconds>>& signals) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+      ::dup2(::open((out / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+      ::dup2(::open((out / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+      std::vector<std::string> all = {QUINTAVA_CLI_BINARY};
+      all.insert(all.end(), args.begin(), args.end());
+      std::vector<char*> argv;
+      for (auto& a : all) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto& [signo, at] : signals) {
+      std::this_thread::sleep_until(start + at);
+      ::kill(pid, signo);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readFile(out / "stdout"),
+            readFile(out / "stderr")};
+  }
+  Simulator& controller(const std::string& name, std::vector<std::string> faults = {}) {
+    sims_.push_back(std::make_unique<Simulator>(dir / name, dir / (name + ".eeprom"), Simulator::Pace::Wire,
+                                                std::move(faults)));
+    EXPECT_TRUE(sims_.back()->up());
+    return *sims_.back();
+  }
+  std::string eeprom(const std::string& name) { return readFile(dir / (name + ".eeprom")); }
+  std::string path(const std::string& name) { return (dir / name).string(); }
+  std::string port(const std::string& name) { return "-p '" + path(name) + "'"; }
+  void stopControllers() {
+    for (auto& s : sims_) s->stop();  // each EEPROM file is complete once its simulator has ended
+  }
+
+  TempDir dir, out;
+  std::vector<std::unique_ptr<Simulator>> sims_;
+};
+
+std::vector<nlohmann::json> jsonLines(const std::string& text) {
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line));
+  return lines;
+}
+
+// One signal: the exchange in progress finishes (a slow controller's download included), nothing
+// new starts, and each port says where it stands. A second one stops at once and names the
+// controller left holding a partial program.
+TEST_F(CliTrust, AnInterruptedWriteSaysWhereEachControllerStands) {
+  // Slow controllers (about 1.2 s for a download), a fresh one for each run: one left mid-download
+  // takes the next command for step data.
+  for (const char* name : {"slow", "slow2", "slow3"}) controller(name, {"--dribble", "100"});
+  controller("quick");
+  const CliRun once = interrupted({"write", "prog.dat", "-p", path("slow"), "-p", path("quick"), "--json"},
+                               {{SIGTERM, 300ms}});
+  EXPECT_EQ(once.status, 143) << once.err;
+  const auto results = jsonLines(once.out);
+  ASSERT_EQ(results.size(), 2u) << once.out;
+  EXPECT_EQ(results[0]["port"], path("slow"));
+  EXPECT_EQ(results[0]["outcome"], "interrupted");
+  EXPECT_EQ(results[0]["message"], "written, not verified: interrupted");
+  EXPECT_EQ(results[1]["port"], path("quick"));
+  EXPECT_NE(once.err.find("stopping"), std::string::npos) << once.err;
+
+  const CliRun twice = interrupted({"write", "prog.dat", "-p", path("slow2")}, {{SIGINT, 300ms}, {SIGINT, 500ms}});
+  EXPECT_EQ(twice.status, 130);
+  EXPECT_NE(twice.err.find(path("slow2") + ": holds a partial program: write it again"), std::string::npos) << twice.err;
+  const CliRun twiceJson =
+      interrupted({"write", "prog.dat", "-p", path("slow3"), "--json"}, {{SIGHUP, 300ms}, {SIGHUP, 500ms}});
+  EXPECT_EQ(twiceJson.status, 129);
+  ASSERT_EQ(jsonLines(twiceJson.out).size(), 1u) << twiceJson.out;
+  EXPECT_EQ(jsonLines(twiceJson.out)[0]["outcome"], "partial");
+}
+
+// Every file is checked before a byte is sent: a refused settings, program, port or output file
+// is status 2 with the file named, and the line is never even opened.
+TEST_F(CliTrust, ARefusedFileSendsNothing) {
+  controller("c1");
+  writeFile(dir / "empty", "");
+  writeFile(dir / "two", std::string("\x01\x00", 2));
+  writeFile(dir / "odd", std::string("\x01\x00\x02\x00\x00", 5));
+  writeFile(dir / "mask.dat", programFile(9, 999));
+  writeFile(dir / "long.dat", programFile(99));
+  fs::create_directory(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  const std::string trace = "QUINTAVA_TRACE='" + path("trace") + "'";
+  const struct {
+    std::string args, message, env;
+  } cases[] = {
+      {"write prog.dat --settings empty " + port("c1"), "settings file empty is incorrect (0 bytes long, not 5)", ""},
+      {"write prog.dat --settings two " + port("c1"), "(2 bytes long, not 5)", ""},
+      {"write prog.dat --settings odd " + port("c1"), "(byte 3 is 0x02, not 0 or 1)", ""},
+      {"write prog.dat --settings prog.dat " + port("c1"), "settings file prog.dat is incorrect", ""},
+      {"write prog.dat --settings folder " + port("c1"), "settings file folder cannot be read: Is a directory", ""},
+      {"write prog.dat --settings /dev/null " + port("c1"), "cannot be read: Not a regular file", ""},
+      {"settings --from fifo " + port("c1"), "settings file fifo cannot be read: Not a regular file", ""},
+      {"write mask.dat " + port("c1"), "mask.dat: out of range, nothing sent: step 3: mask 999 is not 0-255", ""},
+      {"verify long.dat " + port("c1"), "length 99 is not 1-50", ""},
+      {"read folder/ " + port("c1"), "folder/ cannot be written", ""},
+      {"read no/such/out.dat " + port("c1"), "no/such/out.dat cannot be written: no/such: No such file", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const CliRun r = cli(c.args, trace);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.err.rfind("quintava-cli: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  // quintava.stp and quintava.cfg: a FIFO, a wrong byte, a port beyond COM4.
+  ASSERT_EQ(::mkfifo((dir / "quintava.stp").c_str(), 0644), 0);
+  EXPECT_EQ(cli("settings " + port("c1"), trace).status, 2);
+  fs::remove(dir / "quintava.stp");
+  writeFile(dir / "quintava.cfg", "Serialport: COM7");
+  CliRun cfg = cli("write prog.dat", trace);
+  EXPECT_EQ(cfg.status, 2);
+  EXPECT_NE(cfg.err.find("quintava.cfg is incorrect: it names no port COM1 to COM4"), std::string::npos) << cfg.err;
+  fs::remove(dir / "quintava.cfg");
+  ASSERT_EQ(::mkfifo((dir / "quintava.cfg").c_str(), 0644), 0);
+  cfg = cli("settings", trace);
+  EXPECT_EQ(cfg.status, 2);
+  EXPECT_NE(cfg.err.find("quintava.cfg cannot be read: Not a regular file"), std::string::npos) << cfg.err;
+
+  EXPECT_FALSE(fs::exists(dir / "trace")) << "a line was opened:\n" << readFile(dir / "trace");
+  stopControllers();
+  EXPECT_EQ(eeprom("c1"), "") << "the controller stored something";
+}
+
+// Each way a controller can fail has its status and the words the program uses too.
+TEST_F(CliTrust, EachFaultOfTheControllerIsNamedTruly) {
+  controller("silent-after", {"--silent-after", "5"});
+  controller("odd", {"--odd-settings-reply"});
+  controller("unreadable", {"--bad-stream-sum"});
+  controller("dribble", {"--dribble", "1800"});
+  const struct {
+    std::string args;
+    int status;
+    std::string outcome, message;
+  } cases[] = {
+      {"write prog.dat " + port("silent-after"), 4, "no-reply", "Checksum error ! No sum came: the controller stopped answering."},
+      {"settings " + port("odd"), 4, "odd-reply", "The controller gave an odd reply to the settings."},
+      {"write prog.dat " + port("unreadable"), 8, "not-verified", "stored, not verified: Checksum error !"},
+      {"write prog.dat " + port("dribble"), 4, "no-reply", "Communication error !"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const CliRun r = cli(c.args + " --json");
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    ASSERT_EQ(jsonLines(r.out).size(), 1u) << r.out;
+    const auto j = jsonLines(r.out)[0];
+    EXPECT_EQ(j["outcome"], c.outcome);
+    EXPECT_NE(j["message"].get<std::string>().find(c.message), std::string::npos) << j["message"];
+  }
+  stopControllers();
+  // Not verified, but stored: the program is on the controller.
+  EXPECT_EQ(eeprom("unreadable").size(), 102u);
+}
+
+// A controller unplugged mid-transfer is named so, and another program on the port is named.
+TEST_F(CliTrust, AControllerThatGoesAwayAndAProgramThatSharesThePortAreNamed) {
+  Simulator& slow = controller("slow", {"--dribble", "200"});
+  std::thread unplug([&] {
+    std::this_thread::sleep_for(500ms);
+    slow.stop();
+  });
+  const CliRun gone = cli("write prog.dat " + port("slow"));
+  unplug.join();
+  EXPECT_EQ(gone.status, 4);
+  EXPECT_NE(gone.err.find("The device went away (unplugged?)."), std::string::npos) << gone.err;
+
+  controller("silent", {"--silent"});
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    const int fd = ::open(path("silent").c_str(), O_RDWR | O_NOCTTY);
+    ::dup2(fd, STDIN_FILENO);
+    ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::this_thread::sleep_for(200ms);
+  const CliRun shared = cli("settings " + port("silent"));
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_EQ(shared.status, 4);
+  EXPECT_NE(shared.err.find("The port is also open in sleep (pid " + std::to_string(holder) + ")"), std::string::npos)
+      << shared.err;
+  EXPECT_EQ(shared.err.find("quintava-sim"), std::string::npos) << "the peer is named as a sharer";
+}
+
+// Eight controllers on long device paths at 80 columns: one line of progress, then the results in
+// the order of -p, with nothing left above them.
+TEST_F(CliTrust, ATrayOfEightStaysReadable) {
+  const std::string deep = "a-folder-with-a-rather-long-name/for-each-controller-of-the-tray";
+  fs::create_directories(dir / deep);
+  std::vector<std::string> args = {"write", "prog.dat"};
+  for (int n = 1; n <= 8; ++n) {
+    controller(deep + "/c" + std::to_string(n), n == 3 ? std::vector<std::string>{"--silent"} : std::vector<std::string>{});
+    args.push_back("-p");
+    args.push_back(path(deep + "/c" + std::to_string(n)));
+  }
+  Launch l;
+  l.program = QUINTAVA_CLI_BINARY;
+  l.args = args;
+  l.workDir = dir.path();
+  Terminal t(l);
+  EXPECT_TRUE(t.waitFor([&] { return t.contains("8 ports: ") || t.contains("download"); }, 5s)) << t.screen();
+  EXPECT_EQ(t.waitForExit(15s), 4);
+  t.settle();
+  // The results start on the first row: no progress was left above them.
+  EXPECT_EQ(t.row(0).rfind(path(deep).substr(0, 70), 0), 0u) << t.screen();
+  std::string screen;
+  for (int y = 0; y < 25; ++y) screen += t.row(y).substr(0, t.row(y).find_last_not_of(' ') + 1);
+  std::size_t at = 0;
+  for (int n = 1; n <= 8; ++n) {
+    at = screen.find("/c" + std::to_string(n) + ": ", at);
+    EXPECT_NE(at, std::string::npos) << "c" << n << " out of order\n" << t.screen();
+  }
+  EXPECT_FALSE(t.contains("ports:")) << t.screen();
+
+  // stdout and stderr in one file: still in the order of -p.
+  const CliRun mixed = cli("write prog.dat " + port(deep + "/c3") + " " + port(deep + "/c1") + " 2>&1");
+  std::istringstream lines(mixed.out);
+  std::string first, second;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  EXPECT_NE(first.find("/c3: Communication error !"), std::string::npos) << mixed.out;
+  EXPECT_NE(second.find("/c1: written and verified, 9 steps"), std::string::npos) << mixed.out;
+}
+
+TEST_F(CliTrust, OneDeviceUnderTwoNamesOneTraceAndSettingsSavedOnlyOnceTaken) {
+  controller("c1");
+  controller("c2");
+  fs::create_symlink(dir / "c1", dir / "other-name");
+  const CliRun twice = cli("write prog.dat " + port("c1") + " " + port("other-name"));
+  EXPECT_EQ(twice.status, 1);
+  EXPECT_NE(twice.err.find("the same port twice"), std::string::npos) << twice.err;
+  fs::create_directory(dir / "sub");
+  EXPECT_EQ(cli("write prog.dat -p '" + path("sub/../c1") + "' " + port("c1")).status, 1);
+
+  EXPECT_EQ(cli("write prog.dat " + port("c1") + " " + port("c2"), "QUINTAVA_TRACE='" + path("trace") + "'").status, 0);
+  const std::string trace = readFile(dir / "trace");
+  EXPECT_EQ(trace.find("trace begins"), trace.rfind("trace begins")) << "more than one header\n" << trace;
+  EXPECT_NE(trace.find(path("c1") + " download begins"), std::string::npos) << trace;
+  EXPECT_NE(trace.find(path("c2") + " download begins"), std::string::npos) << trace;
+
+  controller("silent", {"--silent"});
+  EXPECT_EQ(cli("settings --speed fast --save " + port("silent")).status, 4);
+  EXPECT_FALSE(fs::exists(dir / "quintava.stp")) << "saved though the controller never took them";
+  EXPECT_EQ(cli("settings --speed fast --save " + port("c1")).status, 0);
+  EXPECT_EQ(readFile(dir / "quintava.stp"), std::string("\x00\x00\x00\x01\x00", 5));
+}
+
+// The conventions scripts and people expect.
+TEST_F(CliTrust, CommandLineConventions) {
+  const struct {
+    std::string args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"wirte prog.dat", 1, "quintava-cli: unknown command 'wirte'; did you mean 'write'?"},
+      {"--bogus", 1, "quintava-cli: unknown option '--bogus'"},
+      {"-V", 1, "quintava-cli: unknown option '-V'; did you mean '--version'?"},
+      {"write --setings x prog.dat", 1, "quintava-cli: unknown option '--setings' for write; did you mean '--settings'?"},
+      {"read out.dat --length 0x10", 1, "quintava-cli: --length takes a decimal number 1 to 50, not '0x10'"},
+      {"", 1, "quintava-cli: a command is needed"},
+      {"help wirte", 1, "quintava-cli: unknown command 'wirte'; did you mean 'write'?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const CliRun r = cli(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+  }
+  const CliRun help = cli("--help");
+  EXPECT_NE(help.out.find("Exit status:"), std::string::npos);
+  EXPECT_NE(help.out.find("Example:"), std::string::npos);
+  EXPECT_EQ(cli("help write").out, cli("write --help").out);
+  EXPECT_NE(cli("verify --help").out.find("the controller reports neither its length nor its settings"),
+            std::string::npos);
+
+  controller("c1");
+  // "-" is standard input for PROGRAM and standard output for OUT; "--" ends the options.
+  writeFile(dir / "five.dat", programFile(5));
+  const CliRun piped = sh(std::string("'") + QUINTAVA_CLI_BINARY + "' write - " + port("c1") + " < five.dat");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_NE(piped.out.find("written and verified, 5 steps"), std::string::npos) << piped.out;
+  const CliRun dashed = cli(port("c1").replace(0, 0, "write ") + " -- prog.dat");
+  EXPECT_EQ(dashed.status, 0) << dashed.err;
+  const CliRun toStdout = cli("read - --length 12 " + port("c1"));
+  EXPECT_EQ(toStdout.status, 0) << toStdout.err;
+  EXPECT_EQ(toStdout.out.substr(0, kHeader.size()), kHeader);
+  EXPECT_EQ(toStdout.out.substr(toStdout.out.size() - 2), "12");
+  EXPECT_NE(toStdout.err.find("read 12 steps to standard output"), std::string::npos) << toStdout.err;
+  const CliRun quiet = cli("write prog.dat --quiet " + port("c1"));
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.out + quiet.err, "");
+  const CliRun verify = cli("verify prog.dat " + port("c1"));
+  EXPECT_NE(verify.out.find("the controller reports neither its length nor its settings"), std::string::npos);
+
+  const CliRun full = sh(std::string("'") + QUINTAVA_CLI_BINARY + "' show prog.dat >/dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("quintava-cli: write error: No space left on device"), std::string::npos) << full.err;
+}
+
+// A name is bytes: not UTF-8 in JSON, control characters on a terminal, both shown as \xNN.
+TEST_F(CliTrust, OddNamesAreEscapedInJsonAndOnTheTerminal) {
+  controller("c1");
+  const std::string odd = "x\xFF\x1B[31m.dat";
+  const CliRun readOdd = cli("read '" + odd + "' " + port("c1") + " --json");
+  EXPECT_EQ(readOdd.status, 0) << readOdd.err;
+  ASSERT_EQ(jsonLines(readOdd.out).size(), 1u) << readOdd.out;
+  EXPECT_NE(jsonLines(readOdd.out)[0]["message"].get<std::string>().find("x\\xFF"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir / odd));
+  const CliRun missing = cli("show 'y\x1B[2J.dat'");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err.find('\x1B'), std::string::npos) << "a raw ESC reached the terminal";
+  EXPECT_NE(missing.err.find("y\\x1B[2J.dat"), std::string::npos) << missing.err;
+  // Out-of-range values are marked where show prints them.
+  writeFile(dir / "mask.dat", programFile(9, 999));
+  EXPECT_NE(cli("show mask.dat").out.find("! mask 999 is not 0-255"), std::string::npos);
+  EXPECT_EQ(nlohmann::json::parse(cli("show mask.dat --json").out)["problems"][0], "step 3: mask 999 is not 0-255");
+}
+
+// The kernel's console named on the kernel command line is never COM1 by default; `ports` says so.
+TEST_F(CliTrust, TheKernelsConsoleIsNeverADefaultPort) {
+  const CliRun ports = cli("ports", "QUINTAVA_KERNEL_CMDLINE='console=ttyS0,115200' QUINTAVA_COM1=");
+  EXPECT_EQ(ports.status, 0);
+  EXPECT_NE(ports.out.find("/dev/ttyS0               missing (kernel console, not used)\n"), std::string::npos)
+      << ports.out;
+  const CliRun settings = cli("settings", "QUINTAVA_KERNEL_CMDLINE='console=ttyS0' QUINTAVA_COM1= QUINTAVA_TRACE='" +
+                                           path("trace") + "'");
+  EXPECT_EQ(settings.status, 3) << settings.err;
+  EXPECT_NE(settings.err.find("It is the kernel's console"), std::string::npos) << settings.err;
+  EXPECT_EQ(readFile(dir / "trace").find("open /dev/ttyS0"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quintava::e2e
