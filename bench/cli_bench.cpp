@@ -1,4 +1,4 @@
-// quintava-cli against quintava-sim controllers at 2400 baud: one controller beside four at once,
+// quintava-cli against quintava-sim controllers at 2400 baud: one controller beside eight at once,
 // and a write with its verify beside the line limit of the bytes it moves.
 #include <unistd.h>
 
@@ -41,29 +41,29 @@ int main(int argc, char** argv) {
   // Each controller behind a wire that carries the host's bytes at 2400 baud, as a real line does;
   // the controller paces its own replies.
   std::vector<std::unique_ptr<Wire>> wires;
-  std::string four;
-  for (int n = 1; n <= 4; ++n) {
+  std::string eight;
+  for (int n = 1; n <= 8; ++n) {
     const fs::path link = dir / ("c" + std::to_string(n));
     ControllerSetup setup;
     setup.workDir = (dir / ("w" + std::to_string(n))).string();
     fs::create_directories(setup.workDir);
     wires.push_back(std::make_unique<Wire>(link.string(), true));
     wires.back()->attach(startController(setup));
-    four += " -p " + link.string();
+    eight += " -p " + link.string();
   }
   const std::string cli = std::string("cd ") + dir.string() + " && " + QUINTAVA_CLI_BINARY + " write prog.dat";
   const std::string quiet = " >/dev/null 2>&1";
   std::vector<double> one, all, plain;
   for (int r = 0; r < repeats; ++r) {
     one.push_back(timed(cli + " -p " + (dir / "c1").string() + quiet));
-    all.push_back(timed(cli + four + quiet));
+    all.push_back(timed(cli + eight + quiet));
     plain.push_back(timed(cli + " --no-verify -p " + (dir / "c2").string() + quiet));
   }
   // The bytes of a download and of a read at 2400 baud, with the download's waits.
   const double downloadLimit = 133 * 10 * 1000.0 / 2400 + 200;
   const double readLimit = 103 * 10 * 1000.0 / 2400;
   const std::string n = " (median of " + std::to_string(repeats) + ")";
-  printRow("quintava-cli write and verify, four controllers at once" + n, median(all), "ms", median(one),
+  printRow("quintava-cli write and verify, eight controllers at once" + n, median(all), "ms", median(one),
            "one controller", 1.1, true);
   printRow("quintava-cli write and verify, one controller" + n, median(one), "ms", downloadLimit + readLimit,
            "line limit", 1.1, true);
