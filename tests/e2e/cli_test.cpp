@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "cli_run.h"
 #include "quintava_session.h"
 #include "simulator.h"
 
@@ -15,20 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-  int status = -1;
-  std::string out, err;
-};
-
-const std::string kHeader = "TarvolindQuintava\r\n";
-
-// A program whose step 1 is out 1 and out 3 for 42 s and whose step 7 is out 2 for 5 s, length 9.
-std::string programFile(int length = 9) {
-  std::string s = kHeader;
-  for (int i = 0; i < 50; ++i) s += i == 0 ? "5 42\r\n" : i == 6 ? "2  5\r\n" : "0  1\r\n";
-  return s + std::to_string(length);
-}
-
 // The EEPROM that holds that program after a download: settings, length, then mask and delay.
 std::string eepromOf(std::uint8_t settings, int length) {
   std::string e{static_cast<char>(settings), static_cast<char>(length)};
@@ -36,26 +23,7 @@ std::string eepromOf(std::uint8_t settings, int length) {
   return e;
 }
 
-class Cli : public ::testing::Test {
- protected:
-  CliRun cli(const std::string& args) {
-    const std::string command = "cd '" + dir.path().string() + "' && '" + QUINTAVA_CLI_BINARY + "' " + args + " >'" +
-                                (out / "stdout").string() + "' 2>'" + (out / "stderr").string() + "' </dev/null";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out / "stdout"), readFile(out / "stderr")};
-  }
-  Simulator& controller(const std::string& name, std::vector<std::string> faults = {}) {
-    sims_.push_back(std::make_unique<Simulator>(dir / name, dir / (name + ".eeprom"), Simulator::Pace::Wire,
-                                                std::move(faults)));
-    EXPECT_TRUE(sims_.back()->up());
-    return *sims_.back();
-  }
-  std::string eeprom(const std::string& name) { return readFile(dir / (name + ".eeprom")); }
-  std::string port(const std::string& name) { return "-p '" + (dir / name).string() + "'"; }
-
-  TempDir dir, out;
-  std::vector<std::unique_ptr<Simulator>> sims_;
-};
+using Cli = CliFixture;
 
 TEST_F(Cli, WritesAndVerifiesATrayOfFourControllersAtOnce) {
   writeFile(dir / "prog.dat", programFile());
@@ -73,7 +41,7 @@ TEST_F(Cli, WritesAndVerifiesATrayOfFourControllersAtOnce) {
     EXPECT_NE(line.find((dir / n).string() + ": written and verified, 9 steps, "), std::string::npos) << line;
   }
   for (const char* n : {"c1", "c2", "c3", "c4"}) {
-    for (auto& s : sims_) s->stop();  // the EEPROM file is complete once each simulator has ended
+    stopControllers();
     EXPECT_EQ(eeprom(n), eepromOf(0, 9)) << n;
   }
   EXPECT_EQ(r.err.find('\033'), std::string::npos) << "an escape sequence though stderr is no terminal";
@@ -111,7 +79,7 @@ TEST_F(Cli, EachFailureHasItsStatusAndItsMessage) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
   // A refused file sends nothing: the controller behind "ok" was never written.
-  for (auto& s : sims_) s->stop();
+  stopControllers();
   EXPECT_EQ(eeprom("ok"), "");
 }
 

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "cli_run.h"
 #include "quintava_session.h"
 #include "simulator.h"
 
@@ -19,34 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-  int status = -1;
-  std::string out, err;
-};
-
-const std::string kHeader = "TarvolindQuintava\r\n";
-
-// Step 1 out 1 and out 3 for 42 s, then delay 1 steps; `mask3` in step 3; the length given.
-std::string programFile(int length = 9, int mask3 = 0) {
-  std::string s = kHeader;
-  for (int i = 0; i < 50; ++i) s += i == 0 ? "5 42\r\n" : i == 2 ? std::to_string(mask3) + "  1\r\n" : "0  1\r\n";
-  return s + std::to_string(length);
-}
-
-class CliTrust : public ::testing::Test {
+class CliTrust : public CliFixture {
  protected:
   void SetUp() override { writeFile(dir / "prog.dat", programFile()); }
-  // Runs `args` (shell words) in the scratch folder, stdin from /dev/null unless `args` says otherwise.
-  CliRun cli(const std::string& args, const std::string& env = "") {
-    return sh(env + " '" + QUINTAVA_CLI_BINARY + "' " + args + " </dev/null");
-  }
-  // A shell command line in the scratch folder; its stdout and stderr unless it sends them elsewhere.
-  CliRun sh(const std::string& line) {
-    const std::string command = "cd '" + dir.path().string() + "' && { " + line + " ; } >'" +
-                                (out / "stdout").string() + "' 2>'" + (out / "stderr").string() + "'";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out / "stdout"), readFile(out / "stderr")};
-  }
   // Starts quintava-cli with `args`, lets `signals` reach it at the times given, and waits for it.
   CliRun interrupted(const std::vector<std::string>& args, const std::vector<std::pair<int, std::chrono::milliseconds>>& signals) {
     const pid_t pid = ::fork();
@@ -72,21 +48,6 @@ class CliTrust : public ::testing::Test {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readFile(out / "stdout"),
             readFile(out / "stderr")};
   }
-  Simulator& controller(const std::string& name, std::vector<std::string> faults = {}) {
-    sims_.push_back(std::make_unique<Simulator>(dir / name, dir / (name + ".eeprom"), Simulator::Pace::Wire,
-                                                std::move(faults)));
-    EXPECT_TRUE(sims_.back()->up());
-    return *sims_.back();
-  }
-  std::string eeprom(const std::string& name) { return readFile(dir / (name + ".eeprom")); }
-  std::string path(const std::string& name) { return (dir / name).string(); }
-  std::string port(const std::string& name) { return "-p '" + path(name) + "'"; }
-  void stopControllers() {
-    for (auto& s : sims_) s->stop();  // each EEPROM file is complete once its simulator has ended
-  }
-
-  TempDir dir, out;
-  std::vector<std::unique_ptr<Simulator>> sims_;
 };
 
 std::vector<nlohmann::json> jsonLines(const std::string& text) {
@@ -340,7 +301,7 @@ TEST_F(CliTrust, CommandLineConventions) {
   EXPECT_EQ(dashed.status, 0) << dashed.err;
   const CliRun toStdout = cli("read - --length 12 " + port("c1"));
   EXPECT_EQ(toStdout.status, 0) << toStdout.err;
-  EXPECT_EQ(toStdout.out.substr(0, kHeader.size()), kHeader);
+  EXPECT_EQ(toStdout.out.substr(0, kProgramHeader.size()), kProgramHeader);
   EXPECT_EQ(toStdout.out.substr(toStdout.out.size() - 2), "12");
   EXPECT_NE(toStdout.err.find("read 12 steps to standard output"), std::string::npos) << toStdout.err;
   const CliRun quiet = cli("write prog.dat --quiet " + port("c1"));

@@ -8,6 +8,7 @@
 
 #include "editor_screen.h"
 #include "quintava_session.h"
+#include "spare_pty.h"
 
 namespace quintava::e2e {
 namespace {
@@ -45,14 +46,12 @@ TEST(Edges, FifosUnderThePortAndSettingsNamesNeverHangTheStart) {
 TEST(Edges, ATerminalThatGoesAwayWithoutASighupEndsTheProgramWithItsEditsKept) {
   TempDir dir;
   preparePort(dir.path());
-  const int spare = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(spare, 0);
-  ASSERT_EQ(::grantpt(spare), 0);
-  ASSERT_EQ(::unlockpt(spare), 0);
+  SparePty spare;
+  ASSERT_TRUE(spare.ok());
   Launch l;
   l.program = quintavaBinary();
   l.workDir = dir.path();
-  l.env = {{"QUINTAVA_COM1", ::ptsname(spare)}};
+  l.env = {{"QUINTAVA_COM1", spare.path()}};
   l.leaderKeepsHangUp = true;
   Terminal t(l);
   ASSERT_TRUE(t.waitFor([&] { return t.contains("F10-Quit") && t.contains("Settings"); }, 10s)) << t.screen();
@@ -60,7 +59,6 @@ TEST(Edges, ATerminalThatGoesAwayWithoutASighupEndsTheProgramWithItsEditsKept) {
   t.hangUp();
   EXPECT_EQ(t.waitForExit(2s), 129) << "still running (or spinning) after its terminal went away";
   EXPECT_TRUE(fs::exists(dir / "quintava-unsaved.dat"));
-  ::close(spare);
 }
 
 // Every signal whose default action ends the process: the edits are written to the rescue file, the
@@ -97,15 +95,12 @@ TEST(Edges, TheStartUpTellsTheTruthAboutTheMappedPort) {
   }
   TempDir dir;
   preparePort(dir.path());
-  const int console = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(console, 0);
-  ASSERT_EQ(::grantpt(console), 0);
-  ASSERT_EQ(::unlockpt(console), 0);
-  const std::string device = ::ptsname(console);
+  SparePty console;
+  ASSERT_TRUE(console.ok());
+  const std::string device = console.path();
   QuintavaSession q(dir.path(), {{"QUINTAVA_COM1", device}, {"QUINTAVA_KERNEL_CMDLINE", "console=" + device.substr(5)}});
   ASSERT_TRUE(q->waitForText("COM1: " + device + " is the kernel's console.", 10s)) << q->screen();
   EXPECT_TRUE(q->contains("It is used because QUINTAVA_COM1 names it."));
-  ::close(console);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "editor_screen.h"
 #include "quintava_session.h"
+#include "spare_pty.h"
 
 namespace quintava::e2e {
 namespace {
@@ -234,12 +235,12 @@ TEST_F(Help, WithoutAHelpFileF1SaysSoAndTheNextF1TriesAgain) {
   std::filesystem::copy_file(quintavaBinary(), program);
   std::filesystem::permissions(program, std::filesystem::perms::owner_all);
   // A line of its own as COM1, so the start-up has nothing to say (/dev/ttyS0 may be the console).
-  const int line = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_TRUE(line >= 0 && ::grantpt(line) == 0 && ::unlockpt(line) == 0);
+  SparePty line;
+  ASSERT_TRUE(line.ok());
   Launch launch;
   launch.program = program.string();
   launch.workDir = dir.path();
-  launch.env = {{"QUINTAVA_COM1", ::ptsname(line)}};
+  launch.env = {{"QUINTAVA_COM1", line.path()}};
   Terminal t(launch);
   ASSERT_TRUE(t.waitFor([&] { return t.contains("F10-Quit"); }, 10s)) << t.screen();
 
@@ -266,7 +267,6 @@ TEST_F(Help, WithoutAHelpFileF1SaysSoAndTheNextF1TriesAgain) {
   ASSERT_TRUE(t.waitForNoText(kContents));
   t.pressF(10);
   EXPECT_EQ(t.waitForExit(5s), 0);
-  ::close(line);
 }
 
 }  // namespace

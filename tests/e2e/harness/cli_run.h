@@ -1,0 +1,62 @@
+#pragma once
+// What the command-line tests share: the result of a run, the program file they write, and a
+// scratch folder with simulated controllers in which quintava-cli runs.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "simulator.h"
+
+namespace quintava::e2e {
+
+struct CliRun {
+  int status = -1;
+  std::string out, err;
+};
+
+inline const std::string kProgramHeader = "TarvolindQuintava\r\n";
+
+// Step 1 is out 1 and out 3 for 42 s, step 3 holds `mask3`, step 7 is out 2 for 5 s; the length given.
+inline std::string programFile(int length = 9, int mask3 = 0) {
+  std::string s = kProgramHeader;
+  for (int i = 0; i < 50; ++i)
+    s += i == 0 ? "5 42\r\n" : i == 2 ? std::to_string(mask3) + "  1\r\n" : i == 6 ? "2  5\r\n" : "0  1\r\n";
+  return s + std::to_string(length);
+}
+
+class CliFixture : public ::testing::Test {
+ protected:
+  // Runs `args` (shell words) in the scratch folder, stdin from /dev/null unless `args` says otherwise.
+  CliRun cli(const std::string& args, const std::string& env = "") {
+    return sh(env + " '" + QUINTAVA_CLI_BINARY + "' " + args + " </dev/null");
+  }
+  // A shell command line in the scratch folder; its stdout and stderr unless it sends them elsewhere.
+  CliRun sh(const std::string& line) {
+    const std::string command = "cd '" + dir.path().string() + "' && { " + line + " ; } >'" +
+                                (out / "stdout").string() + "' 2>'" + (out / "stderr").string() + "'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out / "stdout"), readFile(out / "stderr")};
+  }
+  // A simulated controller behind `name` in the scratch folder, its EEPROM in NAME.eeprom.
+  Simulator& controller(const std::string& name, std::vector<std::string> faults = {}) {
+    sims_.push_back(std::make_unique<Simulator>(dir / name, dir / (name + ".eeprom"), Simulator::Pace::Wire,
+                                                std::move(faults)));
+    EXPECT_TRUE(sims_.back()->up());
+    return *sims_.back();
+  }
+  std::string eeprom(const std::string& name) { return readFile(dir / (name + ".eeprom")); }
+  std::string path(const std::string& name) { return (dir / name).string(); }
+  std::string port(const std::string& name) { return "-p '" + path(name) + "'"; }
+  void stopControllers() {
+    for (auto& s : sims_) s->stop();  // each EEPROM file is complete once its simulator has ended
+  }
+
+  TempDir dir, out;
+  std::vector<std::unique_ptr<Simulator>> sims_;
+};
+
+}  // namespace quintava::e2e
