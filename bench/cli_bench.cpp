@@ -60,8 +60,10 @@ int main(int argc, char** argv) {
     plain.push_back(timed(cli + " --no-verify -p " + (dir / "c2").string() + quiet));
   }
   // The bytes of a download and of a read at 2400 baud, with the download's waits.
-  const double downloadLimit = 133 * 10 * 1000.0 / 2400 + 200;
-  const double readLimit = 103 * 10 * 1000.0 / 2400;
+  const double byteMs = std::chrono::duration<double, std::milli>(quintava::kWireByteTime).count();
+  const double downloadLimit = quintava::kDownloadWireBytes * byteMs + quintava::kHeaderWaitMs +
+                               quintava::kStepBlocks * quintava::kBlockWaitMs;
+  const double readLimit = quintava::kReadWireBytes * byteMs;
   const std::string n = " (median of " + std::to_string(repeats) + ")";
   printRow("quintava-cli write and verify, eight controllers at once" + n, median(all), "ms", median(one),
            "one controller", 1.1, true);

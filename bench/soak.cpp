@@ -71,7 +71,7 @@ std::set<Outcome> expected(const Plan& p) {
     case Fault::Silent: return {Outcome::CommunicationError};
     case Fault::WrongAck: return {Outcome::CommunicationError};
     case Fault::FailSettings: return {k == Kind::Settings ? Outcome::EepromError : ok};
-    case Fault::OddSettingsReply: return {k == Kind::Settings ? Outcome::NoMessage : ok};
+    case Fault::OddSettingsReply: return {k == Kind::Settings ? Outcome::OddSettingsReply : ok};
     case Fault::FailHeader: return {k == Kind::Download ? Outcome::EepromError : ok};
     case Fault::OddHeaderReply: return {ok};  // the host goes on after any header reply but 'n'
     case Fault::FailBlock: return {k == Kind::Download ? Outcome::EepromError : ok};
@@ -94,7 +94,7 @@ std::set<Outcome> expected(const Plan& p) {
       std::set<Outcome> any = {ok, Outcome::CommunicationError};
       if (k == Kind::Download) any.insert({Outcome::DownloadChecksumError, Outcome::EepromError});
       if (k == Kind::Read) any.insert(Outcome::ReadChecksumError);
-      if (k == Kind::Settings) any.insert({Outcome::EepromError, Outcome::NoMessage});
+      if (k == Kind::Settings) any.insert({Outcome::EepromError, Outcome::OddSettingsReply});
       return any;
     }
   }

@@ -27,7 +27,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double lineLimitMs(int bytes, int waitsMs) { return bytes * 10.0 * 1000.0 / 2400.0 + waitsMs; }
+double lineLimitMs(int bytes, int waitsMs) {
+  return bytes * std::chrono::duration<double, std::milli>(quintava::kWireByteTime).count() + waitsMs;
+}
 
 // The same exchanges done by hand on a plain descriptor: what the wire and the simulator take with
 // no host code around them, to tell the host's share from the simulator's pacing.

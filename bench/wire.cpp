@@ -40,7 +40,7 @@ class EngineController final : public Controller {
     if (::pipe(stop_) != 0) throw std::runtime_error("pipe");
     sim::PumpOptions options;
     options.pace = setup.pace || setup.dribbleMs > 0;
-    options.byteTime = setup.dribbleMs > 0 ? std::chrono::microseconds(setup.dribbleMs * 1000) : kByteTime;
+    options.byteTime = setup.dribbleMs > 0 ? std::chrono::nanoseconds(std::chrono::milliseconds(setup.dribbleMs)) : kByteTime;
     thread_ = std::thread([this, options] { sim::serveUntil(master_, stop_[0], engine_, options); });
   }
   ~EngineController() override {

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <chrono>
+
+#include "device/protocol.h"
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,7 +24,7 @@
 
 namespace quintava::bench {
 
-constexpr std::chrono::microseconds kByteTime{4167};  // 10 bits at 2400 baud
+constexpr std::chrono::nanoseconds kByteTime = kWireByteTime;  // 10 bits at 2400 baud
 
 // The controller's end of the wire.
 class Controller {

@@ -19,33 +19,19 @@ namespace quintava::cli {
 
 namespace {
 
-// The line as the transactions use it, counting the bytes for the progress line.
-class CountingLine final : public ByteLine {
+// The progress line's view of each exchange, told by the transactions themselves.
+class ProgressObserver final : public TransferObserver {
  public:
-  CountingLine(SerialLine& line, Progress& progress) : line_(line), progress_(progress) {}
-  bool lineReady() override { return line_.lineReady(); }
-  std::uint16_t lineSend(std::uint16_t value) override {
-    ++progress_.bytes;
-    return line_.lineSend(value);
+  explicit ProgressObserver(Progress& progress) : progress_(progress) {}
+  void progress(const TransferProgress& now) override {
+    progress_.total = static_cast<int>(now.total);
+    progress_.block = now.block;
+    progress_.bytes = static_cast<int>(now.bytes);
   }
-  int lineReceive() override {
-    ++progress_.bytes;
-    return line_.lineReceive();
-  }
-  void lineDrain() override { line_.lineDrain(); }
-  void beginTransaction(std::string_view name, std::chrono::milliseconds budget) override {
-    line_.beginTransaction(name, budget);
-  }
-  void endTransaction(std::string_view outcome) override { line_.endTransaction(outcome); }
 
  private:
-  SerialLine& line_;
   Progress& progress_;
 };
-
-constexpr int kSettingsBytes = static_cast<int>(kSettingsWireBytes);
-constexpr int kDownloadBytes = static_cast<int>(kDownloadWireBytes);
-constexpr int kReadBytes = static_cast<int>(kReadWireBytes);
 
 // The exit status and the word for scripts of a failed exchange; the words a person reads come
 // from the table both front ends share.
@@ -60,7 +46,7 @@ std::pair<int, const char*> statusOf(const TransferResult& r) {
     case Outcome::EepromError: return {kEeprom, "eeprom"};
     case Outcome::DownloadChecksumError:
     case Outcome::ReadChecksumError: return {kSum, "checksum"};
-    case Outcome::NoMessage: return {kCommunication, "odd-reply"};
+    case Outcome::OddSettingsReply: return {kCommunication, "odd-reply"};
     default: return {kCommunication, "communication"};
   }
 }
@@ -85,14 +71,10 @@ std::string progressText(const Progress& p) {
   const int bytes = p.bytes, total = p.total;
   const std::string counted = std::to_string(std::min(bytes, total)) + " of " + std::to_string(total) + " bytes";
   switch (p.phase) {
-    case Progress::Download: {
-      // Command and header first, then five blocks of 20 bytes, each with its sum and status.
-      constexpr int kHead = static_cast<int>(2 + kRecordSize + 1), kBlock = static_cast<int>(kRecordSize + 2);
-      const int block = std::clamp((bytes - kHead) / kBlock + 1, 1, kStepBlocks);
-      return bytes < kHead ? "download, header, " + counted
-                           : "download, block " + std::to_string(block) + " of " + std::to_string(kStepBlocks) +
-                                 ", " + counted;
-    }
+    case Progress::Download:
+      return p.block == 0 ? "download, header, " + counted
+                          : "download, block " + std::to_string(p.block) + " of " + std::to_string(kStepBlocks) +
+                                ", " + counted;
     case Progress::Verify: return "verify, " + counted;
     case Progress::Read: return "read, " + counted;
     case Progress::Settings: return "settings, " + counted;
@@ -133,8 +115,7 @@ JobResult runJob(const Job& job, const PortTarget& port, Progress& progress) {
   else line.useDevice(port.device);
   const StopRequest* stop = job.stop;
   if (stop) line.setCancel(stop->cancel);
-  TransferObserver quiet;
-  CountingLine counted(line, progress);
+  ProgressObserver observer(progress);
 
   const auto finish = [&](int status, const std::string& word, const std::string& message) {
     progress.phase = Progress::Done;
@@ -162,9 +143,9 @@ JobResult runJob(const Job& job, const PortTarget& port, Progress& progress) {
   const std::string length = stepsText(job.program.programLength);
   // Reads the program back: "verified" and the like on success.
   const auto verifyAgainst = [&](const std::string& done, bool stored) {
-    progress.begin(Progress::Verify, kReadBytes);
+    progress.begin(Progress::Verify);
     StepProgram held = job.program;
-    const Outcome read = readProgram(counted, held, quiet);
+    const Outcome read = readProgram(line, held, observer);
     if (read != Outcome::ReadComplete) {
       if (stoppedNow()) return stopped("interrupted", stored ? "written, not verified: stopped" : "verify stopped");
       if (!stored) return failed(read);
@@ -182,8 +163,8 @@ JobResult runJob(const Job& job, const PortTarget& port, Progress& progress) {
   if (stopAsked()) return stopped("interrupted", "not started: unchanged");
   switch (job.action) {
     case Action::Settings: {
-      progress.begin(Progress::Settings, kSettingsBytes);
-      const Outcome sent = sendSettings(counted, job.settings);
+      progress.begin(Progress::Settings);
+      const Outcome sent = sendSettings(line, job.settings, observer);
       if (stoppedNow()) return stopped("partial", "settings stopped half sent: send them again");
       if (sent != Outcome::Success) return failed(sent);
       char text[48];
@@ -191,8 +172,8 @@ JobResult runJob(const Job& job, const PortTarget& port, Progress& progress) {
       return finish(kOk, "ok", text);
     }
     case Action::Write: {
-      progress.begin(Progress::Download, kDownloadBytes);
-      const Outcome written = downloadProgram(counted, job.settings, job.program, quiet);
+      progress.begin(Progress::Download);
+      const Outcome written = downloadProgram(line, job.settings, job.program, observer);
       if (stoppedNow()) return stopped("partial", "holds a partial program: write it again");
       if (written != Outcome::Success) return failed(written);
       if (!job.verify) return finish(kOk, "ok", "written, " + length);
@@ -203,9 +184,9 @@ JobResult runJob(const Job& job, const PortTarget& port, Progress& progress) {
       return verifyAgainst(
           "verified: all 50 steps match (the controller reports neither its length nor its settings)", false);
     case Action::Read: {
-      progress.begin(Progress::Read, kReadBytes);
+      progress.begin(Progress::Read);
       StepProgram read = job.program;
-      const Outcome got = readProgram(counted, read, quiet);
+      const Outcome got = readProgram(line, read, observer);
       if (stoppedNow()) return stopped("interrupted", "read stopped: " + job.outFile + " not written");
       if (got != Outcome::ReadComplete) return failed(got);
       read.programLength = static_cast<std::int16_t>(job.readLength);

@@ -67,15 +67,16 @@ struct JobResult {
   std::string programBytes;  // read to "-": the program file, for standard output
 };
 
-// Bytes moved so far out of those the exchange moves in all, for a live progress line.
+// A port's phase and the progress its exchange reports, for a live progress line.
 struct Progress {
   enum Phase { Waiting, Settings, Download, Verify, Read, Done };
   std::atomic<int> phase{Waiting};
   std::atomic<int> bytes{0};
   std::atomic<int> total{0};
-  void begin(Phase p, int wireBytes) {
-    total = wireBytes;
+  std::atomic<int> block{0};
+  void begin(Phase p) {
     bytes = 0;
+    block = 0;
     phase = p;
   }
 };

@@ -118,14 +118,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       outcome = downloadProgram(line, settings, program, hooks, wait);
       check(line.sent <= 1 + kRecordSize * (1 + kStepBlocks));
       check(outcome != Outcome::ReadChecksumError && outcome != Outcome::ReadComplete &&
-            outcome != Outcome::NoMessage);
+            outcome != Outcome::OddSettingsReply);
       if (outcome == Outcome::Success) check(line.sent == 121 && waited == 100 + 5 * 20);
       break;
     case 2:
       outcome = readProgram(line, program, hooks);
       check(line.sent <= 1);
       check(outcome != Outcome::DownloadChecksumError && outcome != Outcome::EepromError &&
-            outcome != Outcome::NoMessage && outcome != Outcome::Success);
+            outcome != Outcome::OddSettingsReply && outcome != Outcome::Success);
       break;
   }
   check(hooks.begins == hooks.ends);

@@ -56,10 +56,10 @@ void LinkPump::write(const std::vector<std::uint8_t>& bytes) {
       std::this_thread::sleep_for(options_.byteTime);
       continue;
     }
-    // To the microsecond: a byte of 2400 baud is 4.17 ms, and rounding up to 5 would slow the wire.
+    // To the nanosecond: a byte of 2400 baud is 4.17 ms, and rounding up to 5 would slow the wire.
     pollfd stop{options_.stopFd, POLLIN, 0};
-    const auto us = options_.byteTime.count();
-    const timespec wait{static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
+    const auto ns = options_.byteTime.count();
+    const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
     if (::ppoll(&stop, 1, &wait, nullptr) > 0) return;
   }
 }

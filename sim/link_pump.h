@@ -4,13 +4,15 @@
 #include <cstdint>
 #include <functional>
 
+#include "device/protocol.h"
+
 #include "sim/controller_engine.h"
 
 namespace quintava::sim {
 
 struct PumpOptions {
   bool pace = true;                                  // replies at the speed of a 2400 baud wire
-  std::chrono::microseconds byteTime{4167};          // 10 bits at 2400 baud
+  std::chrono::nanoseconds byteTime{kWireByteTime};  // 10 bits at 2400 baud
   std::chrono::milliseconds quietAfter{1000};        // a half record older than this is dropped
   int stopFd = -1;  // readable: replies still being paced out are abandoned
 };

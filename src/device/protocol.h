@@ -1,6 +1,7 @@
 #pragma once
 // The controller's byte protocol: command and reply bytes, the 20-byte records and their sums.
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,6 +25,9 @@ constexpr std::size_t kReadStreamSize = 2 * kMaxSteps + 1;  // 50 steps, then th
 constexpr std::size_t kSettingsWireBytes = 2 + kRecordSize + 1;
 constexpr std::size_t kDownloadWireBytes = 2 + kRecordSize + 1 + kStepBlocks * (kRecordSize + 2);
 constexpr std::size_t kReadWireBytes = 2 + kReadStreamSize;
+
+// One byte on the 2400 baud line: a start bit, eight data bits and a stop bit.
+constexpr std::chrono::nanoseconds kWireByteTime{10 * 1'000'000'000LL / 2400};
 
 // The controller's time to store, after the header and after each step block.
 constexpr int kHeaderWaitMs = 100;

@@ -24,8 +24,38 @@ class TransferScope {
   TransferObserver& observer_;
 };
 
-// Drain, command byte, acknowledgement.
-bool opened(ByteLine& line, std::uint8_t command) {
+// The line as a transaction uses it: every byte counted for the observer's progress.
+class CountedLine final : public ByteLine {
+ public:
+  CountedLine(ByteLine& line, TransferObserver& observer, std::size_t total) : line_(line), observer_(observer) {
+    now_.total = total;
+  }
+  void inBlock(int block) { now_.block = block; }
+  bool lineReady() override { return line_.lineReady(); }
+  std::uint16_t lineSend(std::uint16_t value) override {
+    const std::uint16_t result = line_.lineSend(value);
+    moved();
+    return result;
+  }
+  int lineReceive() override {
+    const int got = line_.lineReceive();
+    moved();
+    return got;
+  }
+  void lineDrain() override { line_.lineDrain(); }
+
+ private:
+  void moved() {
+    ++now_.bytes;
+    observer_.progress(now_);
+  }
+  ByteLine& line_;
+  TransferObserver& observer_;
+  TransferProgress now_;
+};
+
+// Drains what is waiting, sends the command byte and awaits its acknowledgement.
+bool commandAcknowledged(ByteLine& line, std::uint8_t command) {
   if (!line.lineReady()) return false;
   line.lineDrain();
   line.lineSend(command);
@@ -36,11 +66,13 @@ void sendRecord(ByteLine& line, const Record& record) {
   for (std::uint8_t byte : record) line.lineSend(byte);
 }
 
-// Names the transaction in the trace, bounds it as a whole, and records its outcome.
+// Names the transaction in the trace, bounds it as a whole, counts its bytes, and records its outcome.
 template <typename Run>
-Outcome transaction(ByteLine& line, std::string_view name, std::chrono::milliseconds budget, Run&& run) {
-  line.beginTransaction(name, budget);
-  const Outcome outcome = run();
+Outcome transaction(ByteLine& line, TransferObserver& observer, std::string_view name, std::size_t wireBytes,
+                    int waitMilliseconds, Run&& run) {
+  line.beginTransaction(name, transactionBudget(wireBytes, waitMilliseconds));
+  CountedLine counted(line, observer, wireBytes);
+  const Outcome outcome = run(counted);
   line.endTransaction(outcomeName(outcome));
   return outcome;
 }
@@ -55,15 +87,13 @@ const char* outcomeName(Outcome outcome) {
     case Outcome::EepromError: return "EEPROM error";
     case Outcome::DownloadChecksumError: return "block sum differs";
     case Outcome::ReadChecksumError: return "stream sum differs";
-    case Outcome::NoMessage: return "odd reply";
+    case Outcome::OddSettingsReply: return "odd reply";
   }
   return "?";
 }
 
 std::chrono::milliseconds transactionBudget(std::size_t wireBytes, int waitMilliseconds) {
-  constexpr std::size_t kBitsPerByte = 10;  // start, 8 data, stop
-  constexpr std::size_t kBaud = 2400;
-  const auto wire = std::chrono::milliseconds((wireBytes * kBitsPerByte * 1000 + kBaud - 1) / kBaud);
+  const auto wire = std::chrono::ceil<std::chrono::milliseconds>(kWireByteTime * static_cast<long long>(wireBytes));
   return wire + std::chrono::milliseconds(waitMilliseconds) + kReceiveBudget;
 }
 
@@ -74,7 +104,7 @@ void sleepMilliseconds(int milliseconds) {
 namespace {
 
 Outcome runSettings(ByteLine& line, const DeviceSettings& settings, const WaitFunction& wait) {
-  if (!opened(line, kCmdSettings)) return Outcome::CommunicationError;
+  if (!commandAcknowledged(line, kCmdSettings)) return Outcome::CommunicationError;
   wait(kHeaderWaitMs);
   sendRecord(line, settingsRecord(settings));
   switch (line.lineReceive()) {
@@ -85,13 +115,13 @@ Outcome runSettings(ByteLine& line, const DeviceSettings& settings, const WaitFu
     case kNoReply:
       return Outcome::CommunicationError;
     default:
-      return Outcome::NoMessage;
+      return Outcome::OddSettingsReply;
   }
 }
 
-Outcome runDownload(ByteLine& line, const DeviceSettings& settings, const StepProgram& program,
+Outcome runDownload(CountedLine& line, const DeviceSettings& settings, const StepProgram& program,
                     TransferObserver& observer, const WaitFunction& wait) {
-  if (!opened(line, kCmdDownload)) return Outcome::CommunicationError;
+  if (!commandAcknowledged(line, kCmdDownload)) return Outcome::CommunicationError;
   TransferScope scope(observer);
 
   sendRecord(line, downloadHeader(settings, program.programLength));
@@ -106,6 +136,7 @@ Outcome runDownload(ByteLine& line, const DeviceSettings& settings, const StepPr
   wait(kHeaderWaitMs);
 
   for (int block = 0; block < kStepBlocks; ++block) {
+    line.inBlock(block + 1);
     const Record record = stepBlock(program, block);
     sendRecord(line, record);
     if (line.lineReceive() != byteSum(record.data(), record.size()))
@@ -124,7 +155,7 @@ Outcome runDownload(ByteLine& line, const DeviceSettings& settings, const StepPr
 }
 
 Outcome runRead(ByteLine& line, StepProgram& program, TransferObserver& observer) {
-  if (!opened(line, kCmdRead)) return Outcome::CommunicationError;
+  if (!commandAcknowledged(line, kCmdRead)) return Outcome::CommunicationError;
   TransferScope scope(observer);
 
   std::array<std::uint8_t, kReadStreamSize - 1> stream{};
@@ -148,19 +179,25 @@ Outcome runRead(ByteLine& line, StepProgram& program, TransferObserver& observer
 }  // namespace
 
 Outcome sendSettings(ByteLine& line, const DeviceSettings& settings, const WaitFunction& wait) {
-  return transaction(line, "settings", transactionBudget(kSettingsWireBytes, kHeaderWaitMs),
-                     [&] { return runSettings(line, settings, wait); });
+  TransferObserver quiet;
+  return sendSettings(line, settings, quiet, wait);
+}
+
+Outcome sendSettings(ByteLine& line, const DeviceSettings& settings, TransferObserver& observer,
+                     const WaitFunction& wait) {
+  return transaction(line, observer, "settings", kSettingsWireBytes, kHeaderWaitMs,
+                     [&](CountedLine& counted) { return runSettings(counted, settings, wait); });
 }
 
 Outcome downloadProgram(ByteLine& line, const DeviceSettings& settings, const StepProgram& program,
                         TransferObserver& observer, const WaitFunction& wait) {
-  return transaction(line, "download", transactionBudget(kDownloadWireBytes, kHeaderWaitMs + kStepBlocks * kBlockWaitMs),
-                     [&] { return runDownload(line, settings, program, observer, wait); });
+  return transaction(line, observer, "download", kDownloadWireBytes, kHeaderWaitMs + kStepBlocks * kBlockWaitMs,
+                     [&](CountedLine& counted) { return runDownload(counted, settings, program, observer, wait); });
 }
 
 Outcome readProgram(ByteLine& line, StepProgram& program, TransferObserver& observer) {
-  return transaction(line, "read", transactionBudget(kReadWireBytes, 0),
-                     [&] { return runRead(line, program, observer); });
+  return transaction(line, observer, "read", kReadWireBytes, 0,
+                     [&](CountedLine& counted) { return runRead(counted, program, observer); });
 }
 
 }  // namespace quintava

@@ -17,10 +17,18 @@ enum class Outcome {
   EepromError,            // the controller answered 'n'
   DownloadChecksumError,  // a block sum differed or did not come
   ReadChecksumError,      // the stream sum differed or did not come
-  NoMessage,              // the settings record got a reply that is neither '7' nor 'n'
+  OddSettingsReply,       // the settings record got a reply that is neither '7' nor 'n' (no box)
 };
 
-// The UI's hooks around the part of a download or read that moves step data.
+// How far an exchange has come: bytes sent and received of all it moves, and the step block under
+// way (1..5 during a download's blocks, else 0).
+struct TransferProgress {
+  std::size_t bytes = 0;
+  std::size_t total = 0;
+  int block = 0;
+};
+
+// The front end's hooks around an exchange.
 class TransferObserver {
  public:
   virtual ~TransferObserver() = default;
@@ -28,13 +36,15 @@ class TransferObserver {
   virtual void transferBegins() {}
   // On every way out after transferBegins, before the outcome is returned.
   virtual void transferEnds() {}
+  // After every byte sent or received, from the first command byte on.
+  virtual void progress(const TransferProgress& /*now*/) {}
 };
 
 // How each outcome is named in the line trace.
 const char* outcomeName(Outcome outcome);
 
-// The longest a transaction may take as a whole: its bytes at 2400 baud, its fixed waits, and one
-// receive budget on top.
+// The longest a transaction may take as a whole: its bytes on the wire (kWireByteTime each), its
+// fixed waits, and one receive budget on top.
 std::chrono::milliseconds transactionBudget(std::size_t wireBytes, int waitMilliseconds);
 
 // The pauses that give the controller time to store (100 ms and 20 ms).
@@ -42,6 +52,8 @@ using WaitFunction = std::function<void(int milliseconds)>;
 void sleepMilliseconds(int milliseconds);
 
 Outcome sendSettings(ByteLine& line, const DeviceSettings& settings,
+                     const WaitFunction& wait = sleepMilliseconds);
+Outcome sendSettings(ByteLine& line, const DeviceSettings& settings, TransferObserver& observer,
                      const WaitFunction& wait = sleepMilliseconds);
 
 // Sends the settings byte, programLength and all 50 slots; changes nothing in memory.

@@ -33,7 +33,7 @@ TransferText outcomeWords(Outcome outcome) {
     case Outcome::EepromError: return {true, true, {"EEPROM write error !", ""}};
     case Outcome::DownloadChecksumError: return {true, true, {"Checksum error !", ""}};
     case Outcome::ReadChecksumError: return {true, true, {"Checksum error !"}};
-    case Outcome::NoMessage: return {true, false, {"The controller gave an odd reply to the settings."}};
+    case Outcome::OddSettingsReply: return {true, false, {"The controller gave an odd reply to the settings."}};
   }
   return {true, true, {"Communication error !"}};
 }

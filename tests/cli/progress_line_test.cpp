@@ -13,8 +13,10 @@ TEST(ProgressLine, NamesThePhaseAndNeverOutgrowsTheTerminal) {
     for (std::size_t i = 0; i < count; ++i) {
       ports.push_back({prefix + std::to_string(i + 1), prefix + std::to_string(i + 1), -1});
       progress.push_back(std::make_unique<Progress>());
-      progress.back()->begin(i % 2 ? Progress::Verify : Progress::Download, 133);
+      progress.back()->begin(i % 2 ? Progress::Verify : Progress::Download);
+      progress.back()->total = 133;
       progress.back()->bytes = 67;
+      progress.back()->block = 3;
     }
     return std::make_pair(std::move(ports), std::move(progress));
   };

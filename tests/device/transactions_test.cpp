@@ -1,5 +1,7 @@
 // The three transactions against the simulated controller over a real pseudo-terminal pair.
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <fcntl.h>
 #include <termios.h>
 
@@ -103,7 +105,7 @@ const Row kRows[] = {
     {"settings_record_no_reply", Exchange::Settings, f([](sim::Faults& x) { x.silentAfter = 0; }),
      Outcome::CommunicationError, 21, 0},
     {"settings_record_other_byte", Exchange::Settings,
-     f([](sim::Faults& x) { x.oddSettingsReply = true; }), Outcome::NoMessage, 21, 0},
+     f([](sim::Faults& x) { x.oddSettingsReply = true; }), Outcome::OddSettingsReply, 21, 0},
     {"header_n", Exchange::Download, f([](sim::Faults& x) { x.failHeader = true; }),
      Outcome::EepromError, 21, 1},
     {"header_no_reply", Exchange::Download, f([](sim::Faults& x) { x.silentAfter = 0; }),
@@ -247,6 +249,48 @@ TEST_F(LineTest, StartUpProgramDownloadsByteForByte) {
   for (int i = 0; i < 50; ++i) wire.insert(wire.end(), {0x00, 0x01});
   EXPECT_EQ(peer.received(), wire);
   EXPECT_EQ(wire.size(), 121u);
+}
+
+// The transactions tell their own progress: every byte of the exchange counted against its whole,
+// and the step block under way, so no front end needs to know the protocol's layout.
+TEST_F(LineTest, EachExchangeReportsItsBytesAndBlocks) {
+  struct Recorder : TransferObserver {
+    void progress(const TransferProgress& now) override {
+      if (blocks.empty() || blocks.back() != now.block) blocks.push_back(now.block);
+      last = now;
+      ++calls;
+    }
+    std::vector<int> blocks;
+    TransferProgress last;
+    std::size_t calls = 0;
+  };
+  PtyPeer peer(link);
+  SerialLine line(LineTrace(""));
+  StepProgram program;
+  initStepProgram(program);
+  const struct {
+    const char* name;
+    std::function<Outcome(Recorder&)> run;
+    std::size_t total;
+    std::vector<int> blocks;
+  } cases[] = {
+      {"download", [&](Recorder& r) { return downloadProgram(line, DeviceSettings{}, program, r, [](int) {}); },
+       kDownloadWireBytes, {0, 1, 2, 3, 4, 5}},
+      {"read", [&](Recorder& r) { return readProgram(line, program, r); }, kReadWireBytes, {0}},
+      {"settings", [&](Recorder& r) { return sendSettings(line, DeviceSettings{}, r, [](int) {}); }, kSettingsWireBytes, {0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder r;
+    const Outcome outcome = c.run(r);
+    EXPECT_TRUE(outcome == Outcome::Success || outcome == Outcome::ReadComplete);
+    EXPECT_EQ(r.last.total, c.total);
+    EXPECT_EQ(r.last.bytes, c.total) << "every byte of the exchange counted";
+    EXPECT_EQ(r.calls, c.total);
+    EXPECT_EQ(r.blocks, c.blocks);
+  }
+  EXPECT_EQ(kDownloadWireBytes, 133u);
+  EXPECT_EQ(kReadWireBytes, 103u);
 }
 
 TEST_F(LineTest, FullBlockSumsToD4AndHighBitsStayHome) {

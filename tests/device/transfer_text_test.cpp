@@ -18,7 +18,7 @@ TEST(TransferText, EachOutcomeHasItsBoxAndLines) {
       {Outcome::DownloadChecksumError, true, true, {"Checksum error !", ""}},
       {Outcome::ReadChecksumError, true, true, {"Checksum error !"}},
       {Outcome::ReadComplete, false, false, {"Read complete."}},
-      {Outcome::NoMessage, false, true, {"The controller gave an odd reply to the settings."}},
+      {Outcome::OddSettingsReply, false, true, {"The controller gave an odd reply to the settings."}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.outcome));
