@@ -51,13 +51,12 @@ Checked<StepProgram> programFrom(const std::string& file, bool sending) {
   } else {
     StepProgram program;
     initStepProgram(program);
-    int cause = 0;
     const std::string name = printableText(file);
-    switch (loadProgramFrom(file, program, cause)) {
-      case LoadOutcome::Loaded: loaded = {program, {}}; break;
-      case LoadOutcome::NotReadable: return refused<StepProgram>("Load error ! " + name + ": " + fileErrorText(cause));
-      case LoadOutcome::Incorrect: return refused<StepProgram>("Incorrect file ! " + name + " is not a step program");
-    }
+    const auto read = loadProgramFrom(file, program);
+    if (read.error() == kIncorrectContents)
+      return refused<StepProgram>("Incorrect file ! " + name + " is not a step program");
+    if (!read) return refused<StepProgram>("Load error ! " + name + ": " + read.errorText());
+    loaded = {program, {}};
   }
   if (!loaded || !sending) return loaded;
   // What the controller cannot hold would go out cut to a byte: refused, every value named.

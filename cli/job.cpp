@@ -195,9 +195,8 @@ JobResult runJob(const Job& job, const PortTarget& port, Progress& progress) {
         result.programBytes = programFileBytes(read).value_or("");
         return finish(kOk, "ok", what + " to standard output");
       }
-      int cause = 0;
-      if (saveProgramTo(job.outFile, read, cause) != SaveOutcome::Saved)
-        return finish(kBadFile, "file", "Save error ! " + job.outFile + ": " + fileErrorText(cause));
+      if (const auto saved = saveProgramTo(job.outFile, read); !saved)
+        return finish(kBadFile, "file", "Save error ! " + job.outFile + ": " + saved.errorText());
       return finish(kOk, "ok", what + " into " + job.outFile);
     }
   }

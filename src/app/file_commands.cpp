@@ -33,13 +33,10 @@ std::vector<std::string> withCause(const char* message, int cause, const std::st
 }  // namespace
 
 void TControllerApp::loadProgramFile(const std::string& path) {
-  int cause = 0;
-  const std::string name = shownFileName(baseOf(path));
-  switch (loadProgramFrom(path, state().program, cause)) {
-    case LoadOutcome::Loaded: fileChosen(path); break;
-    case LoadOutcome::NotReadable: showError(this, withCause("Load error !", cause, name)); break;
-    case LoadOutcome::Incorrect: showError(this, "Incorrect file !"); break;
-  }
+  const auto loaded = loadProgramFrom(path, state().program);
+  if (loaded) fileChosen(path);
+  else if (loaded.error() == kIncorrectContents) showError(this, "Incorrect file !");
+  else showError(this, withCause("Load error !", loaded.error(), shownFileName(baseOf(path))));
 }
 
 // The file is named on the main screen, and the next Save starts in its folder with its name.
@@ -58,12 +55,13 @@ bool TControllerApp::saveProgramFile() {
   if (::stat(path->c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
       runDialog(makeReplaceDialog(this)) != cmYes)
     return false;
-  int cause = 0;
-  if (saveProgramTo(*path, state().program, cause) == SaveOutcome::Saved) {
+  const auto saved = saveProgramTo(*path, state().program);
+  if (saved) {
     fileChosen(*path);
     return true;
   }
-  showError(this, withCause("Save error !", cause));
+  // A program too wide for the file's fields has no cause the user can act on: the message alone.
+  showError(this, withCause("Save error !", saved.error() == kFieldTooWide ? 0 : saved.error()));
   return false;
 }
 

@@ -10,6 +10,7 @@ std::string fileErrorText(int code) {
     case kNotRegularFile: return "Not a regular file";
     case kForeignLink: return "A link of another user in a shared folder, not followed";
     case kIncorrectContents: return "Incorrect contents";
+    case kFieldTooWide: return "A value too wide for its field in the file";
     default: return std::strerror(code);
   }
 }

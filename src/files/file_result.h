@@ -13,6 +13,8 @@ constexpr int kNotRegularFile = -1;
 constexpr int kForeignLink = -2;
 // The file holds what it must not (its own words say what).
 constexpr int kIncorrectContents = -3;
+// A value needs more characters than its field in the file holds.
+constexpr int kFieldTooWide = -4;
 
 // The reason in words, as every front end shows it.
 std::string fileErrorText(int code);

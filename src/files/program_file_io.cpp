@@ -14,47 +14,28 @@
 
 namespace quintava {
 
-SaveOutcome saveProgramTo(const std::string& path, StepProgram& program) {
-  int cause = 0;
-  return saveProgramTo(path, program, cause);
-}
-
-SaveOutcome saveProgramTo(const std::string& path, StepProgram& program, int& cause) {
-  cause = 0;
+FileResult<> saveProgramTo(const std::string& path, StepProgram& program) {
   const auto bytes = programFileBytes(program);
-  if (!bytes) return SaveOutcome::Failed;
-  if (const auto written = replaceFileContents(path, *bytes); !written) {
-    cause = written.error();
-    return SaveOutcome::Failed;
-  }
-  markProgramSaved(program);
-  return SaveOutcome::Saved;
+  if (!bytes) return fileFailure(kFieldTooWide);
+  const auto written = replaceFileContents(path, *bytes);
+  if (written) markProgramSaved(program);
+  return written;
 }
 
-LoadOutcome loadProgramFrom(const std::string& path, StepProgram& program) {
-  int cause = 0;
-  return loadProgramFrom(path, program, cause);
-}
-
-LoadOutcome loadProgramFrom(const std::string& path, StepProgram& program, int& cause) {
-  cause = 0;
+FileResult<> loadProgramFrom(const std::string& path, StepProgram& program) {
   auto opened = openRegularFile(path);
-  if (!opened) {
-    cause = opened.error();
-    return LoadOutcome::NotReadable;
-  }
+  if (!opened) return fileFailure(opened.error());
   const UniqueFd file = std::move(*opened);
 
   ProgramFileParser parser;
   std::array<char, 4096> buffer{};
   std::size_t total = 0;
   while (parser.state() == ProgramFileParser::State::Reading) {
-    if (total >= kProgramFileReadLimit) return LoadOutcome::Incorrect;
+    if (total >= kProgramFileReadLimit) return fileFailure(kIncorrectContents);
     const ssize_t n = ::read(file.get(), buffer.data(), buffer.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      cause = errno;
-      return LoadOutcome::NotReadable;
+      return fileFailure(errno);
     }
     if (n == 0) {
       parser.finish();
@@ -63,9 +44,9 @@ LoadOutcome loadProgramFrom(const std::string& path, StepProgram& program, int& 
     total += static_cast<std::size_t>(n);
     parser.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
   }
-  if (parser.state() != ProgramFileParser::State::Complete) return LoadOutcome::Incorrect;
+  if (parser.state() != ProgramFileParser::State::Complete) return fileFailure(kIncorrectContents);
   applyLoadedProgram(program, parser.content());
-  return LoadOutcome::Loaded;
+  return done();
 }
 
 }  // namespace quintava

@@ -121,22 +121,17 @@ namespace {
 TEST_F(DurableFile, AFailedSaveTellsItsCause) {
   StepProgram p;
   initStepProgram(p);
-  int cause = 0;
   std::filesystem::create_directory(dir_ / "folder.dat");
-  EXPECT_EQ(saveProgramTo((dir_ / "folder.dat").string(), p, cause), SaveOutcome::Failed);
-  EXPECT_EQ(cause, EISDIR);
+  EXPECT_EQ(saveProgramTo((dir_ / "folder.dat").string(), p).error(), EISDIR);
   ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
   const std::string target = (dir_ / "new.dat").string();
   const int seen = test::runAsOrdinaryUser([&] {
     StepProgram q;
     initStepProgram(q);
-    int why = 0;
-    return saveProgramTo(target, q, why) == SaveOutcome::Failed ? why : 0;
+    return saveProgramTo(target, q).error();
   });
   EXPECT_EQ(seen, EACCES) << "read-only folder";
-  int loadCause = 0;
-  EXPECT_EQ(loadProgramFrom((dir_ / "missing.dat").string(), p, loadCause), LoadOutcome::NotReadable);
-  EXPECT_EQ(loadCause, ENOENT);
+  EXPECT_EQ(loadProgramFrom((dir_ / "missing.dat").string(), p).error(), ENOENT);
 }
 
 }  // namespace

@@ -272,7 +272,7 @@ using ProgramFileDisk = FilesOnDisk;
 TEST_F(ProgramFileDisk, SaveWritesTheBytesAndSetsTheSavedFlags) {
   StepProgram p = editedProgram();
   const fs::path target = dir_ / "prog.dat";
-  ASSERT_EQ(saveProgramTo(target, p), SaveOutcome::Saved);
+  ASSERT_TRUE(saveProgramTo(target, p));
   EXPECT_EQ(readFile(target), *programFileBytes(editedProgram()));
   EXPECT_EQ(p.currentStep, 0);
   EXPECT_FALSE(p.programModified);
@@ -284,7 +284,7 @@ TEST_F(ProgramFileDisk, SaveReplacesAnExistingFileAndKeepsItsMode) {
   writeFile(target, std::string(5000, 'z'));
   ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
   StepProgram p = startupProgram();
-  ASSERT_EQ(saveProgramTo(target, p), SaveOutcome::Saved);
+  ASSERT_TRUE(saveProgramTo(target, p));
   EXPECT_EQ(readFile(target), standardFile());
   struct stat st {};
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
@@ -292,9 +292,9 @@ TEST_F(ProgramFileDisk, SaveReplacesAnExistingFileAndKeepsItsMode) {
 
   const mode_t old = ::umask(027);
   const fs::path fresh = dir_ / "new.dat";
-  const SaveOutcome outcome = saveProgramTo(fresh, p);
+  const bool saved = saveProgramTo(fresh, p).ok();
   ::umask(old);
-  ASSERT_EQ(outcome, SaveOutcome::Saved);
+  ASSERT_TRUE(saved);
   ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);  // 0666 less the umask
   EXPECT_EQ(entries(), (std::vector<std::string>{"new.dat", "prog.dat"}));
@@ -321,7 +321,7 @@ TEST_F(ProgramFileDisk, FailedSaveChangesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StepProgram p = c.program;
-    EXPECT_EQ(saveProgramTo(c.target, p), SaveOutcome::Failed);
+    EXPECT_FALSE(saveProgramTo(c.target, p));
     EXPECT_EQ(p, c.program);
   }
   EXPECT_EQ(readFile(earlier), "earlier contents");
@@ -331,24 +331,24 @@ TEST_F(ProgramFileDisk, FailedSaveChangesNothing) {
 
 namespace {
 // Runs a save in a child process, which may then drop privileges or limits without touching the
-// test process. Returns the child's outcome, or nullopt if it did not exit normally.
-std::optional<SaveOutcome> saveInChild(const fs::path& target,
+// test process. Returns whether the child saved, or nullopt if it did not exit normally.
+std::optional<bool> saveInChild(const fs::path& target,
                                        const std::function<void()>& prepare) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     prepare();
     StepProgram p = startupProgram();
     p.programModified = true;
-    const SaveOutcome outcome = saveProgramTo(target, p);
+    const bool saved = saveProgramTo(target, p).ok();
     // The flags must stay as they were when the save fails.
-    const bool flagsRight = (outcome == SaveOutcome::Saved) != p.programModified;
-    ::_exit(flagsRight ? static_cast<int>(outcome) : 99);
+    const bool flagsRight = saved != p.programModified;
+    ::_exit(flagsRight ? static_cast<int>(saved) : 99);
   }
   int status = 0;
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
       WEXITSTATUS(status) == 99)
     return std::nullopt;
-  return static_cast<SaveOutcome>(WEXITSTATUS(status));
+  return WEXITSTATUS(status) == 1;
 }
 }  // namespace
 
@@ -361,12 +361,12 @@ TEST_F(ProgramFileDisk, SaveBeyondTheFileSizeLimitKeepsTheEarlierFile) {
     const rlimit limit{100, 100};
     ::setrlimit(RLIMIT_FSIZE, &limit);
   });
-  EXPECT_EQ(outcome, SaveOutcome::Failed);
+  EXPECT_EQ(outcome, false);
   EXPECT_EQ(readFile(target), earlier);
   EXPECT_EQ(entries(), std::vector<std::string>{"prog.dat"});
 
   // The same child without the limit saves, so the limit is what made it fail.
-  EXPECT_EQ(saveInChild(target, [] {}), SaveOutcome::Saved);
+  EXPECT_EQ(saveInChild(target, [] {}), true);
   EXPECT_EQ(readFile(target), standardFile());
 }
 
@@ -379,17 +379,17 @@ TEST_F(ProgramFileDisk, SaveIntoADirectoryWithoutWritePermissionKeepsTheEarlierF
   const auto asNobody = [] {
     if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(98);
   };
-  EXPECT_EQ(saveInChild(target, asNobody), SaveOutcome::Failed);
+  EXPECT_EQ(saveInChild(target, asNobody), false);
   EXPECT_EQ(readFile(target), "earlier");
   EXPECT_EQ(entries(), std::vector<std::string>{"prog.dat"});
 
   // A file the user may not write is not replaced either, though the directory allows it.
   ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
   ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
-  EXPECT_EQ(saveInChild(target, asNobody), SaveOutcome::Failed);
+  EXPECT_EQ(saveInChild(target, asNobody), false);
   EXPECT_EQ(readFile(target), "earlier");
   ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
-  EXPECT_EQ(saveInChild(target, asNobody), SaveOutcome::Saved);
+  EXPECT_EQ(saveInChild(target, asNobody), true);
   EXPECT_EQ(readFile(target), standardFile());
 }
 
@@ -397,7 +397,7 @@ TEST_F(ProgramFileDisk, LoadReplacesTheProgram) {
   const fs::path file = dir_ / "a.dat";
   writeFile(file, fileOf("\r\n", [](int i) { return std::to_string(i) + " 1"; }, "12"));
   StepProgram p = editedProgram();
-  ASSERT_EQ(loadProgramFrom(file, p), LoadOutcome::Loaded);
+  ASSERT_TRUE(loadProgramFrom(file, p));
   EXPECT_EQ(p.stepOutputs[49], 49);
   EXPECT_EQ(p.delayText[49], "1");
   EXPECT_EQ(p.programLength, 12);
@@ -414,20 +414,20 @@ TEST_F(ProgramFileDisk, FailedLoadChangesNothing) {
   const struct {
     const char* name;
     fs::path path;
-    LoadOutcome outcome;
+    int error;
   } cases[] = {
-      {"missing", dir_ / "none.dat", LoadOutcome::NotReadable},
-      {"directory", dir_ / "dir.dat", LoadOutcome::NotReadable},
-      {"FIFO without a writer", dir_ / "fifo.dat", LoadOutcome::NotReadable},
-      {"endless device", "/dev/zero", LoadOutcome::NotReadable},
-      {"wrong header", dir_ / "wrong.dat", LoadOutcome::Incorrect},
-      {"runs out of tokens", dir_ / "short.dat", LoadOutcome::Incorrect},
-      {"megabytes of blanks", dir_ / "blanks.dat", LoadOutcome::Incorrect},
+      {"missing", dir_ / "none.dat", ENOENT},
+      {"directory", dir_ / "dir.dat", EISDIR},
+      {"FIFO without a writer", dir_ / "fifo.dat", kNotRegularFile},
+      {"endless device", "/dev/zero", kNotRegularFile},
+      {"wrong header", dir_ / "wrong.dat", kIncorrectContents},
+      {"runs out of tokens", dir_ / "short.dat", kIncorrectContents},
+      {"megabytes of blanks", dir_ / "blanks.dat", kIncorrectContents},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StepProgram p = editedProgram();
-    EXPECT_EQ(loadProgramFrom(c.path, p), c.outcome);
+    EXPECT_EQ(loadProgramFrom(c.path, p).error(), c.error);
     EXPECT_EQ(p, editedProgram());
   }
 }
@@ -442,6 +442,6 @@ TEST_F(ProgramFileDisk, LoadStopsReadingAfterTheLength) {
     for (int i = 0; i < 10; ++i) out << block;
   }
   StepProgram p = startupProgram();
-  EXPECT_EQ(loadProgramFrom(file, p), LoadOutcome::Loaded);
+  EXPECT_TRUE(loadProgramFrom(file, p));
   EXPECT_EQ(p.programLength, 8);
 }

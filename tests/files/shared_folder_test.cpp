@@ -62,11 +62,8 @@ TEST_F(SharedFolder, AnotherUsersLinkIsNeitherReadNorWrittenThrough) {
   EXPECT_EQ(writePortConfigFile(port, 1).error(), kForeignLink);
   StepProgram p;
   initStepProgram(p);
-  int cause = 0;
-  EXPECT_EQ(loadProgramFrom(program, p, cause), LoadOutcome::NotReadable);
-  EXPECT_EQ(cause, kForeignLink);
-  EXPECT_EQ(saveProgramTo(program, p, cause), SaveOutcome::Failed);
-  EXPECT_EQ(cause, kForeignLink);
+  EXPECT_EQ(loadProgramFrom(program, p).error(), kForeignLink);
+  EXPECT_EQ(saveProgramTo(program, p).error(), kForeignLink);
   EXPECT_EQ(openRegularFileForAppending(plant("trace", victim_).string(), 0644).error(), kForeignLink);
 
   EXPECT_EQ(readFile(victim_), bytes) << "the victim's file was changed";

@@ -83,18 +83,18 @@ TEST_F(BadInput, ProgramFilesThatAreNotProgramsChangeNothing) {
     const char* name;
     std::string path;  // empty: the bytes are written to a file
     std::string bytes;
-    LoadOutcome outcome;
+    int error;
   } cases[] = {
-      {"binary bytes", "", randomBytes(4096, 1), LoadOutcome::Incorrect},
-      {"10 MB of binary bytes", "", randomBytes(10u << 20, 2), LoadOutcome::Incorrect},
-      {"10 MB of NUL bytes after the header", "", header + std::string(10u << 20, '\0'), LoadOutcome::Incorrect},
-      {"10 MB token after the header", "", header + " " + std::string(10u << 20, '7'), LoadOutcome::Incorrect},
-      {"header, then binary bytes", "", header + "\r\n" + randomBytes(2000, 3), LoadOutcome::Incorrect},
-      {"empty file", "", "", LoadOutcome::Incorrect},
-      {"missing file", (dir_ / "absent.dat").string(), "", LoadOutcome::NotReadable},
-      {"directory", (dir_ / "directory").string(), "", LoadOutcome::NotReadable},
-      {"FIFO without a writer", (dir_ / "fifo").string(), "", LoadOutcome::NotReadable},
-      {"endless device", "/dev/zero", "", LoadOutcome::NotReadable},
+      {"binary bytes", "", randomBytes(4096, 1), kIncorrectContents},
+      {"10 MB of binary bytes", "", randomBytes(10u << 20, 2), kIncorrectContents},
+      {"10 MB of NUL bytes after the header", "", header + std::string(10u << 20, '\0'), kIncorrectContents},
+      {"10 MB token after the header", "", header + " " + std::string(10u << 20, '7'), kIncorrectContents},
+      {"header, then binary bytes", "", header + "\r\n" + randomBytes(2000, 3), kIncorrectContents},
+      {"empty file", "", "", kIncorrectContents},
+      {"missing file", (dir_ / "absent.dat").string(), "", ENOENT},
+      {"directory", (dir_ / "directory").string(), "", EISDIR},
+      {"FIFO without a writer", (dir_ / "fifo").string(), "", kNotRegularFile},
+      {"endless device", "/dev/zero", "", kNotRegularFile},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -106,13 +106,13 @@ TEST_F(BadInput, ProgramFilesThatAreNotProgramsChangeNothing) {
     // In a child, so that a reader that waits on the file fails the case instead of hanging.
     const int code = exitCodeWithin([&] {
       StepProgram program = edited();
-      const LoadOutcome got = loadProgramFrom(path, program);
+      const int got = loadProgramFrom(path, program).error();
       if (program != edited()) return 100;
-      return static_cast<int>(got);
+      return got < 0 ? 200 - got : got;  // an exit status of its own for each error
     }, std::chrono::seconds(20));
     ASSERT_NE(code, -1) << "still reading after 20 s";
     ASSERT_NE(code, 100) << "the program changed";
-    EXPECT_EQ(code, static_cast<int>(c.outcome));
+    EXPECT_EQ(code, c.error < 0 ? 200 - c.error : c.error);
   }
 }
 
