@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/output.h"
+#include "model/settings_words.h"
 #include "model/step_program.h"
 #include "model/version.h"
 
@@ -152,11 +153,9 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
   auto* settings = app.add_subcommand("settings", "send the run settings");
   portsOption(settings);
   settings->add_option("--from", o.fromFile, "settings file to start from (default quintava.stp)");
-  settings->add_option("--clock", o.clock)->check(CLI::IsMember({"internal", "external"}));
-  settings->add_option("--start", o.start)->check(CLI::IsMember({"power", "button"}));
-  settings->add_option("--run", o.run)->check(CLI::IsMember({"repeat", "once"}));
-  settings->add_option("--speed", o.speed)->check(CLI::IsMember({"normal", "fast"}));
-  settings->add_option("--end", o.end)->check(CLI::IsMember({"last", "clear"}));
+  std::map<std::string, std::string> given;
+  for (const SettingWords& w : settingWords())
+    settings->add_option("--" + std::string(w.option), given[w.option])->check(CLI::IsMember({w.off, w.on}));
   settings->add_flag("--save", o.save, "also write them to quintava.stp, once every controller took them");
   common(settings);
 
@@ -203,6 +202,8 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
     return 0;
   }
   o.command = app.get_subcommands().front()->get_name();
+  for (const auto& [option, word] : given)
+    if (!word.empty()) o.settings[option] = word;
   if (!length.empty() && !decimal(length, 1, kMaxSteps, o.length))
     return fail(1, "--length takes a decimal number 1 to 50, not '" + length + "'");
   if (o.command == "read" && o.ports.size() > 1) return fail(1, "read takes one port");

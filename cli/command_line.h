@@ -2,6 +2,7 @@
 // quintava-cli's commands and options (CLI11), with the conventions scripts and people expect: every
 // error starts with "quintava-cli: ", an unknown command or option is named with the nearest one,
 // numbers are decimal, `help COMMAND` is `COMMAND --help`.
+#include <map>
 #include <string>
 #include <variant>
 #include <vector>
@@ -14,7 +15,7 @@ struct Options {
   std::vector<std::string> ports;
   bool json = false, noVerify = false, save = false, quiet = false;
   int length = 50;
-  std::string clock, start, run, speed, end;
+  std::map<std::string, std::string> settings;  // "clock" -> "external" and so on, as given
 };
 
 // The options to run, or the status to end with at once (0 after --help or --version, 1 after a

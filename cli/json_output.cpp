@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/program_ranges.h"
+#include "model/settings_words.h"
 
 namespace quintava::cli {
 
@@ -26,16 +27,13 @@ nlohmann::json programJson(const StepProgram& program, const DeviceSettings& s) 
   const int length = std::clamp<int>(program.programLength, 0, kMaxSteps);
   for (int i = 0; i < length; ++i)
     steps.push_back({{"step", i + 1}, {"outputs", program.stepOutputs[i]}, {"delay", program.stepDelays[i]}});
+  nlohmann::json settings = nlohmann::json::object();
+  for (const SettingWords& w : settingWords()) settings[w.option] = settingWord(s, w);
   nlohmann::json problems = nlohmann::json::array();
   for (const RangeProblem& p : rangeProblems(program)) problems.push_back(rangeProblemText(p));
   return {{"length", program.programLength},
           {"problems", problems},
-          {"settings",
-           {{"clock", s.clockMode == 1 ? "external" : "internal"},
-            {"start", s.startSource == 1 ? "button" : "power"},
-            {"run", s.periodicity == 1 ? "once" : "repeat"},
-            {"speed", s.speed == 1 ? "fast" : "normal"},
-            {"end", s.endState == 1 ? "clear" : "last"}}},
+          {"settings", settings},
           {"steps", steps}};
 }
 

@@ -21,6 +21,7 @@
 #include "cli/program_table.h"
 #include "cli/stop_signals.h"
 #include "files/settings_file.h"
+#include "model/settings_words.h"
 
 namespace quintava::cli {
 namespace {
@@ -140,12 +141,10 @@ std::variant<Job, int> jobFor(const Options& o) {
     initStepProgram(job.program);
   } else {
     job.action = Action::Settings;
-    DeviceSettings& s = job.settings;
-    if (!o.clock.empty()) s.clockMode = o.clock == "external";
-    if (!o.start.empty()) s.startSource = o.start == "button";
-    if (!o.run.empty()) s.periodicity = o.run == "once";
-    if (!o.speed.empty()) s.speed = o.speed == "fast";
-    if (!o.end.empty()) s.endState = o.end == "clear";
+    // The words were checked on the command line; each one given replaces what the file said.
+    for (const SettingWords& w : settingWords())
+      if (const auto given = o.settings.find(w.option); given != o.settings.end())
+        setSettingByWord(job.settings, w, given->second);
   }
   return job;
 }

@@ -12,14 +12,6 @@ namespace {
 int lengthOf(const StepProgram& program) { return std::clamp<int>(program.programLength, 0, kMaxSteps); }
 }  // namespace
 
-double runningSeconds(const StepProgram& program, bool fast) {
-  long units = 0;
-  for (int i = 0; i < lengthOf(program); ++i) units += program.stepDelays[i];
-  return fast ? static_cast<double>(units) / 10.0 : static_cast<double>(units);
-}
-
-std::string stepsText(int n) { return std::to_string(n) + (n == 1 ? " step" : " steps"); }
-
 std::string programTable(const StepProgram& program) {
   // Lamps in plain ASCII, so the table reads the same in every locale and without colour.
   std::string text = "step  12345678  delay\n";

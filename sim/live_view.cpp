@@ -1,6 +1,7 @@
 #include "sim/live_view.h"
 
 #include "model/device_settings.h"
+#include "model/settings_words.h"
 
 #include <cstdio>
 
@@ -22,15 +23,7 @@ std::string playerStatus(const ProgramPlayer& player) {
   return {};
 }
 
-std::string settingsText(std::uint8_t byte) {
-  const DeviceSettings s = settingsOfByte(byte);
-  std::string text = s.clockMode ? "external clock (step mode)" : "internal clock";
-  text += s.startSource ? ", button start" : ", power-on start";
-  text += s.periodicity ? ", one time" : ", repeat";
-  text += s.speed ? ", fast" : ", normal speed";
-  text += s.endState ? ", clear at end" : ", last state at end";
-  return text;
-}
+std::string settingsText(std::uint8_t byte) { return settingsSentence(settingsOfByte(byte)); }
 
 }  // namespace
 

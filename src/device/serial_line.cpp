@@ -2,6 +2,7 @@
 
 #include "device/port_map.h"
 #include "device/port_users.h"
+#include "device/posix_port.h"
 
 #include <algorithm>
 
@@ -37,7 +38,7 @@ std::optional<OpenFailure> SerialLine::lineInit() {
     lastFailure_ = *failure;
     return lastFailure_;
   }
-  port_.emplace(std::move(std::get<PosixPort>(opened)));
+  port_ = std::make_unique<PosixPort>(std::move(std::get<PosixPort>(opened)));
   lastFailure_.reset();
   trace_.event("open " + path + " (COM" + std::to_string(portIndex_ + 1) + ") at 2400 8N1");
   if (trace_.enabled())
@@ -66,7 +67,7 @@ bool SerialLine::lineReady() {
       lineRelease();
     }
   }
-  return port_.has_value() || !lineInit().has_value();
+  return port_ != nullptr || !lineInit().has_value();
 }
 
 void SerialLine::beginTransaction(std::string_view name, std::chrono::milliseconds whole) {

@@ -3,6 +3,7 @@
 // selected COM port, reopened when a transaction finds it closed.
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,9 +11,10 @@
 #include "device/line_cancel.h"
 #include "device/line_trace.h"
 #include "device/open_failure.h"
-#include "device/posix_port.h"
 
 namespace quintava {
+
+class PosixPort;  // termios stays inside the device layer
 
 constexpr std::chrono::milliseconds kSendBudget{1000};
 constexpr std::chrono::milliseconds kDrainBudget{100};
@@ -31,7 +33,7 @@ class SerialLine final : public ByteLine {
   void useDevice(std::string path) { devicePath_ = std::move(path); }
   // The device behind the selected port, from QUINTAVA_COMn or /dev/ttyS*, or the one named.
   std::string devicePath() const;
-  bool isOpen() const { return port_.has_value(); }
+  bool isOpen() const { return port_ != nullptr; }
 
   // Opens the selected port afresh (releasing one that is open) and programs it.
   std::optional<OpenFailure> lineInit();
@@ -61,7 +63,7 @@ class SerialLine final : public ByteLine {
   LineTrace trace_;
   int portIndex_ = 0;
   std::string devicePath_;  // set: this device, whatever the port index
-  std::optional<PosixPort> port_;
+  std::unique_ptr<PosixPort> port_;
   std::optional<OpenFailure> lastFailure_;
   std::string transaction_;
   std::optional<std::chrono::steady_clock::time_point> deadline_;

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "model/running_time.h"
+#include "model/settings_words.h"
+
 namespace quintava {
 
 using namespace finalcut;
@@ -13,13 +16,6 @@ namespace {
 constexpr int kTickMs = 50;  // how often a dry run looks at its clock
 
 bool wideGlyphs() { return FTerm::hasUTF8(); }
-
-std::string settingsWords(const DeviceSettings& s) {
-  if (s.clockMode == 1) return "External clock (Step mode)";
-  return std::string("Internal clock (Start mode), ") + (s.startSource == 1 ? "Button" : "Power on") + ", " +
-         (s.periodicity == 1 ? "One time" : "Repeat") + ", " + (s.speed == 1 ? "Fast" : "Normal") + ", " +
-         (s.endState == 1 ? "Clear" : "Last state");
-}
 
 std::string seconds(double s, bool tenths) {
   char text[32];
@@ -192,13 +188,10 @@ void TimelineView::drawSummary() {
           << FString{"Step " + std::to_string(s + 1) + " of " + std::to_string(n) + ": " +
                      std::to_string(program_.stepDelays[static_cast<std::size_t>(s)]) + " s," +
                      (outputs.empty() ? " all off" : outputs)};
-  long units = 0;
-  for (const TimelineBlock& b : timeline_.blocks) units += program_.stepDelays[static_cast<std::size_t>(b.step)];
   print() << FPoint{1, 13}
-          << FString{"Length " + std::to_string(n) + (n == 1 ? " step: " : " steps: ") +
-                     seconds(static_cast<double>(units), false) + " at Normal speed, " +
-                     seconds(static_cast<double>(units) / 10.0, true) + " at Fast speed"};
-  print() << FPoint{1, 14} << FString{"Settings: " + settingsWords(settings_)};
+          << FString{"Length " + stepsText(n) + ": " + seconds(runningSeconds(program_, false), false) +
+                     " at Normal speed, " + seconds(runningSeconds(program_, true), true) + " at Fast speed"};
+  print() << FPoint{1, 14} << FString{"Settings: " + settingsSentence(settings_)};
   print() << FPoint{1, 15} << FString{"Left/Right step  Home/End  Enter edit  Space dry run  Esc close  F1 help"};
 }
 
