@@ -33,12 +33,6 @@ std::string anyCase(const std::string& filter) {
   return pattern;
 }
 
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 bool isFolder(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -126,6 +120,11 @@ std::vector<Widget*> childrenOf(FFileDialog& dialog) {
 
 std::string shownFileName(const std::string& name) { return escaped(name); }
 
+FButton* acceptButtonOf(FFileDialog& dialog) {
+  const auto buttons = childrenOf<FButton>(dialog);
+  return buttons.empty() ? nullptr : buttons.back();
+}
+
 std::optional<std::string> askProgramFile(FWidget* parent, ProgramFileDialogKind kind, const std::string& last) {
   const bool save = kind == ProgramFileDialogKind::Save;
   const std::string folder = !last.empty() && isFolder(directoryOf(last)) ? directoryOf(last) : ".";
@@ -138,7 +137,7 @@ std::optional<std::string> askProgramFile(FWidget* parent, ProgramFileDialogKind
   // Enter in the name line (and O~K~) take what was typed as a path: a folder opens, a wildcard
   // filters, anything else is the file. The framework would take "sub/x" as a folder to change to.
   const auto takeTyped = [&dialog, name, &chosen] {
-    const std::string typed = trimmed(name->getText().toString());
+    const std::string typed = withoutBlanks(name->getText().toString());
     if (typed.empty()) return false;
     if (typed.find_first_of("*?") != std::string::npos) {
       dialog->setFilter(FString{anyCase(typed)});
@@ -146,7 +145,7 @@ std::optional<std::string> askProgramFile(FWidget* parent, ProgramFileDialogKind
       return true;
     }
     const std::string here = dialog->getPath().toString();
-    const std::string full = typed.front() == '/' ? typed : here + (here.empty() || here.back() == '/' ? "" : "/") + typed;
+    const std::string full = joinPath(here, typed);
     if (isFolder(full)) {
       dialog->setPath(FString{full});
       dialog->reread();
@@ -166,15 +165,14 @@ std::optional<std::string> askProgramFile(FWidget* parent, ProgramFileDialogKind
     name->delCallback("activate");
     name->addCallback("activate", [takeTyped] { takeTyped(); });
   }
-  for (auto* button : childrenOf<FButton>(*dialog))
-    if (button->getText() == "&Save" || button->getText() == "&Open") {
-      button->setText("O&K");
-      // O~K~ with a typed name is Enter in the line; with none, the list's row as before.
-      button->delCallback("clicked");
-      button->addCallback("clicked", [takeTyped, &dialog] {
-        if (!takeTyped()) dialog->accept();
-      });
-    }
+  if (FButton* accept = acceptButtonOf(*dialog)) {
+    accept->setText("O&K");
+    // O~K~ with a typed name is Enter in the line; with none, the list's row as before.
+    accept->delCallback("clicked");
+    accept->addCallback("clicked", [takeTyped, &dialog] {
+      if (!takeTyped()) dialog->accept();
+    });
+  }
   const auto lists = childrenOf<FListBox>(*dialog);
   std::map<std::string, std::string> realNames;
   dialog->showEveryName(realNames);

@@ -11,6 +11,10 @@ namespace quintava {
 // written \xC3\xA9.
 std::string shownFileName(const std::string& name);
 
+// The framework's accept button ("&Open" or "&Save"): it declares it after "&Cancel", so it is the
+// dialog's last button (FINAL CUT 0.8.0; a test pins it).
+finalcut::FButton* acceptButtonOf(finalcut::FFileDialog& dialog);
+
 enum class ProgramFileDialogKind { Load, Save };  // "Load edited file", "Save edited file"
 
 // Runs the "*.dat" file dialog (upper-case names listed too) in the folder of `last`, the program

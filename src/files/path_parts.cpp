@@ -14,4 +14,15 @@ std::string baseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string joinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty() || (!name.empty() && name.front() == '/')) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string withoutBlanks(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace quintava

@@ -21,7 +21,7 @@ FileResult<std::string> linkTarget(const std::string& path, const struct stat& l
   if (n < 0) return fileFailure<std::string>(errno);
   target.resize(static_cast<std::size_t>(n));
   if (target.empty()) return fileFailure<std::string>(ENOENT);
-  return target.front() == '/' ? target : directoryOf(path) + "/" + target;
+  return joinPath(directoryOf(path), target);
 }
 
 // The open that ends a checked chain: the name must still be what was checked, so no link is

@@ -154,3 +154,20 @@ TEST_F(Builders, GotoDialog) {
   EXPECT_EQ(data.stepText, "123");
 }
 
+
+namespace {
+
+// FINAL CUT 0.8.0's file dialog declares its buttons cancel first, then the accept button ("&Open"
+// or "&Save"), so the accept button is its last button child; the program rewires that one. A
+// framework that changes the layout fails here, not in front of a user.
+TEST_F(Builders, TheFileDialogsAcceptButtonIsItsLastButton) {
+  for (const auto type : {FFileDialog::DialogType::Open, FFileDialog::DialogType::Save}) {
+    FFileDialog dialog{FString{"."}, FString{"*.dat"}, type, root_};
+    std::vector<std::string> texts;
+    for (auto* button : childrenOf<FButton>(&dialog)) texts.push_back(button->getText().toString());
+    EXPECT_EQ(texts, (std::vector<std::string>{"&Cancel", type == FFileDialog::DialogType::Open ? "&Open" : "&Save"}));
+    EXPECT_EQ(acceptButtonOf(dialog), childrenOf<FButton>(&dialog).back());
+  }
+}
+
+}  // namespace
