@@ -33,8 +33,8 @@ class ProgressObserver final : public TransferObserver {
   Progress& progress_;
 };
 
-// The exit status and the word for scripts of a failed exchange; the words a person reads come
-// from the table both front ends share.
+}  // namespace
+
 std::pair<int, const char*> statusOf(const TransferResult& r) {
   switch (r.line) {
     case LineState::OpenFailed: return {kPortUnusable, "port"};
@@ -50,8 +50,6 @@ std::pair<int, const char*> statusOf(const TransferResult& r) {
     default: return {kCommunication, "communication"};
   }
 }
-
-}  // namespace
 
 bool StopRequest::immediate() const { return cancel != nullptr && cancel->cancelled(); }
 
@@ -104,103 +102,129 @@ std::vector<Mismatch> compareSteps(const StepProgram& sent, const StepProgram& h
   return found;
 }
 
-JobResult runJob(const Job& job, const PortTarget& port, Progress& progress) {
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
-  JobResult result;
-  result.port = port;
-  result.action = job.action;
-  SerialLine line(job.trace);
-  if (port.index >= 0) line.setPortIndex(port.index);
-  else line.useDevice(port.device);
-  const StopRequest* stop = job.stop;
-  if (stop) line.setCancel(stop->cancel);
-  ProgressObserver observer(progress);
+namespace {
 
-  const auto finish = [&](int status, const std::string& word, const std::string& message) {
-    progress.phase = Progress::Done;
-    result.status = status;
-    result.outcome = word;
-    result.message = message;
-    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return result;
-  };
-  const auto stopped = [&](const std::string& word, const std::string& message) {
-    return finish(128 + stop->signal.load(), word, message);
-  };
-  const auto failed = [&](Outcome outcome) {
-    const TransferResult r = resultOf(outcome, line);
-    if (r.line == LineState::OpenFailed) {
-      result.openFailure = r.openFailure;
-      return finish(kPortUnusable, "port", openFailureSentence(*r.openFailure));
+// One job on one port, from the line's opening to the result, a method a phase.
+class JobRun {
+ public:
+  JobRun(const Job& job, const PortTarget& port, Progress& progress)
+      : job_(job), progress_(progress), observer_(progress), line_(job.trace), start_(Clock::now()) {
+    result_.port = port;
+    result_.action = job.action;
+    if (port.index >= 0) line_.setPortIndex(port.index);
+    else line_.useDevice(port.device);
+    if (job.stop) line_.setCancel(job.stop->cancel);
+  }
+
+  JobResult run() {
+    if (stopAsked()) return stopped("interrupted", "not started: unchanged");
+    switch (job_.action) {
+      case Action::Settings: return sendTheSettings();
+      case Action::Write: return write();
+      case Action::Verify:
+        return verifyAgainst("verified: all 50 steps match (the controller reports neither its length nor its settings)",
+                             false);
+      case Action::Read: return read();
     }
-    const auto [status, word] = statusOf(r);
-    return finish(status, word, oneLine(transferText(r).lines));
-  };
-  const auto stoppedNow = [&] { return stop && stop->immediate(); };
-  const auto stopAsked = [&] { return stop && stop->requested(); };
+    return finish(kUsage, "usage", "nothing to do");
+  }
 
-  const std::string length = stepsText(job.program.programLength);
-  // Reads the program back: "verified" and the like on success.
-  const auto verifyAgainst = [&](const std::string& done, bool stored) {
-    progress.begin(Progress::Verify);
-    StepProgram held = job.program;
-    const Outcome read = readProgram(line, held, observer);
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  JobResult sendTheSettings() {
+    progress_.begin(Progress::Settings);
+    const Outcome sent = sendSettings(line_, job_.settings, observer_);
+    if (stoppedNow()) return stopped("partial", "settings stopped half sent: send them again");
+    if (sent != Outcome::Success) return failed(sent);
+    char text[48];
+    std::snprintf(text, sizeof text, "settings sent (0x%02X)", settingsByteOf(job_.settings));
+    return finish(kOk, "ok", text);
+  }
+
+  JobResult write() {
+    progress_.begin(Progress::Download);
+    const Outcome written = downloadProgram(line_, job_.settings, job_.program, observer_);
+    if (stoppedNow()) return stopped("partial", "holds a partial program: write it again");
+    if (written != Outcome::Success) return failed(written);
+    const std::string length = stepsText(job_.program.programLength);
+    if (!job_.verify) return finish(kOk, "ok", "written, " + length);
+    if (stopAsked()) return stopped("interrupted", "written, not verified: interrupted");
+    return verifyAgainst("written and verified, " + length, true);
+  }
+
+  // Reads the program back and compares it; `stored`: a write just put it there.
+  JobResult verifyAgainst(const std::string& done, bool stored) {
+    progress_.begin(Progress::Verify);
+    StepProgram held = job_.program;
+    const Outcome read = readProgram(line_, held, observer_);
     if (read != Outcome::ReadComplete) {
       if (stoppedNow()) return stopped("interrupted", stored ? "written, not verified: stopped" : "verify stopped");
       if (!stored) return failed(read);
       // The program is on the controller: a script must be able to tell that from a failed write.
-      const TransferResult r = resultOf(read, line);
-      return finish(kNotVerified, "not-verified", "stored, not verified: " + oneLine(transferText(r).lines));
+      return finish(kNotVerified, "not-verified", "stored, not verified: " + words(read));
     }
-    result.mismatches = compareSteps(job.program, held);
-    if (!result.mismatches.empty())
+    result_.mismatches = compareSteps(job_.program, held);
+    if (!result_.mismatches.empty())
       return finish(kDiffers, "differs",
-                    std::to_string(result.mismatches.size()) + " of 50 steps differ from the program");
+                    std::to_string(result_.mismatches.size()) + " of 50 steps differ from the program");
     return finish(kOk, "ok", done);
-  };
-
-  if (stopAsked()) return stopped("interrupted", "not started: unchanged");
-  switch (job.action) {
-    case Action::Settings: {
-      progress.begin(Progress::Settings);
-      const Outcome sent = sendSettings(line, job.settings, observer);
-      if (stoppedNow()) return stopped("partial", "settings stopped half sent: send them again");
-      if (sent != Outcome::Success) return failed(sent);
-      char text[48];
-      std::snprintf(text, sizeof text, "settings sent (0x%02X)", settingsByteOf(job.settings));
-      return finish(kOk, "ok", text);
-    }
-    case Action::Write: {
-      progress.begin(Progress::Download);
-      const Outcome written = downloadProgram(line, job.settings, job.program, observer);
-      if (stoppedNow()) return stopped("partial", "holds a partial program: write it again");
-      if (written != Outcome::Success) return failed(written);
-      if (!job.verify) return finish(kOk, "ok", "written, " + length);
-      if (stopAsked()) return stopped("interrupted", "written, not verified: interrupted");
-      return verifyAgainst("written and verified, " + length, true);
-    }
-    case Action::Verify:
-      return verifyAgainst(
-          "verified: all 50 steps match (the controller reports neither its length nor its settings)", false);
-    case Action::Read: {
-      progress.begin(Progress::Read);
-      StepProgram read = job.program;
-      const Outcome got = readProgram(line, read, observer);
-      if (stoppedNow()) return stopped("interrupted", "read stopped: " + job.outFile + " not written");
-      if (got != Outcome::ReadComplete) return failed(got);
-      read.programLength = static_cast<std::int16_t>(job.readLength);
-      const std::string what = "read " + stepsText(job.readLength);
-      if (job.outFile == "-") {
-        result.programBytes = programFileBytes(read).value_or("");
-        return finish(kOk, "ok", what + " to standard output");
-      }
-      if (const auto saved = saveProgramTo(job.outFile, read); !saved)
-        return finish(kBadFile, "file", "Save error ! " + job.outFile + ": " + saved.errorText());
-      return finish(kOk, "ok", what + " into " + job.outFile);
-    }
   }
-  return finish(kUsage, "usage", "nothing to do");
+
+  JobResult read() {
+    progress_.begin(Progress::Read);
+    StepProgram read = job_.program;
+    const Outcome got = readProgram(line_, read, observer_);
+    if (stoppedNow()) return stopped("interrupted", "read stopped: " + job_.outFile + " not written");
+    if (got != Outcome::ReadComplete) return failed(got);
+    read.programLength = static_cast<std::int16_t>(job_.readLength);
+    const std::string what = "read " + stepsText(job_.readLength);
+    if (job_.outFile == "-") {
+      result_.programBytes = programFileBytes(read).value_or("");
+      return finish(kOk, "ok", what + " to standard output");
+    }
+    if (const auto saved = saveProgramTo(job_.outFile, read); !saved)
+      return finish(kBadFile, "file", "Save error ! " + job_.outFile + ": " + saved.errorText());
+    return finish(kOk, "ok", what + " into " + job_.outFile);
+  }
+
+  JobResult finish(int status, const std::string& word, const std::string& message) {
+    progress_.phase = Progress::Done;
+    result_.status = status;
+    result_.outcome = word;
+    result_.message = message;
+    result_.seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+    return result_;
+  }
+  JobResult stopped(const std::string& word, const std::string& message) {
+    return finish(128 + job_.stop->signal.load(), word, message);
+  }
+  // A failed exchange in the words both front ends use, with the command line's status.
+  JobResult failed(Outcome outcome) {
+    const TransferResult r = resultOf(outcome, line_);
+    if (r.line == LineState::OpenFailed) {
+      result_.openFailure = r.openFailure;
+      return finish(kPortUnusable, "port", openFailureSentence(*r.openFailure));
+    }
+    const auto [status, word] = statusOf(r);
+    return finish(status, word, oneLine(transferText(r).lines));
+  }
+  std::string words(Outcome outcome) const { return oneLine(transferText(resultOf(outcome, line_)).lines); }
+  bool stoppedNow() const { return job_.stop && job_.stop->immediate(); }
+  bool stopAsked() const { return job_.stop && job_.stop->requested(); }
+
+  const Job& job_;
+  Progress& progress_;
+  ProgressObserver observer_;
+  SerialLine line_;
+  Clock::time_point start_;
+  JobResult result_;
+};
+
+}  // namespace
+
+JobResult runJob(const Job& job, const PortTarget& port, Progress& progress) {
+  return JobRun(job, port, progress).run();
 }
 
 }  // namespace quintava::cli

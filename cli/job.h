@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/port_target.h"
 #include "device/line_trace.h"
 #include "device/open_failure.h"
+#include "device/transfer_result.h"
 #include "model/device_settings.h"
 #include "model/step_program.h"
 
@@ -86,6 +88,10 @@ const char* phaseName(int phase);
 std::string progressText(const Progress& progress);
 
 JobResult runJob(const Job& job, const PortTarget& port, Progress& progress);
+
+// The exit status and the word for scripts of a failed exchange; the words a person reads come
+// from the table both front ends share.
+std::pair<int, const char*> statusOf(const TransferResult& result);
 
 // The steps the controller holds that differ from the program sent.
 std::vector<Mismatch> compareSteps(const StepProgram& sent, const StepProgram& held);

@@ -23,6 +23,7 @@
 #include "sim/live_view.h"
 #include "model/program_player.h"
 #include "sim/sim_line.h"
+#include "model/version.h"
 #include "sim/sim_options.h"
 
 namespace quintava::sim {
@@ -205,6 +206,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(quintava::sim::usageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("quintava-sim %s (MIT licence)\n", quintava::kVersion);
     return 0;
   }
   return quintava::sim::run(options);

@@ -1,28 +1,11 @@
 #include "sim/sim_options.h"
 
-#include <getopt.h>
+#include <CLI/CLI.hpp>
 
-#include <cstdlib>
+#include "device/protocol.h"
+#include "model/step_program.h"
 
 namespace quintava::sim {
-
-namespace {
-
-enum Option {
-  kLink = 256, kDevice, kEeprom, kNoPace, kQuiet, kSilent, kWrongAck, kFailSettings,
-  kOddSettingsReply, kFailHeader, kOddHeaderReply, kFailBlock, kBadBlockSum, kBadStatus,
-  kSilentAfter, kBadStreamSum, kDribble, kWrongStep, kHelp,
-};
-
-bool number(const char* text, int low, int high, int& value) {
-  char* end = nullptr;
-  const long n = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || n < low || n > high) return false;
-  value = static_cast<int>(n);
-  return true;
-}
-
-}  // namespace
 
 std::string usageText() {
   return R"(Usage: quintava-sim [OPTION]...
@@ -39,6 +22,7 @@ serial device given with --device. Point quintava at it with QUINTAVA_COM1=PATH.
   --no-pace            answer at once instead of at 2400 baud (about 4.17 ms a byte)
   --quiet              print only the path: no live view, no log
   --help               this text
+  --version            the version and the licence
 
 Faults (blocks are counted 1 to 5):
   --silent             answer nothing at all
@@ -70,91 +54,42 @@ When the output is not a terminal, the log is written as plain lines.
 }
 
 bool parseOptions(int argc, char** argv, SimOptions& options, std::string& error) {
-  static const option longOptions[] = {
-      {"link", required_argument, nullptr, kLink},
-      {"device", required_argument, nullptr, kDevice},
-      {"eeprom", required_argument, nullptr, kEeprom},
-      {"no-pace", no_argument, nullptr, kNoPace},
-      {"quiet", no_argument, nullptr, kQuiet},
-      {"silent", no_argument, nullptr, kSilent},
-      {"wrong-ack", no_argument, nullptr, kWrongAck},
-      {"fail-settings", no_argument, nullptr, kFailSettings},
-      {"odd-settings-reply", no_argument, nullptr, kOddSettingsReply},
-      {"fail-header", no_argument, nullptr, kFailHeader},
-      {"odd-header-reply", no_argument, nullptr, kOddHeaderReply},
-      {"fail-block", required_argument, nullptr, kFailBlock},
-      {"bad-block-sum", required_argument, nullptr, kBadBlockSum},
-      {"bad-status", required_argument, nullptr, kBadStatus},
-      {"silent-after", required_argument, nullptr, kSilentAfter},
-      {"bad-stream-sum", no_argument, nullptr, kBadStreamSum},
-      {"dribble", required_argument, nullptr, kDribble},
-      {"wrong-step", required_argument, nullptr, kWrongStep},
-      {"help", no_argument, nullptr, kHelp},
-      {nullptr, 0, nullptr, 0},
-  };
+  // The help text is the hand-written one above; CLI11 checks the words and the numbers.
+  CLI::App app;
+  app.set_help_flag();
   Faults& f = options.faults;
-  optind = 1;
-  opterr = 0;
-  int c = 0;
-  while ((c = ::getopt_long(argc, argv, "", longOptions, nullptr)) != -1) {
-    int block = 0;
-    switch (c) {
-      case kLink: options.link = optarg; break;
-      case kDevice: options.device = optarg; break;
-      case kEeprom: options.eeprom = optarg; break;
-      case kNoPace: options.pace = false; break;
-      case kQuiet: options.quiet = true; break;
-      case kSilent: f.silent = true; break;
-      case kWrongAck: f.wrongAck = true; break;
-      case kFailSettings: f.failSettings = true; break;
-      case kOddSettingsReply: f.oddSettingsReply = true; break;
-      case kFailHeader: f.failHeader = true; break;
-      case kOddHeaderReply: f.oddHeaderReply = true; break;
-      case kFailBlock:
-      case kBadBlockSum:
-      case kBadStatus:
-        if (!number(optarg, 1, 5, block)) {
-          error = std::string("block must be 1 to 5: ") + optarg;
-          return false;
-        }
-        (c == kFailBlock ? f.failBlock : c == kBadBlockSum ? f.badBlockSum : f.badStatus) = block - 1;
-        break;
-      case kSilentAfter:
-        if (!number(optarg, 0, 1000, f.silentAfter)) {
-          error = std::string("--silent-after needs a count: ") + optarg;
-          return false;
-        }
-        break;
-      case kBadStreamSum: f.badStreamSum = true; break;
-      case kWrongStep: {
-        int step = 0;
-        if (!number(optarg, 1, 50, step)) {
-          error = std::string("--wrong-step needs a step 1 to 50: ") + optarg;
-          return false;
-        }
-        f.wrongStep = step - 1;
-        break;
-      }
-      case kDribble:
-        if (!number(optarg, 1, 60000, options.dribbleMs)) {
-          error = std::string("--dribble needs milliseconds: ") + optarg;
-          return false;
-        }
-        break;
-      case kHelp: options.help = true; break;
-      default:
-        error = std::string("unknown option ") + argv[optind - 1];
-        return false;
-    }
-  }
-  if (optind < argc) {
-    error = std::string("unexpected argument ") + argv[optind];
+  int failBlock = 0, badBlockSum = 0, badStatus = 0, wrongStep = 0;
+  app.add_option("--link", options.link);
+  app.add_option("--device", options.device)->excludes(app.get_option("--link"));
+  app.add_option("--eeprom", options.eeprom);
+  app.add_flag("!--no-pace", options.pace);
+  app.add_flag("--quiet", options.quiet);
+  app.add_flag("--help", options.help);
+  app.add_flag("--version", options.version);
+  app.add_flag("--silent", f.silent);
+  app.add_flag("--wrong-ack", f.wrongAck);
+  app.add_flag("--fail-settings", f.failSettings);
+  app.add_flag("--odd-settings-reply", f.oddSettingsReply);
+  app.add_flag("--fail-header", f.failHeader);
+  app.add_flag("--odd-header-reply", f.oddHeaderReply);
+  app.add_option("--fail-block", failBlock)->check(CLI::Range(1, kStepBlocks));
+  app.add_option("--bad-block-sum", badBlockSum)->check(CLI::Range(1, kStepBlocks));
+  app.add_option("--bad-status", badStatus)->check(CLI::Range(1, kStepBlocks));
+  app.add_option("--silent-after", f.silentAfter)->check(CLI::Range(0, 1000));
+  app.add_flag("--bad-stream-sum", f.badStreamSum);
+  app.add_option("--wrong-step", wrongStep)->check(CLI::Range(1, kMaxSteps));
+  app.add_option("--dribble", options.dribbleMs)->check(CLI::Range(1, 60000));
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    error = e.what();
     return false;
   }
-  if (!options.link.empty() && !options.device.empty()) {
-    error = "--link and --device exclude each other";
-    return false;
-  }
+  // Blocks and steps count from 1 on the command line, from 0 in the engine.
+  f.failBlock = failBlock - 1;
+  f.badBlockSum = badBlockSum - 1;
+  f.badStatus = badStatus - 1;
+  f.wrongStep = wrongStep - 1;
   return true;
 }
 

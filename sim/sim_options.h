@@ -15,6 +15,7 @@ struct SimOptions {
   bool quiet = false;
   Faults faults;
   bool help = false;
+  bool version = false;
 };
 
 // False with a message in error when the command line is wrong.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/help_topics.h"
 #include "app/menu_commands.h"
 #include "device/serial_line.h"
 #include "ui/top_label.h"
@@ -19,13 +20,13 @@ enum class PortFile { Usable, MustChoose };
 // Set COM port at start-up (the line opens afterwards) or from the menu (the line is up).
 enum class PortChoice { AtStartUp, FromMenu };
 
-// The help file's topics for the places of the program (their numbers in help/quintava.txt).
-constexpr std::int64_t kEditingHelpContext = 2;
-constexpr std::int64_t kFilesHelpContext = 3;
-constexpr std::int64_t kSettingsHelpContext = 4;
-constexpr std::int64_t kPortsHelpContext = 5;
-constexpr std::int64_t kMessagesHelpContext = 7;
-constexpr std::int64_t kOverviewHelpContext = 20;
+// The help file's topics for the places of the program.
+constexpr std::int64_t kEditingHelpContext = topics::hcEditing;
+constexpr std::int64_t kFilesHelpContext = topics::hcFiles;
+constexpr std::int64_t kSettingsHelpContext = topics::hcSettings;
+constexpr std::int64_t kPortsHelpContext = topics::hcPorts;
+constexpr std::int64_t kMessagesHelpContext = topics::hcMessages;
+constexpr std::int64_t kOverviewHelpContext = topics::hcOverview;
 constexpr std::size_t kMinColumns = 80, kMinRows = 25;  // the screen the program is laid out for
 constexpr const char* kSizeWarning = "Quintava needs 80x25";
 
@@ -92,8 +93,8 @@ class TControllerApp : public finalcut::FWidget {
   std::unique_ptr<StatusLine> statusLine_;
   TopLabel* titleLabel_ = nullptr;  // owned by this widget (a FINAL CUT child)
   TopLabel* portLabel_ = nullptr;
-  TopLabel* sizeWarning_ = nullptr;
-  TopLabel* fileLabel_ = nullptr;  // the program file's name, between the title and the port  // shown while the terminal is smaller than 80x25
+  TopLabel* sizeWarning_ = nullptr;  // shown while the terminal is smaller than 80x25
+  TopLabel* fileLabel_ = nullptr;    // the program file's name, between the title and the port
   int running_ = 0;  // depth of command bodies in progress
 };
 

@@ -37,7 +37,7 @@ void report(finalcut::FWidget* parent, Outcome outcome, const SerialLine& line) 
 // Keys and clicks made while a transfer held the screen are dropped when it ends, so that its
 // outcome is always seen (an Enter would otherwise close the message before it is drawn).
 template <typename Transfer>
-Outcome transferred(Transfer&& run) {
+Outcome transferThenDropTypedAhead(Transfer&& run) {
   const Outcome outcome = run();
   KeyRouter::instance().dropTypedAhead();
   return outcome;
@@ -48,7 +48,7 @@ Outcome transferred(Transfer&& run) {
 void TControllerApp::writeDevice() {
   if (runDialog(makeDownloadDialog(this)) != cmOK) return;
   WaitBoxObserver waitBox(this);
-  report(this, transferred([&] { return downloadProgram(line_, state_.settings, state_.program, waitBox); }), line_);
+  report(this, transferThenDropTypedAhead([&] { return downloadProgram(line_, state_.settings, state_.program, waitBox); }), line_);
 }
 
 void TControllerApp::readDevice() {
@@ -56,7 +56,7 @@ void TControllerApp::readDevice() {
   if (!unsavedEditsSettled()) return;
   if (runDialog(makeReadDialog(this)) != cmOK) return;
   WaitBoxObserver waitBox(this);
-  const Outcome outcome = transferred([&] { return readProgram(line_, state_.program, waitBox); });
+  const Outcome outcome = transferThenDropTypedAhead([&] { return readProgram(line_, state_.program, waitBox); });
   if (outcome != Outcome::ReadComplete) {
     report(this, outcome, line_);
     return;
@@ -66,7 +66,7 @@ void TControllerApp::readDevice() {
 }
 
 void TControllerApp::sendSettings() {
-  report(this, transferred([&] { return quintava::sendSettings(line_, state_.settings); }), line_);
+  report(this, transferThenDropTypedAhead([&] { return quintava::sendSettings(line_, state_.settings); }), line_);
 }
 
 void TControllerApp::countSerialPorts() { state_.serialPortCount = static_cast<std::int16_t>(serialPortCount()); }

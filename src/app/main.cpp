@@ -33,7 +33,7 @@ int main(int argc, char* argv[]) {
       return 0;
     }
     if (arg == "--version") {
-      std::printf("quintava %s\n", quintava::kVersion);
+      std::printf("quintava %s (MIT licence)\n", quintava::kVersion);
       return 0;
     }
     if (!arg.empty() && arg[0] == '-') {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "compiler_path.h"
+#include "fixture_dir.h"
 #include "support/scratch.h"
 
 namespace fs = std::filesystem;
