@@ -1,5 +1,6 @@
 #include "help/help_file_io.h"
 
+#include <cstdlib>
 #include <string>
 #include <system_error>
 
@@ -26,8 +27,12 @@ HelpReadResult openHelpFile(const fs::path& path) {
 }
 
 std::vector<fs::path> helpFileCandidates(const fs::path& programDirectory) {
+  if (const char* named = std::getenv("QUINTAVA_HELP"); named != nullptr && *named != '\0') return {fs::path(named)};
   std::vector<fs::path> candidates{fs::path(kHelpFileName)};
-  if (!programDirectory.empty()) candidates.push_back(programDirectory / kHelpFileName);
+  if (!programDirectory.empty()) {
+    candidates.push_back(programDirectory / kHelpFileName);
+    candidates.push_back((programDirectory / ".." / "share" / "quintava" / kHelpFileName).lexically_normal());
+  }
   candidates.push_back(fs::path(kInstalledHelpDirectory) / kHelpFileName);
   return candidates;
 }
@@ -43,6 +48,7 @@ HelpReadResult openProgramHelpFile() {
     std::error_code failure;
     if (fs::exists(candidate, failure)) return openHelpFile(candidate);
   }
+  // A file QUINTAVA_HELP names that is not there is said to be missing, as any other.
   HelpReadResult result;
   result.error = HelpFileError::CannotOpen;
   return result;

@@ -11,8 +11,9 @@ inline constexpr char kHelpFileName[] = "quintava.hlp";
 
 HelpReadResult openHelpFile(const std::filesystem::path& path);
 
-// Where the help file is looked for, in order: the current directory, beside the program, and
-// the data directory of the installation.
+// Where the help file is looked for, in order: the file QUINTAVA_HELP names (and nothing else when
+// it is set), else the current directory, beside the program (a build tree), ../share/quintava from
+// the program (an installation moved anywhere), and the data directory the build was configured for.
 std::vector<std::filesystem::path> helpFileCandidates(const std::filesystem::path& programDirectory);
 
 // The directory of the running program; empty when the system does not say.

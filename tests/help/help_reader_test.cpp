@@ -267,12 +267,18 @@ TEST_F(HelpFileOnDisk, OpensAndRefuses) {
 }
 
 TEST_F(HelpFileOnDisk, TheCurrentDirectoryComesFirst) {
+  ::unsetenv("QUINTAVA_HELP");
   auto candidates = helpFileCandidates("/opt/quintava/bin");
-  ASSERT_EQ(candidates.size(), 3u);
+  ASSERT_EQ(candidates.size(), 4u);
   EXPECT_EQ(candidates[0], std::filesystem::path("quintava.hlp"));
   EXPECT_EQ(candidates[1], std::filesystem::path("/opt/quintava/bin/quintava.hlp"));
-  EXPECT_EQ(candidates[2].filename(), "quintava.hlp");
-  EXPECT_TRUE(candidates[2].is_absolute());
+  // An installation moved to another prefix finds its own help, not the configured one.
+  EXPECT_EQ(candidates[2], std::filesystem::path("/opt/quintava/share/quintava/quintava.hlp"));
+  EXPECT_EQ(candidates[3].filename(), "quintava.hlp");
+  EXPECT_TRUE(candidates[3].is_absolute());
+  ::setenv("QUINTAVA_HELP", "/elsewhere/my.hlp", 1);
+  EXPECT_EQ(helpFileCandidates("/opt/quintava/bin"), std::vector<std::filesystem::path>{"/elsewhere/my.hlp"});
+  ::unsetenv("QUINTAVA_HELP");
 
   std::filesystem::current_path(dir_);
   write(dir_ / kHelpFileName, readFixture("contexts.hlp"));
