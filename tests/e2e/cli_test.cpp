@@ -202,7 +202,9 @@ TEST(Install, PutsTheProgramsTheHelpAndTheManualPagesInPlace) {
                               prefix.path().string() + "' >'" + (out / "log").string() + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << readFile(out / "log");
   for (const char* file : {"bin/quintava", "bin/quintava-cli", "bin/quintava-sim", "share/quintava/quintava.hlp",
-                           "share/man/man1/quintava.1", "share/man/man1/quintava-cli.1", "share/man/man1/quintava-sim.1"})
+                           "share/man/man1/quintava.1", "share/man/man1/quintava-cli.1", "share/man/man1/quintava-sim.1",
+                           "share/doc/quintava/README.md", "share/doc/quintava/copyright", "share/doc/quintava/changelog",
+                           "share/bash-completion/completions/quintava-cli"})
     EXPECT_TRUE(fs::exists(prefix / file)) << file;
   for (const char* page : {"quintava", "quintava-cli", "quintava-sim"}) {
     const std::string man = "man -l '" + (prefix / ("share/man/man1/" + std::string(page) + ".1")).string() + "' >'" +
