@@ -48,13 +48,19 @@ void TControllerApp::fileChosen(const std::string& path) {
 
 bool TControllerApp::saveProgramFile() {
   const HelpContext where(kFilesHelpContext);
-  const auto path = askProgramFile(this, ProgramFileDialogKind::Save, state().programFile);
-  if (!path) return false;
-  // An existing file is replaced only when the user says so; Enter keeps it.
-  struct stat existing {};
-  if (::stat(path->c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-      runDialog(makeReplaceDialog(this)) != cmYes)
-    return false;
+  std::optional<std::string> path;
+  std::string proposed = state().programFile;
+  for (;;) {
+    path = askProgramFile(this, ProgramFileDialogKind::Save, proposed);
+    if (!path) return false;
+    // An existing file is replaced only when the user says so; Enter or No goes back to the Save
+    // dialog with the name kept, to choose another.
+    struct stat existing {};
+    if (::stat(path->c_str(), &existing) != 0 || !S_ISREG(existing.st_mode) ||
+        runDialog(makeReplaceDialog(this)) == cmYes)
+      break;
+    proposed = *path;
+  }
   const auto saved = saveProgramTo(*path, state().program);
   if (saved) {
     fileChosen(*path);

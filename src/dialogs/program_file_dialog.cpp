@@ -2,6 +2,7 @@
 
 #include "files/path_parts.h"
 #include "files/program_file_path.h"
+#include "ui/key_router.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -69,7 +70,22 @@ class ProgramFileDialog : public FFileDialog {
     unsetTitlebarButtonVisibility();
   }
   void move(const FPoint&) override {}
-  void accept() { done(ResultCode::Accept); }
+  // Closing goes through the key router, as every dialog of the program does: the keys read with
+  // the closing key wait for what opens next instead of landing in this dialog as it goes.
+  void accept() { closeWith(ResultCode::Accept); }
+  void reject() { closeWith(ResultCode::Reject); }
+
+ protected:
+  void onKeyPress(FKeyEvent* ev) override {
+    if (isEscapeKey(ev->key())) {
+      ev->accept();
+      reject();
+      return;
+    }
+    FFileDialog::onKeyPress(ev);
+  }
+
+ public:
   // The framework lists a file whose name the locale cannot show as a blank row, and choosing it
   // gives nothing: such rows get the escaped name, and `realNames` maps it back. Called on every
   // move in the list, so the folder is read only when a blank row is there.
@@ -93,6 +109,11 @@ class ProgramFileDialog : public FFileDialog {
       list->redraw();
     }
   }
+  void closeWith(ResultCode code) {
+    if (closing_) return;
+    closing_ = true;
+    KeyRouter::instance().beginClosing([this, code] { done(code); });
+  }
   // The list read again, for a new folder or filter (the framework rereads when the hidden-files
   // switch changes).
   void reread() {
@@ -106,6 +127,9 @@ class ProgramFileDialog : public FFileDialog {
         list->redraw();
       }
   }
+
+ private:
+  bool closing_ = false;
 };
 
 template <typename Widget>
@@ -126,6 +150,9 @@ FButton* acceptButtonOf(FFileDialog& dialog) {
 }
 
 std::optional<std::string> askProgramFile(FWidget* parent, ProgramFileDialogKind kind, const std::string& last) {
+  // Making the framework's file dialog empties the key buffer: the keys read with the one that
+  // opened it are kept for it first.
+  KeyRouter::instance().keepTypedAhead();
   const bool save = kind == ProgramFileDialogKind::Save;
   const std::string folder = !last.empty() && isFolder(directoryOf(last)) ? directoryOf(last) : ".";
   // On the heap and freed as soon as it closes: a closed dialog that lives on keeps the focus.
@@ -161,9 +188,17 @@ std::optional<std::string> askProgramFile(FWidget* parent, ProgramFileDialogKind
     name->setLabelText("&Filename:");
     // The line would start with the filter, and what is typed would be added to it.
     name->clear();
-    if (save && !last.empty()) name->setText(FString{baseOf(last)});
+    if (save && !last.empty()) {
+      name->setText(FString{baseOf(last)});
+      // The name proposed counts as selected: the first character typed replaces it.
+      KeyRouter::instance().replaceOnFirstKey(name);
+    }
     name->delCallback("activate");
     name->addCallback("activate", [takeTyped] { takeTyped(); });
+  }
+  if (const auto buttons = childrenOf<FButton>(*dialog); buttons.size() == 2) {
+    buttons.front()->delCallback("clicked");
+    buttons.front()->addCallback("clicked", [&dialog] { dialog->reject(); });
   }
   if (FButton* accept = acceptButtonOf(*dialog)) {
     accept->setText("O&K");
@@ -186,7 +221,10 @@ std::optional<std::string> askProgramFile(FWidget* parent, ProgramFileDialogKind
       }
       dialog->showEveryName(realNames);
     });
-  if (dialog->exec() != FDialog::ResultCode::Accept) return std::nullopt;
+  const auto result = dialog->exec();
+  KeyRouter::instance().endClosing();
+  KeyRouter::instance().replaceOnFirstKey(nullptr);
+  if (result != FDialog::ResultCode::Accept) return std::nullopt;
   if (chosen) return chosen;
   // The dialog's own answer is the highlighted row of its list, even when a name was typed. So the
   // row counts only when the list was where Enter was pressed; otherwise the typed name does.

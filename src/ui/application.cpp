@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "model/deadline.h"
+#include "ui/key_decoding.h"
 #include "ui/key_router.h"
 #include "ui/signal_watch.h"
 #include "ui/terminal_handover.h"
@@ -77,6 +79,7 @@ Application::Application(char* programName)
 void Application::watchSignals(std::function<std::string(int)> onEnd) {
   onEnd_ = std::move(onEnd);
   SignalWatch::instance().install();
+  extendKeyMap();  // the terminal is set up: its own key strings are known now
   width_ = getDesktopWidth();
   height_ = getDesktopHeight();
 }
@@ -132,6 +135,14 @@ void Application::processExternalUserEvent() {
   }
   followResize();
   auto& router = KeyRouter::instance();
+  // Where the framework's parser stops for good (ESC ESC, a sequence no map knows), the keys are
+  // decoded here and delivered in order.
+  auto& kb = FKeyboard::getInstance();
+  if (const std::string_view waiting(kb.getKeyBuffer()); parserStuckAt(waiting))
+    if (auto keys = decodeKeys(waiting)) {
+      kb.clearKeyBuffer();
+      router.holdAfterQueued(*keys);
+    }
   // A dialog told to close ends its loop when this pass returns: no wait, the next screen is due.
   if (router.finishClosing()) return;
   router.deliverHeld();

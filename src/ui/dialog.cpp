@@ -76,7 +76,7 @@ void Dialog::onKeyPress(finalcut::FKeyEvent* ev) {
 
 int Dialog::execute() {
   centre();
-  KeyRouter::instance().keepLoneEscape();  // setModal() empties the framework's key buffer
+  KeyRouter::instance().keepTypedAhead();  // setModal() empties the framework's key buffer
   setModal();
   focusFirstChild();
   // A radio group starts with its cursor on the chosen item, scrolled into view if need be.

@@ -1,6 +1,7 @@
 #include "ui/key_router.h"
 
 #include "model/deadline.h"
+#include "ui/key_decoding.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -8,7 +9,9 @@
 #include <poll.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace quintava {
 
@@ -73,6 +76,18 @@ void KeyRouter::deliver(FKey key) {
   }
   FWidget* widget = keyboardWidget();
   if (!widget) return;
+  if (armedLine_ != nullptr) {
+    FLineEdit* line = std::exchange(armedLine_, nullptr);
+    const auto code = static_cast<std::uint32_t>(key);
+    if (widget == line && code >= 0x20 && code < 0x110000 && code != 0x7F) line->clear();
+  }
+  // Ctrl-U empties a line, as in a shell.
+  if (key == FKey::Ctrl_u)
+    if (auto* line = dynamic_cast<FLineEdit*>(widget)) {
+      line->clear();
+      line->redraw();
+      return;
+    }
   FKeyEvent down(Event::KeyDown, key);
   FApplication::sendEvent(widget, &down);
   FKeyEvent press(Event::KeyPress, key);
@@ -98,17 +113,31 @@ bool KeyRouter::finishClosing() {
 void KeyRouter::endClosing() { closing_ = false; }
 
 void KeyRouter::deliverHeld() {
-  while (!closing_ && !held_.empty()) {
+  while (!closing_) {
+    // Keys decoded from the framework's bytes come after those it has parsed and still queues.
+    if (held_.empty() && !later_.empty() && !FKeyboard::getInstance().hasDataInQueue()) {
+      held_.insert(held_.end(), later_.begin(), later_.end());
+      later_.clear();
+    }
+    if (held_.empty()) break;
     const FKey key = held_.front();
     held_.pop_front();
     deliver(key);
   }
 }
 
-void KeyRouter::keepLoneEscape() {
+void KeyRouter::keepTypedAhead() {
   auto& kb = FKeyboard::getInstance();
   const char* buffer = kb.getKeyBuffer();
-  if (buffer[0] != '\033' || buffer[1] != '\0') return;
+  if (buffer[0] == '\0') return;
+  if (buffer[0] != '\033' || buffer[1] != '\0') {
+    // Keys read with the one that opens the dialog: decoded and held for it.
+    if (auto keys = decodeKeys(buffer)) {
+      kb.clearKeyBuffer();
+      holdAfterQueued(*keys);
+    }
+    return;
+  }
   const int left =
       millisecondsUntil(kb.getKeyPressedTime() + std::chrono::microseconds(FKeyboard::getKeypressTimeout()));
   pollfd in{STDIN_FILENO, POLLIN, 0};
@@ -124,6 +153,7 @@ void KeyRouter::dropTypedAhead() {
   kb.clearKeyBuffer();
   kb.hasUnprocessedInput() = false;
   held_.clear();
+  later_.clear();
 }
 
 }  // namespace quintava

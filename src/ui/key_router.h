@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace quintava {
 
@@ -33,23 +34,34 @@ class KeyRouter {
   bool finishClosing();
   void deliverHeld();
   // Keys wait, or a dialog waits to close: the loop must come round again without sleeping.
-  bool busy() const { return !held_.empty() || static_cast<bool>(finish_); }
+  bool busy() const { return !held_.empty() || !later_.empty() || static_cast<bool>(finish_); }
 
-  // Making a dialog modal empties the framework's key buffer, where a lone Esc at the end of a
-  // burst waits for its timeout: it is read as Esc first and held for the dialog.
-  void keepLoneEscape();
+  // Making a dialog modal empties the framework's key buffer, where the keys read with the one that
+  // opens the dialog still wait (a lone Esc at the end of a burst waits for its timeout): they are
+  // decoded first and held for the dialog.
+  void keepTypedAhead();
+
+  // Keys decoded from the framework's byte buffer: they follow every key it has already parsed, the
+  // ones it still queues included.
+  void holdAfterQueued(const std::vector<finalcut::FKey>& keys) { later_.insert(later_.end(), keys.begin(), keys.end()); }
 
   // Drops every key and click typed so far: the terminal's buffer, the framework's and the held ones.
   void dropTypedAhead();
+
+  // A line whose text counts as selected: while it has the focus, the first character typed
+  // replaces the text; any other key keeps it. Null forgets the line.
+  void replaceOnFirstKey(finalcut::FLineEdit* line) { armedLine_ = line; }
 
  private:
   void route(finalcut::FKey key);
   void deliver(finalcut::FKey key);
   std::deque<finalcut::FKey> held_;
+  std::deque<finalcut::FKey> later_;
   std::function<void()> finish_;
   std::function<void()> suspend_;
   bool closing_ = false;
   bool opening_ = false;
+  finalcut::FLineEdit* armedLine_ = nullptr;
 };
 
 }  // namespace quintava

@@ -284,9 +284,12 @@ TEST_F(Files, SavingOverAnExistingFileAsksFirst) {
   chooseFile(q, 2, "Save edited file", "old");
   ASSERT_TRUE(q->waitForText("File exists. Replace it?")) << q->screen();
   q->press(Key::Enter);
+  // Enter keeps the file and goes back to the Save dialog with the name, to choose another.
   ASSERT_TRUE(q->waitForNoText("File exists. Replace it?"));
+  ASSERT_TRUE(q->waitForText("Save edited file")) << q->screen();
+  EXPECT_TRUE(q->contains("old.dat")) << q->screen();
   EXPECT_EQ(readFile(dir / "old.dat"), "the earlier program");
-  chooseFile(q, 2, "Save edited file", "old");
+  q->press(Key::Enter);
   ASSERT_TRUE(q->waitForText("File exists. Replace it?")) << q->screen();
   q->pressAlt('y');
   ASSERT_TRUE(q->waitFor([&] { return readFile(dir / "old.dat").rfind(kHeader + "1  1\r\n", 0) == 0; }))

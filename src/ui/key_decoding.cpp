@@ -1,0 +1,174 @@
+#include "ui/key_decoding.h"
+
+#include <cstring>
+#include <string>
+
+namespace quintava {
+
+using namespace finalcut;
+
+namespace {
+
+constexpr char kEsc = '\033';
+constexpr char kNeverSent[] = "\033[?99z";  // fits the framework's 8 bytes with its end
+
+struct CommonKey {
+  FKey key;
+  const char* bytes;
+};
+
+// xterm, VT220, rxvt, the Linux console, PuTTY and tmux between them.
+constexpr CommonKey kCommonKeys[] = {
+    {FKey::Up, "\033[A"},        {FKey::Down, "\033[B"},      {FKey::Right, "\033[C"},
+    {FKey::Left, "\033[D"},      {FKey::Up, "\033OA"},        {FKey::Down, "\033OB"},
+    {FKey::Right, "\033OC"},     {FKey::Left, "\033OD"},      {FKey::Home, "\033[H"},
+    {FKey::End, "\033[F"},       {FKey::Home, "\033OH"},      {FKey::End, "\033OF"},
+    {FKey::Home, "\033[1~"},     {FKey::End, "\033[4~"},      {FKey::Home, "\033[7~"},
+    {FKey::End, "\033[8~"},      {FKey::Insert, "\033[2~"},   {FKey::Del_char, "\033[3~"},
+    {FKey::Page_up, "\033[5~"},  {FKey::Page_down, "\033[6~"}, {FKey::F1, "\033OP"},
+    {FKey::F2, "\033OQ"},        {FKey::F3, "\033OR"},        {FKey::F4, "\033OS"},
+    {FKey::F1, "\033[11~"},      {FKey::F2, "\033[12~"},      {FKey::F3, "\033[13~"},
+    {FKey::F4, "\033[14~"},      {FKey::F1, "\033[[A"},       {FKey::F2, "\033[[B"},
+    {FKey::F3, "\033[[C"},       {FKey::F4, "\033[[D"},       {FKey::F5, "\033[[E"},
+    {FKey::F5, "\033[15~"},      {FKey::F6, "\033[17~"},      {FKey::F7, "\033[18~"},
+    {FKey::F8, "\033[19~"},      {FKey::F9, "\033[20~"},      {FKey::F10, "\033[21~"},
+    {FKey::F11, "\033[23~"},     {FKey::F12, "\033[24~"},
+};
+
+// The entries the framework reads, in the order it tries them: the common forms first, then what
+// TERM's terminfo gave. Every slot holds a real entry (the framework matches empty ones).
+FKeyMap::KeyCapMapType& extendedMap() {
+  static FKeyMap::KeyCapMapType map{};
+  return map;
+}
+
+bool built = false;
+
+void build() {
+  auto& map = extendedMap();
+  std::size_t n = 0;
+  for (const CommonKey& k : kCommonKeys)
+    if (n < map.size()) map[n++] = {k.key, k.bytes, std::strlen(k.bytes), {}};
+  for (const auto& entry : FKeyMap::getKeyCapMap())
+    if (n < map.size() && entry.string != nullptr && entry.length > 0) map[n++] = entry;
+  for (std::size_t i = n; i < map.size(); ++i) map[i] = map[0];
+  built = true;
+}
+
+// The longest known key at the start of `bytes`, with its length; 0 when none.
+std::size_t knownAt(std::string_view bytes, FKey& key) {
+  if (!built) build();
+  std::size_t best = 0;
+  for (const auto& entry : extendedMap())
+    if (entry.length > best && bytes.substr(0, entry.length) == std::string_view(entry.string, entry.length)) {
+      best = entry.length;
+      key = entry.num;
+    }
+  for (const auto& entry : FKeyMap::getKeyMap())
+    if (entry.length > best && std::string_view(entry.string, entry.length) != kNeverSent &&
+        bytes.substr(0, entry.length) == std::string_view(entry.string, entry.length)) {
+      best = entry.length;
+      key = entry.num;
+    }
+  return best;
+}
+
+// The length of a complete CSI (ESC [ params intermediates final) or SS3 (ESC O x) sequence at the
+// start of `bytes`; 0 when there is none, std::string_view::npos when it is not complete yet.
+std::size_t sequenceAt(std::string_view bytes) {
+  if (bytes.size() < 2 || bytes[0] != kEsc) return 0;
+  if (bytes[1] == 'O') return bytes.size() >= 3 ? 3 : std::string_view::npos;
+  if (bytes[1] != '[') return 0;
+  std::size_t i = 2;
+  while (i < bytes.size() && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
+  while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] <= 0x2F) ++i;
+  if (i >= bytes.size()) return std::string_view::npos;
+  return bytes[i] >= 0x40 && bytes[i] <= 0x7E ? i + 1 : 0;
+}
+
+bool mouseReportAt(std::string_view bytes) {
+  return bytes.substr(0, 3) == "\033[M" || bytes.substr(0, 3) == "\033[<";
+}
+
+// One UTF-8 character: its code point and length; 0 for a byte that starts none, npos when cut off.
+std::size_t utf8At(std::string_view bytes, std::uint32_t& code) {
+  const auto b0 = static_cast<unsigned char>(bytes[0]);
+  const std::size_t n = b0 < 0x80 ? 1 : (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 0;
+  if (n == 0) return 0;
+  if (bytes.size() < n) return std::string_view::npos;
+  code = n == 1 ? b0 : b0 & (0x7F >> n);
+  for (std::size_t i = 1; i < n; ++i) code = (code << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
+  return n;
+}
+
+}  // namespace
+
+void extendKeyMap() {
+  // The framework reads ESC ESC [ 1 5 ~ as Alt-F5 (rxvt's way): Esc and then F5 are meant far
+  // more often. Its Alt forms of sequences are given a string no terminal sends, and ESC ESC
+  // reaches decodeKeys instead.
+  for (auto& entry : FKeyMap::getKeyMap())
+    if (entry.length >= 2 && entry.string[0] == kEsc && entry.string[1] == kEsc) {
+      std::memcpy(entry.string, kNeverSent, sizeof kNeverSent);
+      entry.length = sizeof kNeverSent - 1;
+    }
+  build();
+  FKeyboard::getInstance().setTermcapMap(extendedMap());
+}
+
+bool parserStuckAt(std::string_view bytes) {
+  if (bytes.size() >= 2 && bytes[0] == kEsc && bytes[1] == kEsc) return true;
+  if (mouseReportAt(bytes)) return false;
+  const std::size_t n = sequenceAt(bytes);
+  FKey key{};
+  return n != 0 && n != std::string_view::npos && knownAt(bytes, key) == 0;
+}
+
+std::optional<std::vector<FKey>> decodeKeys(std::string_view bytes) {
+  std::vector<FKey> keys;
+  while (!bytes.empty()) {
+    FKey key{};
+    if (bytes[0] == kEsc) {
+      if (bytes.size() == 1) return std::nullopt;  // a lone Esc, or the start of what comes next
+      if (bytes[1] == kEsc) {  // ESC ESC: Esc, and the second starts the next key
+        keys.push_back(FKey::Escape);
+        bytes.remove_prefix(1);
+        continue;
+      }
+      if (mouseReportAt(bytes)) return std::nullopt;  // the framework's own business
+      if (const std::size_t n = knownAt(bytes, key); n > 0) {
+        keys.push_back(key);
+        bytes.remove_prefix(n);
+        continue;
+      }
+      const std::size_t sequence = sequenceAt(bytes);
+      if (sequence == std::string_view::npos) return std::nullopt;
+      if (sequence > 0) {  // complete, and nobody's: dropped whole
+        bytes.remove_prefix(sequence);
+        continue;
+      }
+      // ESC and a character: the character with Alt.
+      std::uint32_t code = 0;
+      const std::size_t n = utf8At(bytes.substr(1), code);
+      if (n == std::string_view::npos) return std::nullopt;
+      if (n == 1 && code >= 0x20 && code < 0x7F)
+        keys.push_back(static_cast<FKey>(static_cast<std::uint32_t>(FKey::Meta_offset) + code));
+      bytes.remove_prefix(1 + (n == 0 ? 1 : n));
+      continue;
+    }
+    std::uint32_t code = 0;
+    const std::size_t n = utf8At(bytes, code);
+    if (n == std::string_view::npos) return std::nullopt;
+    if (n == 0) {
+      bytes.remove_prefix(1);
+      continue;
+    }
+    if (code == 0x7F) keys.push_back(FKey::Backspace);
+    else if (code == '\r' || code == '\n') keys.push_back(FKey::Enter);
+    else keys.push_back(static_cast<FKey>(code));
+    bytes.remove_prefix(n);
+  }
+  return keys;
+}
+
+}  // namespace quintava
