@@ -79,6 +79,8 @@ std::size_t sequenceAt(std::string_view bytes) {
   if (bytes.size() < 2 || bytes[0] != kEsc) return 0;
   if (bytes[1] == 'O') return bytes.size() >= 3 ? 3 : std::string_view::npos;
   if (bytes[1] != '[') return 0;
+  // The Linux console's F1-F5: ESC [ [ A .. ESC [ [ E.
+  if (bytes.size() >= 3 && bytes[2] == '[') return bytes.size() >= 4 ? 4 : std::string_view::npos;
   std::size_t i = 2;
   while (i < bytes.size() && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
   while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] <= 0x2F) ++i;
@@ -119,9 +121,11 @@ void extendKeyMap() {
 bool parserStuckAt(std::string_view bytes) {
   if (bytes.size() >= 2 && bytes[0] == kEsc && bytes[1] == kEsc) return true;
   if (mouseReportAt(bytes)) return false;
+  // A complete sequence counts as known only when a key's string is all of it ("ESC [" alone is
+  // Alt-[ to the framework, which would take the rest for text).
   const std::size_t n = sequenceAt(bytes);
   FKey key{};
-  return n != 0 && n != std::string_view::npos && knownAt(bytes, key) == 0;
+  return n != 0 && n != std::string_view::npos && knownAt(bytes, key) != n;
 }
 
 std::optional<std::vector<FKey>> decodeKeys(std::string_view bytes) {
@@ -136,15 +140,17 @@ std::optional<std::vector<FKey>> decodeKeys(std::string_view bytes) {
         continue;
       }
       if (mouseReportAt(bytes)) return std::nullopt;  // the framework's own business
-      if (const std::size_t n = knownAt(bytes, key); n > 0) {
-        keys.push_back(key);
-        bytes.remove_prefix(n);
-        continue;
-      }
       const std::size_t sequence = sequenceAt(bytes);
       if (sequence == std::string_view::npos) return std::nullopt;
-      if (sequence > 0) {  // complete, and nobody's: dropped whole
-        bytes.remove_prefix(sequence);
+      const std::size_t known = knownAt(bytes, key);
+      if (sequence > 0) {
+        if (known == sequence) keys.push_back(key);
+        bytes.remove_prefix(sequence);  // a complete sequence nobody knows is dropped whole
+        continue;
+      }
+      if (known > 0) {
+        keys.push_back(key);
+        bytes.remove_prefix(known);
         continue;
       }
       // ESC and a character: the character with Alt.

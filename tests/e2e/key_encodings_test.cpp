@@ -1,0 +1,70 @@
+// Keys as the common terminals send them, whatever TERM says: tmux, PuTTY and rxvt send Home and End
+// as ESC [ 1 ~ and ESC [ 4 ~, most send F5 as ESC [ 1 5 ~ even under TERM=linux or vt100. And an
+// escape sequence nobody knows is dropped whole: the keys after it still act.
+#include <cstdlib>
+
+#include "quintava_session.h"
+#include "spare_pty.h"
+
+namespace quintava::e2e {
+namespace {
+
+class UnderTerm : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(UnderTerm, CommonEncodingsActAndUnknownSequencesEatNothing) {
+  const std::string term = GetParam();
+  if (std::system(("infocmp '" + term + "' >/dev/null 2>&1").c_str()) != 0) GTEST_SKIP() << "no terminfo for " << term;
+  TempDir dir;
+  std::string program = "TarvolindQuintava\r\n";
+  for (int i = 0; i < 50; ++i) program += i < 3 ? "1  " + std::to_string(i + 2) + "\r\n" : "0  1\r\n";
+  writeFile(dir / "three.dat", program + "3");
+  writeFile(dir / "quintava.cfg", "Serialport: COM1");
+  SparePty line;
+  Launch l;
+  l.program = quintavaBinary();
+  l.args = {"three.dat"};
+  l.workDir = dir.path();
+  l.term = term;
+  l.env = {{"QUINTAVA_COM1", line.path()}};
+  Terminal t(l);
+  ASSERT_TRUE(t.waitFor([&] { return t.contains("F10-Quit"); }, 10s)) << t.screen();
+
+  t.sendRaw("\033[15~");  // F5
+  ASSERT_TRUE(t.waitForText("Program overview")) << t.screen();
+  const struct {
+    const char* bytes;
+    const char* shown;
+  } moves[] = {
+      {"\033[4~", "Step 3 of 3"}, {"\033[1~", "Step 1 of 3"},  // tmux, PuTTY
+      {"\033[8~", "Step 3 of 3"}, {"\033[7~", "Step 1 of 3"},  // rxvt
+      {"\033OF", "Step 3 of 3"},  {"\033OH", "Step 1 of 3"},   // xterm in application mode
+      {"\033[F", "Step 3 of 3"},  {"\033[H", "Step 1 of 3"},   // xterm
+  };
+  for (const auto& m : moves) {
+    t.sendRaw(m.bytes);
+    EXPECT_TRUE(t.waitForText(m.shown)) << term << " " << (m.bytes + 1) << "\n" << t.screen();
+  }
+  t.sendRaw("\033");
+  ASSERT_TRUE(t.waitForNoText("Program overview")) << t.screen();
+
+  // An unknown sequence, then F4 in the VT220 form: the editor opens with nothing typed into it.
+  t.sendRaw("\033[99~\033[14~");
+  ASSERT_TRUE(t.waitForText("Step 1")) << term << "\n" << t.screen();
+  EXPECT_FALSE(t.contains("99~")) << t.screen();
+  t.sendRaw("\033");
+  ASSERT_TRUE(t.waitForNoText("Step 1")) << t.screen();
+  t.sendRaw("\033[21~");  // F10
+  EXPECT_EQ(t.waitForExit(5s), 0) << term << "\n" << t.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, UnderTerm,
+                         ::testing::Values("xterm", "xterm-256color", "screen", "tmux-256color", "linux", "vt100"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace quintava::e2e
