@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "app/controller_app.h"
 #include "dialogs/goto_dialog.h"
 #include "dialogs/program_dialog.h"
@@ -11,8 +13,11 @@ namespace quintava {
 void TControllerApp::editProgram() {
   const HelpContext where(kEditingHelpContext);  // the Program and GOTO dialogs
   StepEditorDialogs dialogs;
-  dialogs.runProgram = [this](int step, StepDialogData& record) {
-    switch (runDialog(makeProgramDialog(this, step, record))) {
+  // After "Delay value 1-99 !" the step opens again on its delay, to type it anew.
+  bool delayRefused = false;
+  dialogs.runProgram = [this, &delayRefused](int step, StepDialogData& record) {
+    const ProgramFocus focus = std::exchange(delayRefused, false) ? ProgramFocus::Delay : ProgramFocus::Outputs;
+    switch (runDialog(makeProgramDialog(this, step, record, focus))) {
       case cmOK: return StepChoice::Next;
       case cmYes: return StepChoice::Goto;
       case cmNo: return StepChoice::End;
@@ -20,7 +25,8 @@ void TControllerApp::editProgram() {
     }
   };
   dialogs.runGoto = [this](GotoDialogData& record) { return runDialog(makeGotoDialog(this, record)) == cmOK; };
-  dialogs.showError = [this](EditorError error) {
+  dialogs.showError = [this, &delayRefused](EditorError error) {
+    delayRefused = error == EditorError::DelayOutOfRange;
     showError(this, error == EditorError::DelayOutOfRange ? "Delay value 1-99 !" : "Step value 1-50 !");
   };
   editSteps(state().program, dialogs);

@@ -15,7 +15,7 @@ constexpr int kOutputCount = 8;
 constexpr std::uint16_t kBoxBits = 0x00FF;
 }  // namespace
 
-BoundDialog makeProgramDialog(FWidget* parent, int step, StepDialogData& data) {
+BoundDialog makeProgramDialog(FWidget* parent, int step, StepDialogData& data, ProgramFocus focus) {
   auto dialog = std::make_unique<Dialog>("Program", parent, 50, 16);
   Dialog* d = dialog.get();
   // Labels follow the control they name: children are freed in insertion order, and a label
@@ -30,9 +30,8 @@ BoundDialog makeProgramDialog(FWidget* parent, int step, StepDialogData& data) {
     boxes[k] = new CheckBox(FString{" out " + std::to_string(k + 1)}, outputs);
     placeClusterItem(boxes[k], outputsRect, k);
   }
-  auto* outputsLabel = new FLabel("&Outputs:", d);
+  auto* outputsLabel = new GroupLabel("&Outputs:", d, outputs);
   placeText(outputsLabel, Bounds{4, 4, 13, 5});
-  outputsLabel->setAccelWidget(outputs);
 
   auto* delay = new LineEdit(d, kDelayTextWidth);
   placeInput(delay, Bounds{23, 5, 28, 6});
@@ -44,6 +43,7 @@ BoundDialog makeProgramDialog(FWidget* parent, int step, StepDialogData& data) {
   placeText(secLabel, Bounds{23, 6, 28, 7});
   secLabel->setAccelWidget(delay);
 
+  if (focus == ProgramFocus::Delay) d->setInitialFocus(delay);  // its text counts as selected
   d->addButton("O&K-Next", Bounds{32, 4, 46, 6}, cmOK, true);
   d->addButton("&Goto", Bounds{32, 8, 46, 10}, cmYes);
   d->addButton("&End", Bounds{32, 12, 46, 14}, cmNo);

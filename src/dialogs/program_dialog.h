@@ -5,8 +5,12 @@
 
 namespace quintava {
 
+// Where the focus starts: on the boxes, or on the delay (after "Delay value 1-99 !", to type it anew).
+enum class ProgramFocus { Outputs, Delay };
+
 // 50x16, titled "Program": "Step <step+1>", the eight output boxes, the delay line, and the
-// buttons O~K~-Next (cmOK, default), ~G~oto (cmYes) and ~E~nd (cmNo). Focus starts on the boxes.
-BoundDialog makeProgramDialog(finalcut::FWidget* parent, int step, StepDialogData& data);
+// buttons O~K~-Next (cmOK, default), ~G~oto (cmYes) and ~E~nd (cmNo).
+BoundDialog makeProgramDialog(finalcut::FWidget* parent, int step, StepDialogData& data,
+                              ProgramFocus focus = ProgramFocus::Outputs);
 
 }  // namespace quintava

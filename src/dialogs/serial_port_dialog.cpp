@@ -14,9 +14,8 @@ BoundDialog makeSerialPortDialog(FWidget* parent, int count, PortDialogData& dat
   auto* group = makeCluster(dialog.get(), rect);
   const char* const items[] = {"COM 1", "COM 2", "COM 3", "COM 4"};
   for (int k = 0; k < 4; ++k) placeClusterItem(new RadioButton(items[k], group), rect, k);
-  auto* label = new FLabel("Ports:", dialog.get());
+  auto* label = new GroupLabel("Ports:", dialog.get(), group);  // no hot key, as the spec names it
   placeText(label, Bounds{4, 2, 13, 3});
-  label->setAccelWidget(group);
   dialog->addButton("O&K", Bounds{4, count + 4, 18, count + 6}, cmOK, true);
 
   std::int16_t* field = &data.portIndex;

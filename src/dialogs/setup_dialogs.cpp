@@ -33,9 +33,8 @@ Binding addPair(Dialog* dialog, const Pair& pair, std::int16_t& field) {
   const char* const items[] = {pair.first, pair.second};
   for (int k = 0; k < 2; ++k) placeClusterItem(new RadioButton(items[k], group), pair.place, k);
   // The label after its control: children die in insertion order and the label holds on to it.
-  auto* label = new FLabel(pair.label, dialog);
+  auto* label = new GroupLabel(pair.label, dialog, group);
   placeText(label, pair.labelPlace);
-  label->setAccelWidget(group);
   return {group, &field};
 }
 

@@ -47,6 +47,11 @@ bool handleClusterKey(FWidget* self, FKeyEvent* ev) {
   }
   if (key == FKey::Up || key == FKey::Left || key == FKey::Down || key == FKey::Right) {
     focusInsideGroup(self, key == FKey::Down || key == FKey::Right);
+    // In a radio group the arrows choose, as the classic dialogs did; boxes are only visited.
+    if (auto* radio = dynamic_cast<FRadioButton*>(FWidget::getFocusWidget()); radio && radio != self) {
+      radio->setChecked();
+      if (auto* group = dynamic_cast<FButtonGroup*>(radio->getParentWidget())) group->redraw();
+    }
     ev->accept();
     return true;
   }
@@ -89,6 +94,18 @@ void focusPastGroup(FWidget* group, bool forward) {
       return;
     }
   }
+}
+
+GroupLabel::GroupLabel(const FString& text, FWidget* parent, FButtonGroup* group) : FLabel(text, parent), group_(group) {
+  setAccelWidget(group);
+}
+
+void GroupLabel::onAccel(FAccelEvent* ev) {
+  if (FWidget* entry = entryOf(group_)) {
+    setWidgetFocus(entry);
+    if (auto* dialog = getParentWidget()) dialog->redraw();
+  }
+  ev->accept();
 }
 
 CheckBox::CheckBox(const FString& text, FWidget* group) : FCheckBox(text, group) {}

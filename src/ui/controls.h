@@ -22,6 +22,17 @@ class RadioButton : public finalcut::FRadioButton {
 };
 
 
+// The label of a group of boxes or radio buttons: its hot key moves the focus into the group, to
+// its checked button or else its first (the framework would try to focus the group itself).
+class GroupLabel : public finalcut::FLabel {
+ public:
+  GroupLabel(const finalcut::FString& text, finalcut::FWidget* parent, finalcut::FButtonGroup* group);
+  void onAccel(finalcut::FAccelEvent* ev) override;
+
+ private:
+  finalcut::FButtonGroup* group_;
+};
+
 // Index of the checked radio button, or `fallback` when none is (a stored value outside the items).
 int checkedIndex(const finalcut::FButtonGroup* group, int fallback);
 void setCheckedIndex(finalcut::FButtonGroup* group, int index);

@@ -86,6 +86,7 @@ int Dialog::execute() {
                     : nullptr;
   for (std::size_t k = 1; group && k <= group->getCount(); ++k)
     if (group->isChecked(static_cast<int>(k))) finalcut::setWidgetFocus(group->getButton(static_cast<int>(k)));
+  if (initialFocus_) finalcut::setWidgetFocus(initialFocus_);
   const auto result = static_cast<int>(exec());
   KeyRouter::instance().endClosing();
   return result == static_cast<int>(ResultCode::Reject) ? cmCancel : result;

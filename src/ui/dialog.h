@@ -18,6 +18,9 @@ class Dialog : public finalcut::FDialog {
   // The same, made and placed here (`place` as in ui/layout.h); owned by the dialog.
   finalcut::FButton* addButton(const char* text, const Bounds& place, int command, bool isDefault = false);
 
+  // The control that has the focus when the dialog opens, instead of its first.
+  void setInitialFocus(finalcut::FWidget* control) { initialFocus_ = control; }
+
   // Runs the dialog modally and returns the command that closed it (cmCancel for Esc).
   int execute();
   void closeWith(int command);
@@ -32,6 +35,7 @@ class Dialog : public finalcut::FDialog {
  private:
   void centre();
   finalcut::FButton* defaultButton_ = nullptr;
+  finalcut::FWidget* initialFocus_ = nullptr;
   bool closing_ = false;
 };
 
