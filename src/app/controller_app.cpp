@@ -62,6 +62,7 @@ TControllerApp::TControllerApp(FWidget* parent) : FWidget(parent) {
   const Item items[] = {
       {FKey::F1, "Help", Command::Help},          {FKey::F2, "Save", Command::SaveFile},
       {FKey::F3, "Load", Command::LoadFile},      {FKey::F4, "Edit", Command::EditProgram},
+      {FKey::F5, "Overview", Command::Overview},
       {FKey::F10, "Quit", Command::QuitProgram},
   };
   for (const auto& item : items) {

@@ -74,6 +74,7 @@ Application::Application(char* programName)
   FKeyboard::setKeypressTimeout(kLoneEscapeUs);
   KeyRouter::instance().install();
   KeyRouter::instance().setSuspendHandler([this] { suspend(); });
+  KeyRouter::instance().setRedrawHandler([this] { repaintScreen(); });
 }
 
 void Application::watchSignals(std::function<std::string(int)> onEnd) {

@@ -71,7 +71,7 @@ void KeyRouter::deliver(FKey key) {
     return;
   }
   if (key == FKey::Ctrl_l) {
-    FApplication::getApplicationObject()->redraw();
+    if (redraw_) redraw_();
     return;
   }
   FWidget* widget = keyboardWidget();

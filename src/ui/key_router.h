@@ -23,6 +23,8 @@ class KeyRouter {
   void install();
   // Ctrl-Z: what suspends the program (the terminal layer owns how).
   void setSuspendHandler(std::function<void()> suspend) { suspend_ = std::move(suspend); }
+  // Ctrl-L: what draws the whole screen anew, as a fresh start shows it.
+  void setRedrawHandler(std::function<void()> redraw) { redraw_ = std::move(redraw); }
 
   // A dialog that closes hands over how to finish; keys that follow are held until endClosing().
   void beginClosing(std::function<void()> finish);
@@ -59,6 +61,7 @@ class KeyRouter {
   std::deque<finalcut::FKey> later_;
   std::function<void()> finish_;
   std::function<void()> suspend_;
+  std::function<void()> redraw_;
   bool closing_ = false;
   bool opening_ = false;
   finalcut::FLineEdit* armedLine_ = nullptr;

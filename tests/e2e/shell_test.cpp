@@ -14,7 +14,7 @@ TEST_F(Shell, StartScreenShowsMenusStatusLineAndTitle) {
   QuintavaSession q(dir.path());
   ASSERT_TRUE(q.ready()) << q->screen();
   EXPECT_EQ(q->row(0).rfind(" Help   File   Edit   Connect   Settings   Quit", 0), 0u) << q->row(0);
-  EXPECT_EQ(q->row(24).rfind(" F1-Help│ F2-Save│ F3-Load│ F4-Edit│ F10-Quit", 0), 0u) << q->row(24);
+  EXPECT_EQ(q->row(24).rfind(" F1-Help│ F2-Save│ F3-Load│ F4-Edit│ F5-Overview│ F10-Quit", 0), 0u) << q->row(24);
   // The title sits on the second-to-last row of the desktop, from column 1.
   ASSERT_TRUE(q->find("Quintava 1.0"));
   EXPECT_EQ(*q->find("Quintava 1.0"), std::make_pair(1, 22));
