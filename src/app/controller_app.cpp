@@ -1,6 +1,7 @@
 #include "app/controller_app.h"
 
 #include <csignal>
+#include <cstring>
 
 #include "dialogs/check_save_dialog.h"
 #include "files/unsaved_rescue.h"
@@ -83,7 +84,9 @@ TControllerApp::TControllerApp(FWidget* parent) : FWidget(parent) {
   titleLabel_->setText(kProgramTitle);
   portLabel_ = new TopLabel(this, TopLabel::Anchor::BottomRight, 2, 2, 4);
   fileLabel_ = new TopLabel(this, TopLabel::Anchor::BottomLeft, 17, 2, 40);
-  sizeWarning_ = new TopLabel(this, TopLabel::Anchor::TopLeft, 0, 1, static_cast<int>(kMinColumns));
+  fileLabel_->fitToText();
+  // On the top line, at its right: never over a window's title, which stands lower.
+  sizeWarning_ = new TopLabel(this, TopLabel::Anchor::TopRight, 0, 0, static_cast<int>(std::strlen(kSizeWarning)));
   sizeWarning_->setText(kSizeWarning);
   initStepProgram(state_.program);
 }
@@ -172,8 +175,12 @@ void TControllerApp::adjustSize() {
 void TControllerApp::showSizeWarning() {
   if (!sizeWarning_) return;  // the framework adjusts sizes while the widget is being built
   const bool small = getDesktopWidth() < kMinColumns || getDesktopHeight() < kMinRows;
-  if (small) sizeWarning_->show();
-  else sizeWarning_->hide();
+  if (small) {
+    sizeWarning_->show();
+    sizeWarning_->raiseWindow();  // in front of the menu bar, whose line it shares
+  } else {
+    sizeWarning_->hide();
+  }
   // On a small screen dialogs reach the labels' row: the labels go behind them there.
   for (TopLabel* label : {titleLabel_, portLabel_, fileLabel_}) label->setAlwaysOnTop(!small);
 }

@@ -20,8 +20,17 @@ void TControllerApp::helpHook() {
     const auto& index = help.file.index();
     const bool known = context >= 0 && context < static_cast<std::int64_t>(index.size()) &&
                        index[static_cast<std::size_t>(context)] > 0;
-    HelpWindow window(this, help.file, known ? context : 0);
-    window.execute();
+    finalcut::FWidget* focus = getFocusWidget();
+    {
+      HelpWindow window(this, help.file, known ? context : 0);
+      window.execute();
+    }
+    // The control under the help gets its focus back, and with it its text cursor.
+    if (focus) {
+      if (auto* w = finalcut::FWindow::getWindowWidget(focus)) finalcut::FWindow::setActiveWindow(w);
+      finalcut::setWidgetFocus(focus);
+      focus->redraw();
+    }
   }
   state_.helpInUse = false;
 }

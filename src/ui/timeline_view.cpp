@@ -120,8 +120,11 @@ void TimelineView::drawAxis(int y) {
     freeFrom = at + static_cast<int>(number.size()) + 1;
   }
   print() << FPoint{1, y} << FString{"step  "} << FString{row};
+  // "end" over the end of the program, moved left where it would reach the frame.
   const int end = timeline_.width - scroll_;
-  if (end >= 0 && end <= columns()) print() << FPoint{1 + kLabelWidth + end, y} << FString{"end"};
+  const int width = static_cast<int>(getWidth());
+  if (end >= 0 && end <= columns())
+    print() << FPoint{1 + std::min(kLabelWidth + end, width - 3), y} << FString{"end"};
 }
 
 void TimelineView::drawOutputs() {
@@ -171,10 +174,10 @@ void TimelineView::drawRunRows() {
       case ProgramPlayer::State::WaitingForButton: state = "waiting for the start button: Space"; break;
       case ProgramPlayer::State::Playing: state = "playing step " + std::to_string(player_.step() + 1) + "; Esc stops"; break;
       case ProgramPlayer::State::Stepping: state = "step mode: Space is the clock pulse; Esc stops"; break;
-      case ProgramPlayer::State::Finished: state = "finished; Esc stops"; break;
+      case ProgramPlayer::State::Finished: state = "finished"; break;
     }
   }
-  print() << FPoint{1, 11} << FString{lamps + state};
+  printRow(11, lamps + state);
 }
 
 void TimelineView::drawSummary() {
@@ -184,15 +187,18 @@ void TimelineView::drawSummary() {
   std::string outputs;
   for (int k = 0; k < 8; ++k)
     if ((program_.stepOutputs[static_cast<std::size_t>(s)] >> k) & 1) outputs += " out " + std::to_string(k + 1);
-  print() << FPoint{1, 12}
-          << FString{"Step " + std::to_string(s + 1) + " of " + std::to_string(n) + ": " +
-                     std::to_string(program_.stepDelays[static_cast<std::size_t>(s)]) + " s," +
-                     (outputs.empty() ? " all off" : outputs)};
-  print() << FPoint{1, 13}
-          << FString{"Length " + stepsText(n) + ": " + seconds(runningSeconds(program_, false), false) +
-                     " at Normal speed, " + seconds(runningSeconds(program_, true), true) + " at Fast speed"};
-  print() << FPoint{1, 14} << FString{"Settings: " + settingsSentence(settings_)};
-  print() << FPoint{1, 15} << FString{"Left/Right step  Home/End  Enter edit  Space dry run  Esc close  F1 help"};
+  printRow(12, "Step " + std::to_string(s + 1) + " of " + std::to_string(n) + ": " +
+                   std::to_string(program_.stepDelays[static_cast<std::size_t>(s)]) + " s," +
+                   (outputs.empty() ? " all off" : outputs));
+  printRow(13, "Length " + stepsText(n) + ": " + seconds(runningSeconds(program_, false), false) + " at Normal speed, " +
+                   seconds(runningSeconds(program_, true), true) + " at Fast speed");
+  printRow(14, "Settings: " + settingsSentence(settings_));
+  printRow(15, "Left/Right step  Home/End  Enter edit  Space dry run  Esc close  F1 help");
+}
+
+// A row of text, cut at the view's right edge: it never reaches the window's frame.
+void TimelineView::printRow(int y, const std::string& text) {
+  print() << FPoint{1, y} << FString{text.substr(0, getWidth())};
 }
 
 }  // namespace quintava

@@ -44,6 +44,7 @@ class TimelineView : public SizedWidget {
   void drawOutputs();
   void drawRunRows();
   void drawSummary();
+  void printRow(int y, const std::string& text);
 
   const StepProgram& program_;
   const DeviceSettings& settings_;

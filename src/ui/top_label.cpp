@@ -1,11 +1,13 @@
 #include "ui/top_label.h"
 
+#include <algorithm>
+
 namespace quintava {
 
 using namespace finalcut;
 
 TopLabel::TopLabel(FWidget* parent, Anchor anchor, int column, int row, int width)
-    : FWindow(parent), anchor_(anchor), column_(column), row_(row), width_(width) {
+    : FWindow(parent), anchor_(anchor), column_(column), row_(row), width_(width), maxWidth_(width) {
   setAlwaysOnTop();
   unsetFocusable();
   ignorePadding();
@@ -15,8 +17,10 @@ TopLabel::TopLabel(FWidget* parent, Anchor anchor, int column, int row, int widt
 void TopLabel::place() {
   const int W = static_cast<int>(getDesktopWidth());
   const int H = static_cast<int>(getDesktopHeight());
-  const int x = anchor_ == Anchor::BottomRight ? W - column_ - width_ + 1 : column_ + 1;
-  const int y = anchor_ == Anchor::TopLeft ? row_ + 1 : H - row_;
+  const bool right = anchor_ == Anchor::BottomRight || anchor_ == Anchor::TopRight;
+  const bool top = anchor_ == Anchor::TopLeft || anchor_ == Anchor::TopRight;
+  const int x = right ? W - column_ - width_ + 1 : column_ + 1;
+  const int y = top ? row_ + 1 : H - row_;
   setGeometry(FPoint{x, y}, FSize{static_cast<std::size_t>(width_), 1}, false);
 }
 
@@ -27,14 +31,19 @@ void TopLabel::adjustSize() {
 
 void TopLabel::setText(const std::string& text) {
   text_ = text;
+  if (fit_) {
+    width_ = std::clamp(static_cast<int>(getColumnWidth(FString{text})), 1, maxWidth_);
+    place();
+  }
   redraw();
 }
 
 void TopLabel::draw() {
   setColor(getColorTheme()->term_fg, getColorTheme()->term_bg);
-  std::string shown = text_;
-  shown.resize(static_cast<std::size_t>(width_), ' ');
-  print() << FPoint{1, 1} << FString{shown};
+  FString shown{text_};
+  const auto used = getColumnWidth(shown);
+  if (used < static_cast<std::size_t>(width_)) shown += FString{static_cast<std::size_t>(width_) - used, L' '};
+  print() << FPoint{1, 1} << shown;
 }
 
 }  // namespace quintava

@@ -1,6 +1,7 @@
 // Every screen drawn whole: Ctrl-L gives what a fresh start shows, attributes included.
 #include "editor_screen.h"
 #include "quintava_session.h"
+#include "spare_pty.h"
 
 namespace quintava::e2e {
 namespace {
@@ -46,6 +47,137 @@ TEST(Screens, CtrlLRedrawsExactlyWhatAFreshStartShows) {
   ASSERT_TRUE(q->waitForNoText("Step 1"));
   q->settle();
   EXPECT_EQ(differences(cellsOf(*q), fresh), 0u) << q->screen();
+}
+
+}  // namespace
+}  // namespace quintava::e2e
+
+namespace quintava::e2e {
+namespace {
+
+struct Size {
+  int columns, rows;
+};
+
+// The overview's frame stays whole at any size, for any length of program, in every run mode:
+// no text runs over its border or past it.
+class OverviewFrame : public ::testing::TestWithParam<Size> {};
+
+// The columns of the frame around the window titled `title`, from its top border row; nothing
+// when it is not on the screen.
+std::optional<std::pair<int, int>> frameColumns(Terminal& t, int& top, int& bottom, int rows) {
+  for (int y = 0; y < rows; ++y) {
+    const std::string row = t.row(y);
+    if (row.find("┌") == std::string::npos) continue;
+    int left = -1, right = -1;
+    for (int x = 0; x < 200; ++x) {
+      const std::string c = t.cell(x, y).text;
+      if (c == "┌") left = x;
+      if (c == "┐") right = x;
+    }
+    if (left < 0 || right < 0) continue;
+    top = y;
+    for (bottom = y + 1; bottom < rows && t.cell(left, bottom).text != "└"; ++bottom) {
+    }
+    return std::make_pair(left, right);
+  }
+  return std::nullopt;
+}
+
+TEST_P(OverviewFrame, EveryTextStaysInsideTheFrame) {
+  const Size size = GetParam();
+  for (int steps : {1, 2, 50}) {
+    for (const bool stepMode : {false, true}) {
+      SCOPED_TRACE(std::to_string(steps) + " steps" + (stepMode ? ", step mode" : ""));
+      TempDir dir;
+      std::string program = "TarvolindQuintava\r\n";
+      for (int i = 0; i < 50; ++i) program += i < steps ? "255  1\r\n" : "0  1\r\n";
+      writeFile(dir / "prog.dat", program + std::to_string(steps));
+      writeFile(dir / "quintava.cfg", "Serialport: COM1");
+      // Step mode is the external clock; otherwise one time at fast speed, so a short run finishes.
+      writeFile(dir / "quintava.stp", stepMode ? std::string("\x01\x00\x00\x00\x00", 5) : std::string("\x00\x00\x01\x01\x00", 5));
+      SparePty line;
+      Launch l;
+      l.program = quintavaBinary();
+      l.args = {"prog.dat"};
+      l.workDir = dir.path();
+      l.columns = size.columns;
+      l.rows = size.rows;
+      l.env = {{"QUINTAVA_COM1", line.path()}};
+      Terminal t(l);
+      ASSERT_TRUE(t.waitFor([&] { return t.contains("F10-Quit"); }, 10s)) << t.screen();
+      t.pressF(5);
+      ASSERT_TRUE(t.waitForText("Program overview")) << t.screen();
+      const auto check = [&](const char* when) {
+        t.settle();
+        int top = 0, bottom = 0;
+        const auto frame = frameColumns(t, top, bottom, size.rows);
+        ASSERT_TRUE(frame) << when << "\n" << t.screen();
+        for (int y = top + 1; y < bottom; ++y) {
+          EXPECT_EQ(t.cell(frame->first, y).text, "│") << when << ", row " << y << "\n" << t.screen();
+          EXPECT_EQ(t.cell(frame->second, y).text, "│") << when << ", row " << y << "\n" << t.screen();
+          EXPECT_EQ(t.cell(frame->second + 1, y).text == "│", false) << when << ": text past the frame, row " << y;
+        }
+      };
+      check("idle");
+      t.press(Key::Space);  // the dry run
+      check("running");
+      if (!stepMode && steps == 1) {
+        EXPECT_TRUE(t.waitForText("finished", 3s)) << t.screen();
+        EXPECT_FALSE(t.contains("Esc stops")) << t.screen();
+      }
+      t.press(Key::Escape);
+      check("after the run");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, OverviewFrame, ::testing::Values(Size{70, 20}, Size{80, 25}, Size{120, 40}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
+                         });
+
+}  // namespace
+}  // namespace quintava::e2e
+
+namespace quintava::e2e {
+namespace {
+
+// The file's name stands beside the title no wider than it is: the desktop shows right after it.
+TEST(Screens, TheFileLabelIsAsWideAsTheName) {
+  TempDir dir;
+  preparePort(dir.path());
+  std::string program = "TarvolindQuintava\r\n";
+  for (int i = 0; i < 50; ++i) program += "0  1\r\n";
+  writeFile(dir / "p.dat", program + "1");
+  QuintavaSession q(dir.path());
+  ASSERT_TRUE(q.ready());
+  q->pressF(3);
+  ASSERT_TRUE(q->waitForText("Filename:"));
+  q->type("p");
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForText("p.dat")) << q->screen();
+  const auto at = q->find("p.dat");
+  ASSERT_TRUE(at);
+  q->settle();
+  EXPECT_EQ(q->cell(at->first + 5, at->second).text, "▒") << q->row(at->second);
+}
+
+// The text cursor of a line is back once the help over it closes.
+TEST(Screens, TheCursorComesBackAfterTheHelp) {
+  TempDir dir;
+  preparePort(dir.path());
+  QuintavaSession q(dir.path());
+  ASSERT_TRUE(q.ready());
+  q->pressF(4);
+  ASSERT_TRUE(q->waitForText("Step 1"));
+  q->pressAlt('d');
+  ASSERT_TRUE(q->waitFor([&] { return q->cursorVisible(); })) << "no cursor in the delay line";
+  q->pressF(1);
+  ASSERT_TRUE(q->waitForText("Help"));
+  q->press(Key::Escape);
+  ASSERT_TRUE(q->waitForNoText("Help ═"));
+  EXPECT_TRUE(q->waitFor([&] { return q->cursorVisible(); })) << q->screen();
 }
 
 }  // namespace
