@@ -8,6 +8,7 @@
 #include "model/version.h"
 #include "ui/close_codes.h"
 #include "ui/help_context.h"
+#include "ui/key_router.h"
 #include "ui/run_dialog.h"
 
 #include <vector>
@@ -57,6 +58,21 @@ TControllerApp::TControllerApp(FWidget* parent) : FWidget(parent) {
   bind(menus_->setup, Command::Setup);
   bind(menus_->setComPort, Command::SetComPort);
   bind(menus_->quitItem, Command::QuitProgram);
+
+  // F1 in an open menu: the help on what the menu holds.
+  KeyRouter::instance().setMenuHelpHandler([this](FMenu* menu) {
+    const std::pair<const FMenu*, std::int64_t> topics[] = {
+        {&menus_->help, topics::hcHelpWindow}, {&menus_->file, kFilesHelpContext},
+        {&menus_->edit, kEditingHelpContext},  {&menus_->connect, topics::hcTransfer},
+        {&menus_->settings, kSettingsHelpContext}, {&menus_->quit, topics::hcScreen},
+    };
+    std::int64_t context = topics::hcScreen;
+    for (const auto& [m, topic] : topics)
+      if (m == menu) context = topic;
+    KeyRouter::instance().closeOpenMenu();
+    const HelpContext where(context);
+    helpHook();
+  });
 
   statusLine_ = std::make_unique<StatusLine>(this);
   struct Item { FKey key; const char* text; Command command; };

@@ -37,30 +37,47 @@ char** onlyProgramName(char* name) {
   return argv;
 }
 
-// Length of the mouse report at the start of buf and its button code, or 0 when it is not complete.
-std::size_t parseReport(const char* buf, std::size_t size, FKey kind, int& button) {
+// A mouse report: its button code, where (1-based cells), and whether it is a press.
+struct Report {
+  int button = 0;
+  int x = 0, y = 0;
+  bool press = true;
+};
+
+// Length of the mouse report at the start of buf, or 0 when it is not complete.
+std::size_t parseReport(const char* buf, std::size_t size, FKey kind, Report& report) {
   if (kind == FKey::X11mouse) {
     if (size < 6 || std::strncmp(buf, "\033[M", 3) != 0) return 0;
-    button = static_cast<unsigned char>(buf[3]) - 32;
+    report.button = static_cast<unsigned char>(buf[3]) - 32;
+    report.x = static_cast<unsigned char>(buf[4]) - 32;
+    report.y = static_cast<unsigned char>(buf[5]) - 32;
+    report.press = (report.button & 3) != 3;
     return 6;
   }
   // SGR: ESC [ < b ; x ; y (M|m)   urxvt: ESC [ b ; x ; y M
   const bool sgr = kind == FKey::Extended_mouse;
   std::size_t i = sgr ? 3 : 2;
   if (size < i || buf[0] != '\033' || buf[1] != '[' || (sgr && buf[2] != '<')) return 0;
-  int b = 0;
+  int fields[3] = {0, 0, 0};
+  int field = 0;
   bool digits = false;
-  while (i < size && buf[i] >= '0' && buf[i] <= '9') {
-    b = b * 10 + (buf[i++] - '0');
-    digits = true;
-  }
-  if (!digits) return 0;
   while (i < size && buf[i] != 'M' && buf[i] != 'm') {
-    if (buf[i] != ';' && (buf[i] < '0' || buf[i] > '9')) return 0;
+    if (buf[i] == ';') {
+      if (!digits || ++field > 2) return 0;
+      digits = false;
+    } else if (buf[i] >= '0' && buf[i] <= '9') {
+      fields[field] = fields[field] * 10 + (buf[i] - '0');
+      digits = true;
+    } else {
+      return 0;
+    }
     ++i;
   }
-  if (i >= size) return 0;
-  button = sgr ? b : b - 32;
+  if (i >= size || field != 2 || !digits) return 0;
+  report.button = sgr ? fields[0] : fields[0] - 32;
+  report.x = fields[1];
+  report.y = fields[2];
+  report.press = sgr ? buf[i] == 'M' : (report.button & 3) != 3;
   return i + 1;
 }
 }  // namespace
@@ -85,16 +102,36 @@ void Application::watchSignals(std::function<std::string(int)> onEnd) {
   height_ = getDesktopHeight();
 }
 
-bool dropNonLeftButtonReport(char* buffer, std::size_t size, FKey kind) {
-  const std::size_t used = ::strnlen(buffer, size);
-  int button = 0;
-  const std::size_t length = parseReport(buffer, used, kind, button);
-  if (length == 0) return false;
-  // Wheel reports and the left button pass; an X11 release (3) names no button and passes too.
-  const int which = button & 3;
-  if ((button & 64) != 0 || which == 0 || which == 3) return false;
+namespace {
+
+void dropReport(char* buffer, std::size_t size, std::size_t length) {
   std::memmove(buffer, buffer + length, size - length);
   std::memset(buffer + size - length, 0, length);
+}
+
+// A left press outside the open drop-down menu (and off the menu bar), or on its title again,
+// closes it, as in the classic design; the press itself goes nowhere.
+bool closesOpenMenu(const Report& report) {
+  auto* menu = dynamic_cast<FMenu*>(FWidget::getOpenMenu());
+  if (!menu || !report.press || (report.button & 3) != 0 || (report.button & 64) != 0) return false;
+  const bool inMenu = menu->getTermGeometryWithShadow().contains(report.x, report.y);
+  FMenuItem* title = menu->getItem();
+  const bool onTitle = title && title->getTermGeometry().contains(report.x, report.y);
+  const bool onBar = report.y == 1;
+  return onTitle || (!inMenu && !onBar);
+}
+
+}  // namespace
+
+bool dropNonLeftButtonReport(char* buffer, std::size_t size, FKey kind) {
+  const std::size_t used = ::strnlen(buffer, size);
+  Report report;
+  const std::size_t length = parseReport(buffer, used, kind, report);
+  if (length == 0) return false;
+  // Wheel reports and the left button pass; an X11 release (3) names no button and passes too.
+  const int which = report.button & 3;
+  if ((report.button & 64) != 0 || which == 0 || which == 3) return false;
+  dropReport(buffer, size, length);
   return true;
 }
 
@@ -105,6 +142,14 @@ void Application::filterMouse() {
   const FKey kind = kb.getKey();
   if (dropNonLeftButtonReport(buf, FKeyboard::FIFO_BUF_SIZE, kind)) {
     kb.hasUnprocessedInput() = std::strlen(buf) > 0;
+    return;
+  }
+  Report report;
+  if (const std::size_t length = parseReport(buf, ::strnlen(buf, FKeyboard::FIFO_BUF_SIZE), kind, report);
+      length > 0 && closesOpenMenu(report)) {
+    dropReport(buf, FKeyboard::FIFO_BUF_SIZE, length);
+    kb.hasUnprocessedInput() = std::strlen(buf) > 0;
+    KeyRouter::instance().closeOpenMenu();
     return;
   }
   FMouse::MouseType type = FMouse::MouseType::Sgr;

@@ -74,6 +74,11 @@ void KeyRouter::deliver(FKey key) {
     if (redraw_) redraw_();
     return;
   }
+  // F1 in an open drop-down menu is the help on that menu; the menu would take the key for itself.
+  if (auto* menu = dynamic_cast<FMenu*>(FWidget::getOpenMenu()); menu && key == FKey::F1 && menuHelp_) {
+    menuHelp_(menu);
+    return;
+  }
   FWidget* widget = keyboardWidget();
   if (!widget) return;
   if (armedLine_ != nullptr) {
@@ -95,6 +100,22 @@ void KeyRouter::deliver(FKey key) {
   if (down.isAccepted() || press.isAccepted() || FWidget::getOpenMenu()) return;
   if (sendAccelerator(FWidget::getActiveWindow(), key, FWidget::getFocusWidget())) return;
   sendAccelerator(widget->getRootWidget(), key, FWidget::getFocusWidget());
+}
+
+void KeyRouter::closeOpenMenu() {
+  if (!FWidget::getOpenMenu()) return;
+  deliver(FKey::Escape);
+  // Esc leaves the keyboard focus on an item of the hidden menu, which would swallow every key.
+  auto* focus = FWidget::getFocusWidget();
+  if (focus && focus->isInstanceOf("FMenuItem")) {
+    auto* window = FWindow::getWindowWidget(focus);
+    if (window && window->isWindowHidden()) {
+      static_cast<FMenuItem*>(focus)->unsetSelected();
+      focus->unsetFocus();
+      FWidget::setFocusWidget(nullptr);
+      FWindow::setActiveWindow(nullptr);
+    }
+  }
 }
 
 void KeyRouter::beginClosing(std::function<void()> finish) {

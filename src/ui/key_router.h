@@ -23,6 +23,10 @@ class KeyRouter {
   void install();
   // Ctrl-Z: what suspends the program (the terminal layer owns how).
   void setSuspendHandler(std::function<void()> suspend) { suspend_ = std::move(suspend); }
+  // F1 while a drop-down menu is open: what shows the help on that menu.
+  void setMenuHelpHandler(std::function<void(finalcut::FMenu*)> help) { menuHelp_ = std::move(help); }
+  // Closes the drop-down menu that is open, as Esc in it would.
+  void closeOpenMenu();
   // Ctrl-L: what draws the whole screen anew, as a fresh start shows it.
   void setRedrawHandler(std::function<void()> redraw) { redraw_ = std::move(redraw); }
 
@@ -62,6 +66,7 @@ class KeyRouter {
   std::function<void()> finish_;
   std::function<void()> suspend_;
   std::function<void()> redraw_;
+  std::function<void(finalcut::FMenu*)> menuHelp_;
   bool closing_ = false;
   bool opening_ = false;
   finalcut::FLineEdit* armedLine_ = nullptr;
