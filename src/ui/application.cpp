@@ -166,19 +166,7 @@ void Application::filterMouse() {
 }
 
 void Application::processExternalUserEvent() {
-  // After Esc in a drop-down the keyboard focus stays on an item of the hidden menu, which swallows
-  // every key; give the keys back to the main widget.
-  auto* focus = getFocusWidget();
-  if (focus && focus->isInstanceOf("FMenuItem") && !getOpenMenu()) {
-    auto* window = FWindow::getWindowWidget(focus);
-    if (window && window->isWindowHidden()) {
-      // A selected item ignores its own accelerator, and the item that had the focus stays selected.
-      static_cast<FMenuItem*>(focus)->unsetSelected();
-      focus->unsetFocus();
-      FWidget::setFocusWidget(nullptr);
-      FWindow::setActiveWindow(nullptr);
-    }
-  }
+  KeyRouter::releaseHiddenMenuFocus();
   followResize();
   auto& router = KeyRouter::instance();
   // Where the framework's parser stops for good (ESC ESC, a sequence no map knows), the keys are

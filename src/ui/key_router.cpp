@@ -105,17 +105,19 @@ void KeyRouter::deliver(FKey key) {
 void KeyRouter::closeOpenMenu() {
   if (!FWidget::getOpenMenu()) return;
   deliver(FKey::Escape);
-  // Esc leaves the keyboard focus on an item of the hidden menu, which would swallow every key.
+  releaseHiddenMenuFocus();
+}
+
+void KeyRouter::releaseHiddenMenuFocus() {
   auto* focus = FWidget::getFocusWidget();
-  if (focus && focus->isInstanceOf("FMenuItem")) {
-    auto* window = FWindow::getWindowWidget(focus);
-    if (window && window->isWindowHidden()) {
-      static_cast<FMenuItem*>(focus)->unsetSelected();
-      focus->unsetFocus();
-      FWidget::setFocusWidget(nullptr);
-      FWindow::setActiveWindow(nullptr);
-    }
-  }
+  if (!focus || !focus->isInstanceOf("FMenuItem") || FWidget::getOpenMenu()) return;
+  auto* window = FWindow::getWindowWidget(focus);
+  if (!window || !window->isWindowHidden()) return;
+  // A selected item ignores its own accelerator, and the item that had the focus stays selected.
+  static_cast<FMenuItem*>(focus)->unsetSelected();
+  focus->unsetFocus();
+  FWidget::setFocusWidget(nullptr);
+  FWindow::setActiveWindow(nullptr);
 }
 
 void KeyRouter::beginClosing(std::function<void()> finish) {

@@ -27,6 +27,9 @@ class KeyRouter {
   void setMenuHelpHandler(std::function<void(finalcut::FMenu*)> help) { menuHelp_ = std::move(help); }
   // Closes the drop-down menu that is open, as Esc in it would.
   void closeOpenMenu();
+  // After Esc in a drop-down the keyboard focus stays on an item of the hidden menu, which swallows
+  // every key: the keys go back to the main widget.
+  static void releaseHiddenMenuFocus();
   // Ctrl-L: what draws the whole screen anew, as a fresh start shows it.
   void setRedrawHandler(std::function<void()> redraw) { redraw_ = std::move(redraw); }
 
