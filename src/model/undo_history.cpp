@@ -1,0 +1,52 @@
+#include "model/undo_history.h"
+
+#include "model/program_edits.h"
+
+namespace quintava {
+
+UndoHistory::UndoHistory(const StepProgram& start) : states_{start} {}
+
+void UndoHistory::note(const StepProgram& now) {
+  if (sameProgram(states_[at_], now)) return;
+  // What could be redone is gone, the saved state with it if it was there.
+  states_.erase(states_.begin() + static_cast<std::ptrdiff_t>(at_) + 1, states_.end());
+  if (saved_ != kNone && saved_ > at_) saved_ = kNone;
+  states_.push_back(now);
+  ++at_;
+  if (states_.size() > kDepth) {
+    states_.erase(states_.begin());
+    --at_;
+    if (saved_ != kNone) saved_ = saved_ == 0 ? kNone : saved_ - 1;
+  }
+}
+
+void UndoHistory::saved(const StepProgram& now) {
+  note(now);
+  saved_ = at_;
+}
+
+void UndoHistory::restore(StepProgram& program) const {
+  const StepProgram& state = states_[at_];
+  program.stepOutputs = state.stepOutputs;
+  program.stepDelays = state.stepDelays;
+  program.delayText = state.delayText;
+  program.programLength = state.programLength;
+  program.programModified = at_ != saved_;
+}
+
+bool UndoHistory::undo(StepProgram& program) {
+  note(program);  // a change not yet noted is undone first
+  if (!canUndo()) return false;
+  --at_;
+  restore(program);
+  return true;
+}
+
+bool UndoHistory::redo(StepProgram& program) {
+  if (!canRedo()) return false;
+  ++at_;
+  restore(program);
+  return true;
+}
+
+}  // namespace quintava
