@@ -6,11 +6,13 @@
 
 #include "model/device_settings.h"
 #include "model/step_program.h"
+#include "model/undo_history.h"
 
 namespace quintava {
 
 struct AppState {
   StepProgram program;
+  UndoHistory history{program};  // every change of the program, for undo and redo
   DeviceSettings settings;
   std::int16_t serialPortCount = 0;  // ports present, 0..4
   std::string programFile;           // the program file last loaded or saved: where Save starts

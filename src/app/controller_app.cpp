@@ -8,6 +8,7 @@
 #include "model/version.h"
 #include "ui/close_codes.h"
 #include "ui/help_context.h"
+#include "ui/edit_keys.h"
 #include "ui/key_router.h"
 #include "ui/run_dialog.h"
 
@@ -25,6 +26,7 @@ struct TControllerApp::Menus {
         helpItem(FKey::F1, "Help    ", &help), about("About...     ", &help),
         save(FKey::F2, "Save edited file      ", &file), load(FKey::F3, "Load edited file      ", &file),
         editProgram(FKey::F4, "Edit program   ", &edit), overview(FKey::F5, "Program overview", &edit),
+        undo(kUndoKey, "Undo", &edit), redo(kRedoKey, "Redo", &edit),
         write("Write data to device     ", &connect), read("Read data from device     ", &connect),
         setup("Setup     ", &settings), setComPort("Set COM port     ", &settings),
         quitItem(FKey::F10, "Quit     ", &quit) {
@@ -33,7 +35,7 @@ struct TControllerApp::Menus {
   }
   FMenuBar bar;
   FMenu help, file, edit, connect, settings, quit;
-  FMenuItem helpItem, about, save, load, editProgram, overview, write, read, setup, setComPort, quitItem;
+  FMenuItem helpItem, about, save, load, editProgram, overview, undo, redo, write, read, setup, setComPort, quitItem;
 };
 
 struct TControllerApp::StatusLine {
@@ -53,6 +55,9 @@ TControllerApp::TControllerApp(FWidget* parent) : FWidget(parent) {
   bind(menus_->load, Command::LoadFile);
   bind(menus_->editProgram, Command::EditProgram);
   bind(menus_->overview, Command::Overview);
+  bind(menus_->undo, Command::Undo);
+  bind(menus_->redo, Command::Redo);
+  menus_->undo.addAccelerator(kUndoKeyToo);  // terminals that send ESC BS for Alt-Backspace
   bind(menus_->write, Command::WriteDevice);
   bind(menus_->read, Command::ReadDevice);
   bind(menus_->setup, Command::Setup);
@@ -105,6 +110,20 @@ TControllerApp::TControllerApp(FWidget* parent) : FWidget(parent) {
   sizeWarning_ = new TopLabel(this, TopLabel::Anchor::TopRight, 0, 0, static_cast<int>(std::strlen(kSizeWarning)));
   sizeWarning_->setText(kSizeWarning);
   initStepProgram(state_.program);
+  state_.history = UndoHistory(state_.program);
+  updateUndoItems();
+}
+
+// Undo and Redo are greyed when there is nothing to undo or redo.
+void TControllerApp::updateUndoItems() {
+  if (!menus_) return;
+  menus_->undo.setEnable(state_.history.canUndo());
+  menus_->redo.setEnable(state_.history.canRedo());
+}
+
+void TControllerApp::undoOrRedo(bool undo) {
+  if (undo) state_.history.undo(state_.program);
+  else state_.history.redo(state_.program);
 }
 
 TControllerApp::~TControllerApp() {
@@ -161,9 +180,16 @@ void TControllerApp::dispatch(Command command) {
     case Command::SetComPort: choosePort(PortChoice::FromMenu); break;
     case Command::QuitProgram: quitProgram(); break;
     case Command::Setup: runSetup(); break;
+    case Command::Undo: undoOrRedo(true); break;
+    case Command::Redo: undoOrRedo(false); break;
     case Command::Help: break;
   }
   --running_;
+  // Every change the command made is one step of undo; a program just saved or loaded is the
+  // state a file holds.
+  state_.history.note(state_.program);
+  if (!state_.program.programModified) state_.history.saved(state_.program);
+  updateUndoItems();
 }
 
 bool TControllerApp::unsavedEditsSettled() {

@@ -83,6 +83,8 @@ class TControllerApp : public finalcut::FWidget {
   // the caller may go on (saved, or No), false for Esc or a save that did not happen.
   bool unsavedEditsSettled();
   void showSizeWarning();
+  void updateUndoItems();
+  void undoOrRedo(bool undo);
   void bind(finalcut::FMenuItem& item, Command command);
 
   AppState state_;

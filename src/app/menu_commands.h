@@ -15,6 +15,8 @@ enum class Command {
   QuitProgram = 110,
   Setup = 112,
   Overview = 113,
+  Undo = 114,
+  Redo = 115,
 };
 
 }  // namespace quintava

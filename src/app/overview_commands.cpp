@@ -11,7 +11,7 @@ namespace quintava {
 void TControllerApp::showOverview() {
   int selected = state_.program.currentStep;
   for (;;) {
-    OverviewDialog overview = makeOverviewDialog(this, state_.program, state_.settings, selected);
+    OverviewDialog overview = makeOverviewDialog(this, state_.program, state_.settings, state_.history, selected);
     int command = cmCancel;
     {
       const HelpContext where(kOverviewHelpContext);
@@ -22,6 +22,7 @@ void TControllerApp::showOverview() {
     if (command != cmOK) return;
     state_.program.currentStep = static_cast<std::int16_t>(selected);
     editProgram();
+    state_.history.note(state_.program);  // the step editor's changes, undone apart from the overview's
   }
 }
 

@@ -6,15 +6,15 @@ namespace quintava {
 
 using namespace finalcut;
 
-OverviewDialog makeOverviewDialog(FWidget* parent, const StepProgram& program, const DeviceSettings& settings,
-                                  int selected) {
+OverviewDialog makeOverviewDialog(FWidget* parent, StepProgram& program, const DeviceSettings& settings,
+                                  UndoHistory& history, int selected) {
   // As wide as the screen: the wider, the finer the time axis. Frame and title take three rows.
   const int width = static_cast<int>(parent->getDesktopWidth());
   const int height = TimelineView::kRows + 3;
   OverviewDialog overview;
   overview.dialog = std::make_unique<Dialog>("Program overview", parent, width, height);
   Dialog* d = overview.dialog.get();
-  overview.view = new TimelineView(d, program, settings, selected);  // owned by the dialog
+  overview.view = new TimelineView(d, program, settings, history, selected);  // owned by the dialog
   overview.view->setGeometry(FPoint{1, 1}, FSize{static_cast<std::size_t>(width - 2),
                                                  static_cast<std::size_t>(TimelineView::kRows)});
   overview.view->setOnEdit([d] { d->closeWith(cmOK); });

@@ -4,6 +4,7 @@
 
 #include "model/device_settings.h"
 #include "model/step_program.h"
+#include "model/undo_history.h"
 #include "ui/dialog.h"
 #include "ui/timeline_view.h"
 
@@ -14,7 +15,8 @@ struct OverviewDialog {
   TimelineView* view = nullptr;    // owned by the dialog: the selected step
 };
 
-OverviewDialog makeOverviewDialog(finalcut::FWidget* parent, const StepProgram& program,
-                                  const DeviceSettings& settings, int selected);
+// The overview edits `program`, each change noted in `history`.
+OverviewDialog makeOverviewDialog(finalcut::FWidget* parent, StepProgram& program, const DeviceSettings& settings,
+                                  UndoHistory& history, int selected);
 
 }  // namespace quintava

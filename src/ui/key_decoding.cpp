@@ -121,6 +121,10 @@ void extendKeyMap() {
 bool parserStuckAt(std::string_view bytes) {
   if (bytes.size() >= 2 && bytes[0] == kEsc && bytes[1] == kEsc) return true;
   if (mouseReportAt(bytes)) return false;
+  FKey known{};
+  // ESC and a byte no map has (Alt-Backspace is ESC DEL): the framework waits on it for ever.
+  if (bytes.size() >= 2 && bytes[0] == kEsc && bytes[1] != '[' && bytes[1] != 'O' && knownAt(bytes, known) == 0)
+    return true;
   // A complete sequence counts as known only when a key's string is all of it ("ESC [" alone is
   // Alt-[ to the framework, which would take the rest for text).
   const std::size_t n = sequenceAt(bytes);
@@ -157,7 +161,7 @@ std::optional<std::vector<FKey>> decodeKeys(std::string_view bytes) {
       std::uint32_t code = 0;
       const std::size_t n = utf8At(bytes.substr(1), code);
       if (n == std::string_view::npos) return std::nullopt;
-      if (n == 1 && code >= 0x20 && code < 0x7F)
+      if (n == 1 && ((code >= 0x20 && code <= 0x7F) || code == 0x08))
         keys.push_back(static_cast<FKey>(static_cast<std::uint32_t>(FKey::Meta_offset) + code));
       bytes.remove_prefix(1 + (n == 0 ? 1 : n));
       continue;

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "model/program_edits.h"
 #include "model/running_time.h"
+#include "ui/edit_keys.h"
+#include "ui/message_box.h"
 #include "model/settings_words.h"
 
 namespace quintava {
@@ -25,8 +28,9 @@ std::string seconds(double s, bool tenths) {
 
 }  // namespace
 
-TimelineView::TimelineView(FWidget* parent, const StepProgram& program, const DeviceSettings& settings, int selected)
-    : SizedWidget(parent), program_(program), settings_(settings) {
+TimelineView::TimelineView(FWidget* parent, StepProgram& program, const DeviceSettings& settings, UndoHistory& history,
+                           int selected)
+    : SizedWidget(parent), program_(program), settings_(settings), history_(history) {
   setFocusable();
   selected_ = std::clamp(selected, 0, std::max(0, static_cast<int>(program.programLength) - 1));
 }
@@ -68,17 +72,108 @@ void TimelineView::onTimer(FTimerEvent*) {
   if (step != player_.step() || outputs != player_.outputs()) redraw();
 }
 
+namespace {
+
+constexpr auto kCtrlC = static_cast<FKey>(0x03);
+constexpr auto kCtrlV = static_cast<FKey>(0x16);
+constexpr auto kCtrlX = static_cast<FKey>(0x18);
+
+// What was copied or cut, for a paste in any overview of this run.
+std::vector<StepCopy>& clipboard() {
+  static std::vector<StepCopy> steps;
+  return steps;
+}
+
+}  // namespace
+
+int TimelineView::selectionStart() const { return anchor_ < 0 ? selected_ : std::min(anchor_, selected_); }
+int TimelineView::selectionEnd() const { return anchor_ < 0 ? selected_ : std::max(anchor_, selected_); }
+
+void TimelineView::edited() {
+  history_.note(program_);
+  typed_.clear();
+  resized();
+  redraw();
+}
+
+bool TimelineView::editKey(FKey key) {
+  const auto code = static_cast<std::uint32_t>(key);
+  if (isUndoKey(key) || isRedoKey(key)) {
+    if (isUndoKey(key) ? history_.undo(program_) : history_.redo(program_)) {
+      anchor_ = -1;
+      edited();
+    }
+    return true;
+  }
+  if (key == FKey::Space && row_ < kDelayRow) {
+    switchOutput(program_, selected_, row_);
+  } else if (row_ == kDelayRow && code >= '0' && code <= '9') {
+    typed_ = typed_.size() == 1 ? typed_ + static_cast<char>(code) : std::string(1, static_cast<char>(code));
+    const int delay = std::stoi(typed_);
+    if (!setDelay(program_, selected_, delay)) {
+      typed_.clear();
+      showError(this, "Delay value 1-99 !");
+      return true;
+    }
+    const std::string keep = typed_.size() == 1 ? typed_ : std::string();
+    edited();
+    typed_ = keep;  // a second digit may follow
+    return true;
+  } else if (row_ == kDelayRow && (key == static_cast<FKey>('+') || key == static_cast<FKey>('-'))) {
+    changeDelay(program_, selected_, key == static_cast<FKey>('+') ? 1 : -1);
+  } else if (key == FKey::Insert) {
+    if (!insertStep(program_, selected_)) {
+      showError(this, "The program has 50 steps:\nthere is no room for another.");
+      return true;
+    }
+  } else if (key == FKey::Del_char) {
+    deleteSteps(program_, selectionStart(), selectionEnd());
+    selected_ = selectionStart();
+    anchor_ = -1;
+  } else if (key == static_cast<FKey>('e') || key == static_cast<FKey>('E')) {
+    endAfter(program_, selected_);
+  } else if (key == kCtrlC || key == FKey::Ctrl_insert || key == kCtrlX || key == FKey::Shift_del_char) {
+    clipboard() = copySteps(program_, selectionStart(), selectionEnd());
+    if (key == kCtrlC || key == FKey::Ctrl_insert) return true;
+    deleteSteps(program_, selectionStart(), selectionEnd());
+    selected_ = selectionStart();
+    anchor_ = -1;
+  } else if (key == kCtrlV || key == FKey::Shift_insert) {
+    if (clipboard().empty()) return true;
+    if (!pasteSteps(program_, selected_, clipboard())) {
+      showError(this, "The paste would push steps\npast step 50.");
+      return true;
+    }
+  } else {
+    return false;
+  }
+  edited();
+  return true;
+}
+
 void TimelineView::onKeyPress(FKeyEvent* ev) {
   const FKey key = ev->key();
   const int last = static_cast<int>(timeline_.blocks.size()) - 1;
-  if (key == FKey::Left || key == FKey::Right) {
-    select(selected_ + (key == FKey::Right ? 1 : -1));
+  const bool shifted = key == FKey::Shift_left || key == FKey::Shift_right;
+  if (key == FKey::Left || key == FKey::Right || shifted) {
+    if (shifted && anchor_ < 0) anchor_ = selected_;
+    if (!shifted) anchor_ = -1;
+    typed_.clear();
+    select(selected_ + (key == FKey::Right || key == FKey::Shift_right ? 1 : -1));
   } else if (key == FKey::Home || key == FKey::End) {
+    anchor_ = -1;
+    typed_.clear();
     select(key == FKey::Home ? 0 : last);
-  } else if (key == FKey::Space) {
+  } else if (key == FKey::Up || key == FKey::Down) {
+    row_ = (row_ + (key == FKey::Down ? 1 : kDelayRow)) % (kDelayRow + 1);
+    typed_.clear();
+    redraw();
+  } else if (key == static_cast<FKey>('r') || key == static_cast<FKey>('R') || (playing_ && key == FKey::Space)) {
     if (!playing_) startRun();
     else player_.press(ProgramPlayer::Clock::now());  // the start button, or a clock pulse
     redraw();
+  } else if (!playing_ && editKey(key)) {
+    // taken by the grid
   } else if (isEnterKey(key)) {
     stopRun();
     if (onEdit_) onEdit_();
@@ -90,11 +185,26 @@ void TimelineView::onKeyPress(FKeyEvent* ev) {
   ev->accept();
 }
 
+// Two clicks in a row on one cell come as a double click: the second acts as a click too.
+void TimelineView::onMouseDoubleClick(FMouseEvent* ev) { onMouseDown(ev); }
+
 void TimelineView::onMouseDown(FMouseEvent* ev) {
   if (ev->getButton() != MouseButton::Left) return;
   const int cell = ev->getX() - 1 - kLabelWidth + scroll_;
   const int step = stepAt(timeline_, cell);
-  if (step >= 0) select(step);
+  if (step < 0) return;
+  // Rows 2..9 are the outputs, row 10 the delays (1-based, as the view counts them).
+  const int row = ev->getY() - 2;
+  const bool onGrid = row >= 0 && row <= kDelayRow && !playing_;
+  if (onGrid && step == selected_ && row == row_ && row < kDelayRow) {
+    switchOutput(program_, step, row);  // a click on the cursor's cell switches it
+    edited();
+    return;
+  }
+  anchor_ = -1;
+  typed_.clear();
+  if (onGrid) row_ = row;
+  select(step);
 }
 
 void TimelineView::draw() {
@@ -133,17 +243,21 @@ void TimelineView::drawOutputs() {
   const int end = timeline_.width - scroll_;
   for (int k = 0; k < 8; ++k) {
     const int y = 2 + k;
+    const bool cursorRow = k == row_ && !playing_;
+    setColor(cursorRow ? FColor::White : FColor::Black, cursorRow ? FColor::Blue : FColor::LightGray);
+    print() << FPoint{1, y} << FString{"out " + std::to_string(k + 1)};
     setColor(FColor::Black, FColor::LightGray);
-    print() << FPoint{1, y} << FString{"out " + std::to_string(k + 1) + " "};
+    print() << FPoint{6, y} << FString{" "};
     for (int cell = 0; cell < columns(); ++cell) {
       const int step = stepAt(timeline_, cell + scroll_);
       if (step < 0) continue;
       const bool on = ((program_.stepOutputs[static_cast<std::size_t>(step)] >> k) & 1) != 0;
       const bool chosen = step == selected_;
+      const bool inRun = anchor_ >= 0 && step >= selectionStart() && step <= selectionEnd();
       const bool running = playing_ && step == player_.step();
       if (mono) setReverse(on);
       else setColor(on ? (running ? FColor::Yellow : FColor::Blue) : FColor::DarkGray,
-                    chosen ? FColor::Cyan : FColor::LightGray);
+                    chosen ? FColor::Cyan : inRun ? FColor::LightGreen : FColor::LightGray);
       // A block's first cell starts it, so equal neighbours stay apart.
       const bool first = cell + scroll_ == timeline_.blocks[static_cast<std::size_t>(step)].column;
       const wchar_t glyph = on ? (utf8 ? L'\u2588' : L'#') : (first ? (utf8 ? L'\u2502' : L'|') : (utf8 ? L'\u00B7' : L'.'));
@@ -155,10 +269,26 @@ void TimelineView::drawOutputs() {
   }
 }
 
-// The play head under the step that plays, and eight lamps.
+// Each step's delay at the start of its block, the cursor's step marked when the cursor is on it.
+void TimelineView::drawDelays(int y) {
+  setColor(row_ == kDelayRow ? FColor::White : FColor::Black, row_ == kDelayRow ? FColor::Blue : FColor::LightGray);
+  print() << FPoint{1, y} << FString{"delay "};
+  for (const TimelineBlock& b : timeline_.blocks) {
+    const int at = b.column - scroll_;
+    const std::string delay = std::to_string(program_.stepDelays[static_cast<std::size_t>(b.step)]);
+    if (at < 0 || at + static_cast<int>(delay.size()) > columns()) continue;
+    const bool cursor = b.step == selected_ && row_ == kDelayRow;
+    setColor(cursor ? FColor::White : FColor::Black, cursor ? FColor::Blue : FColor::LightGray);
+    print() << FPoint{1 + kLabelWidth + at, y} << FString{delay};
+  }
+  setColor(FColor::Black, FColor::LightGray);
+}
+
+// The play head under the step that plays (the delays in its place otherwise), and eight lamps.
 void TimelineView::drawRunRows() {
   setColor(FColor::Black, FColor::LightGray);
   const bool utf8 = wideGlyphs();
+  if (!playing_) drawDelays(10);
   if (playing_ && player_.step() >= 0) {
     const int at = timeline_.blocks[static_cast<std::size_t>(player_.step())].column - scroll_;
     if (at >= 0 && at < columns()) print() << FPoint{1 + kLabelWidth + at, 10} << (utf8 ? L'\u25B2' : L'^');
@@ -168,12 +298,12 @@ void TimelineView::drawRunRows() {
     const bool on = playing_ && ((player_.outputs() >> k) & 1) != 0;
     lamps += std::to_string(k + 1) + (on ? "[*] " : "[ ] ");
   }
-  std::string state = "Space: dry run";
+  std::string state = "R: dry run";
   if (playing_) {
     switch (player_.state()) {
-      case ProgramPlayer::State::WaitingForButton: state = "waiting for the start button: Space"; break;
+      case ProgramPlayer::State::WaitingForButton: state = "waiting for the start button: R"; break;
       case ProgramPlayer::State::Playing: state = "playing step " + std::to_string(player_.step() + 1) + "; Esc stops"; break;
-      case ProgramPlayer::State::Stepping: state = "step mode: Space is the clock pulse; Esc stops"; break;
+      case ProgramPlayer::State::Stepping: state = "step mode: R is the clock pulse; Esc stops"; break;
       case ProgramPlayer::State::Finished: state = "finished"; break;
     }
   }
@@ -193,7 +323,7 @@ void TimelineView::drawSummary() {
   printRow(13, "Length " + stepsText(n) + ": " + seconds(runningSeconds(program_, false), false) + " at Normal speed, " +
                    seconds(runningSeconds(program_, true), true) + " at Fast speed");
   printRow(14, "Settings: " + settingsSentence(settings_));
-  printRow(15, "Left/Right step  Home/End  Enter edit  Space dry run  Esc close  F1 help");
+  printRow(15, "Space on/off 0-9+- delay Ins Del E=end ^C^X^V AltBS=undo ^Y=redo R=run Enter=edit");
 }
 
 // A row of text, cut at the view's right edge: it never reaches the window's frame.

@@ -40,7 +40,9 @@ class AcrossDialogs : public ::testing::TestWithParam<Script> {
     q->settle(300ms);
     for (const auto& e : fs::directory_iterator(dir.path()))
       o.files[e.path().filename().string()] = readFile(e.path());
-    if (!together) EXPECT_EQ(o.shown, std::vector<bool>(o.shown.size(), true)) << q->screen();
+    if (!together) {
+      EXPECT_EQ(o.shown, std::vector<bool>(o.shown.size(), true)) << q->screen();
+    }
     return o;
   }
   static std::string programFileOf(const std::string& firstStep) {

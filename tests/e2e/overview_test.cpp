@@ -88,8 +88,8 @@ TEST_F(Overview, TheDryRunMovesThePlayHeadAndLightsTheLampsAndF1ExplainsIt) {
   auto q = startWithProgram();
   Terminal& t = **q;
   t.pressF(5);
-  ASSERT_TRUE(t.waitForText("Space: dry run")) << t.screen();
-  t.press(Key::Space);
+  ASSERT_TRUE(t.waitForText("R: dry run")) << t.screen();
+  t.type("r");
   ASSERT_TRUE(t.waitForText("playing step 1")) << t.screen();
   EXPECT_TRUE(t.contains("1[*] 2[ ] 3[*]")) << t.screen();
   EXPECT_TRUE(t.contains("▲"));
@@ -97,7 +97,7 @@ TEST_F(Overview, TheDryRunMovesThePlayHeadAndLightsTheLampsAndF1ExplainsIt) {
   EXPECT_TRUE(t.waitForText("playing step 2", 8s)) << t.screen();
   EXPECT_TRUE(t.contains("1[ ] 2[*] 3[ ]")) << t.screen();
   t.press(Key::Escape);
-  ASSERT_TRUE(t.waitForText("Space: dry run")) << "the first Esc stops the run\n" << t.screen();
+  ASSERT_TRUE(t.waitForText("R: dry run")) << "the first Esc stops the run\n" << t.screen();
   EXPECT_TRUE(t.contains("Length 3 steps"));
   t.pressF(1);
   EXPECT_TRUE(t.waitForText("The program overview")) << t.screen();

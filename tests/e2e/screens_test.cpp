@@ -120,7 +120,7 @@ TEST_P(OverviewFrame, EveryTextStaysInsideTheFrame) {
         }
       };
       check("idle");
-      t.press(Key::Space);  // the dry run
+      t.type("r");  // the dry run
       check("running");
       if (!stepMode && steps == 1) {
         EXPECT_TRUE(t.waitForText("finished", 3s)) << t.screen();

@@ -305,6 +305,10 @@ void Terminal::emit(const Stroke& stroke) {
     case Stroke::Kind::Text:
       for (char c : stroke.text) vterm_keyboard_unichar(vt_, static_cast<unsigned char>(c), VTERM_MOD_NONE);
       return;
+    case Stroke::Kind::Bytes:
+      if (collecting_) collected_ += stroke.text;
+      else writeAll(stroke.text);
+      return;
   }
 }
 

@@ -24,7 +24,7 @@ enum class Key { Enter, Escape, Tab, BackTab, Backspace, Up, Down, Left, Right, 
 
 // One key of a key list: a named key, an F-key, an Alt+letter or printable text (one key per character).
 struct Stroke {
-  enum class Kind { Named, Function, Alt, Text } kind = Kind::Named;
+  enum class Kind { Named, Function, Alt, Text, Bytes } kind = Kind::Named;
   Key key = Key::Enter;
   int function = 0;
   char letter = 0;
@@ -34,6 +34,8 @@ inline Stroke key(Key k) { return {Stroke::Kind::Named, k, 0, 0, {}}; }
 inline Stroke fkey(int n) { return {Stroke::Kind::Function, Key::Enter, n, 0, {}}; }
 inline Stroke alt(char c) { return {Stroke::Kind::Alt, Key::Enter, 0, c, {}}; }
 inline Stroke text(std::string s) { return {Stroke::Kind::Text, Key::Enter, 0, 0, std::move(s)}; }
+// One key as the terminal's bytes, sent together (Shift+Right is "\033[1;2C", Ctrl-C "\x03").
+inline Stroke bytesOf(std::string s) { return {Stroke::Kind::Bytes, Key::Enter, 0, 0, std::move(s)}; }
 
 struct Cell {
   std::string text;

@@ -1,0 +1,135 @@
+// The overview as an editor of the whole program: each key of the grid, clicks, and undo and redo,
+// each script ending in a saved file that is compared byte for byte, typed one key at a time and in
+// one burst alike. A saved file keeps the delay texts as the loaded file held them ("2 5"); a delay
+// typed or changed is written as the editor writes it ("2  7").
+#include "editor_screen.h"
+#include "quintava_session.h"
+
+namespace quintava::e2e {
+namespace {
+
+struct Edit {
+  const char* name;
+  std::vector<Stroke> keys;   // in the overview, which is open
+  std::string steps;          // the file's step lines that must start it, after the header
+  std::string length;         // its last line
+};
+
+void PrintTo(const Edit& e, std::ostream* os) { *os << e.name; }
+
+const std::string kHeader = "TarvolindQuintava\r\n";
+
+// Step 1: out 1 and out 3 for 42 s; step 2: out 2 for 5 s; step 3: out 1 and out 8 for 10 s.
+std::string threeSteps() {
+  std::string s = kHeader + "5 42\r\n2  5\r\n129 10\r\n";
+  for (int i = 3; i < 50; ++i) s += "0  1\r\n";
+  return s + "3";
+}
+
+class GridEditor : public ::testing::TestWithParam<Edit> {
+ protected:
+  std::string run(bool together) {
+    TempDir dir;
+    preparePort(dir.path());
+    writeFile(dir / "three.dat", threeSteps());
+    QuintavaSession q(dir.path());
+    if (!q.ready()) return "<not ready>";
+    q->pressF(3);
+    if (!q->waitForText("Filename:")) return "<no Load dialog>";
+    q->type("three");
+    q->press(Key::Enter);
+    if (!q->waitForNoText("Filename:")) return "<not loaded>";
+    q->pressF(5);
+    if (!q->waitForText("Program overview")) return "<no overview>";
+    if (together) q->burst(GetParam().keys);
+    else q->typeKeys(GetParam().keys);
+    q->settle();
+    q->press(Key::Escape);
+    if (!q->waitForNoText("Program overview")) return "<overview still open>\n" + q->screen();
+    q->pressF(2);
+    if (!q->waitForText("Filename:")) return "<no Save dialog>\n" + q->screen();
+    q->type("out");
+    q->press(Key::Enter);
+    if (!q->waitFor([&] { return std::filesystem::exists(dir / "out.dat"); })) return "<not saved>\n" + q->screen();
+    return readFile(dir / "out.dat");
+  }
+};
+
+TEST_P(GridEditor, TheKeysGiveTheFileByteForByte) {
+  const Edit& e = GetParam();
+  const std::string slow = run(false);
+  ASSERT_EQ(slow.substr(0, kHeader.size() + e.steps.size()), kHeader + e.steps) << slow;
+  EXPECT_EQ(slow.substr(slow.rfind('\n') + 1), e.length) << slow;
+  EXPECT_EQ(run(true), slow) << "in one burst the keys gave another file";
+}
+
+const Key Up = Key::Up, Down = Key::Down, Right = Key::Right, Space = Key::Space;
+const Stroke kInsert = bytesOf("\033[2~"), kDelete = bytesOf("\033[3~"), kShiftRight = bytesOf("\033[1;2C"),
+             kCopy = bytesOf("\x03"), kCut = bytesOf("\x18"), kPaste = bytesOf("\x16"), kUndo = bytesOf("\033\x7f"),
+             kRedo = bytesOf("\x19");
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, GridEditor,
+    ::testing::Values(
+        Edit{"SpaceSwitchesOut1", {key(Space)}, "4 42\r\n2 5\r\n129 10\r\n", "3"},
+        Edit{"DownDownSpaceSwitchesOut3", {key(Down), key(Down), key(Space)}, "1 42\r\n", "3"},
+        Edit{"DigitsTypeTheDelay", {key(Up), text("1"), text("2")}, "5 12\r\n2 5\r\n", "3"},
+        Edit{"PlusAndMinus", {key(Right), key(Up), text("+"), text("+"), text("+"), text("-")}, "5 42\r\n2  7\r\n", "3"},
+        Edit{"InsertCopiesTheStep", {kInsert}, "5 42\r\n5 42\r\n2 5\r\n129 10\r\n", "4"},
+        Edit{"DeleteRemovesTheStep", {key(Right), kDelete}, "5 42\r\n129 10\r\n0 1\r\n", "2"},
+        Edit{"EEndsTheProgramThere", {key(Right), text("e")}, "5 42\r\n2 5\r\n129 10\r\n", "2"},
+        Edit{"CopyAndPasteARun", {kShiftRight, kCopy, key(Right), key(Right), kPaste},
+             "5 42\r\n2 5\r\n5 42\r\n2 5\r\n129 10\r\n", "5"},
+        Edit{"CutARun", {kShiftRight, kCut}, "129 10\r\n0 1\r\n", "1"},
+        Edit{"UndoAndRedo", {key(Space), kInsert, kUndo, kRedo, kUndo}, "4 42\r\n2 5\r\n129 10\r\n0 1\r\n", "3"}),
+    [](const ::testing::TestParamInfo<Edit>& info) { return std::string(info.param.name); });
+
+// A click moves the cursor; a click on the cursor's cell switches it.
+TEST(GridEditorMouse, AClickOnTheCursorsCellSwitchesIt) {
+  TempDir dir;
+  preparePort(dir.path());
+  writeFile(dir / "three.dat", threeSteps());
+  QuintavaSession q(dir.path());
+  ASSERT_TRUE(q.ready());
+  q->pressF(3);
+  ASSERT_TRUE(q->waitForText("Filename:"));
+  q->type("three");
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForNoText("Filename:"));
+  q->pressF(5);
+  ASSERT_TRUE(q->waitForText("Program overview"));
+  q->settle();
+  const auto out2 = q->find("out 2 ");
+  ASSERT_TRUE(out2);
+  const int x = out2->first + 8, y = out2->second;  // inside step 1's block
+  q->click(x, y);
+  EXPECT_TRUE(q->waitForText("Step 1 of 3: 42 s, out 1 out 3")) << "the first click only moves\n" << q->screen();
+  q->click(x, y);
+  EXPECT_TRUE(q->waitForText("Step 1 of 3: 42 s, out 1 out 2 out 3")) << q->screen();
+}
+
+// Undo and redo on the main screen and in the Edit menu, greyed when there is nothing to do, and
+// undoing back to the saved file clears the unsaved mark: quitting asks nothing.
+TEST(GridEditorUndo, OnTheMainScreenAndInTheEditMenu) {
+  TempDir dir;
+  preparePort(dir.path());
+  QuintavaSession q(dir.path());
+  ASSERT_TRUE(q.ready());
+  q->pressF(4);
+  ASSERT_TRUE(q->waitForText("Step 1"));
+  q->press(Key::Space);
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForText("Step 2"));
+  q->press(Key::Escape);
+  ASSERT_TRUE(q->waitForNoText("Step 2"));
+  q->pressAlt('e');
+  ASSERT_TRUE(q->waitForText("Undo")) << q->screen();
+  q->press(Key::Escape);
+  q->sendRaw("\033\x7f");  // Alt-Backspace
+  q->settle();
+  q->pressF(10);
+  EXPECT_EQ(q->waitForExit(3s), 0) << "an undone edit still asked to be saved\n" << q->screen();
+}
+
+}  // namespace
+}  // namespace quintava::e2e
