@@ -164,6 +164,11 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
   show->add_flag("--json", o.json, "the program as one JSON object");
   show->footer(kFooter);
 
+  auto* import = app.add_subcommand("import", "make a program file from the JSON that show --json prints");
+  import->add_option("JSON", o.jsonFile, "the JSON file, - for standard input")->required();
+  import->add_option("-o,--out", o.outFile, "the program file to write (default: standard output)");
+  import->footer(kFooter);
+
   auto* ports = app.add_subcommand("ports", "list COM1..COM4 and the serial devices present");
   ports->add_flag("--json", o.json, "one JSON object per port per line");
   ports->footer(kFooter);
@@ -183,7 +188,8 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
     return app.exit(e);  // --version
   } catch (const CLI::RequiredError& e) {
     if (app.get_subcommands().empty())
-      return fail(1, "a command is needed: write, verify, read, settings, show, ports or help (see quintava-cli --help)");
+      return fail(1, "a command is needed: write, verify, read, settings, show, import, ports or help (see quintava-cli "
+                     "--help)");
     return fail(1, std::string(e.what()) + " (see quintava-cli " + app.get_subcommands().front()->get_name() + " --help)");
   } catch (const CLI::ParseError& e) {
     return fail(1, e.what());

@@ -10,8 +10,8 @@
 namespace quintava::cli {
 
 struct Options {
-  std::string command;  // write, verify, read, settings, show, ports
-  std::string programFile, outFile, settingsFile, fromFile;
+  std::string command;  // write, verify, read, settings, show, import, ports
+  std::string programFile, outFile, settingsFile, fromFile, jsonFile;
   std::vector<std::string> ports;
   bool json = false, noVerify = false, save = false, quiet = false;
   int length = 50;

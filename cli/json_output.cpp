@@ -23,10 +23,12 @@ nlohmann::json resultJson(const JobResult& r) {
 }
 
 nlohmann::json programJson(const StepProgram& program, const DeviceSettings& s) {
-  nlohmann::json steps = nlohmann::json::array();
+  // The program's steps, and the slots after its end, which a program file holds too.
+  nlohmann::json steps = nlohmann::json::array(), unused = nlohmann::json::array();
   const int length = std::clamp<int>(program.programLength, 0, kMaxSteps);
-  for (int i = 0; i < length; ++i)
-    steps.push_back({{"step", i + 1}, {"outputs", program.stepOutputs[i]}, {"delay", program.stepDelays[i]}});
+  for (int i = 0; i < kMaxSteps; ++i)
+    (i < length ? steps : unused)
+        .push_back({{"step", i + 1}, {"outputs", program.stepOutputs[i]}, {"delay", program.stepDelays[i]}});
   nlohmann::json settings = nlohmann::json::object();
   for (const SettingWords& w : settingWords()) settings[w.option] = settingWord(s, w);
   nlohmann::json problems = nlohmann::json::array();
@@ -34,7 +36,8 @@ nlohmann::json programJson(const StepProgram& program, const DeviceSettings& s) 
   return {{"length", program.programLength},
           {"problems", problems},
           {"settings", settings},
-          {"steps", steps}};
+          {"steps", steps},
+          {"unused", unused}};
 }
 
 }  // namespace quintava::cli

@@ -18,8 +18,13 @@
 #include "cli/port_list.h"
 #include "cli/port_target.h"
 #include "cli/progress_line.h"
+#include "cli/program_import.h"
 #include "cli/program_table.h"
 #include "cli/stop_signals.h"
+#include "files/durable_file.h"
+#include "files/name_text.h"
+#include "files/program_file.h"
+#include "files/safe_open.h"
 #include "files/settings_file.h"
 #include "model/settings_words.h"
 
@@ -114,6 +119,33 @@ int showProgram(const Options& o) {
   return kOk;
 }
 
+// A program file from JSON: to standard output, or written as every program file is.
+int importProgram(const Options& o) {
+  std::string text;
+  if (o.jsonFile == "-") {
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(STDIN_FILENO, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  } else {
+    const auto read = readRegularFile(o.jsonFile, 1 << 20);
+    if (!read) return fail(kBadFile, printableText(o.jsonFile) + " cannot be read: " + read.errorText());
+    text = *read;
+  }
+  const auto made = programFromJson(text);
+  if (const auto* refused = std::get_if<std::string>(&made))
+    return fail(kBadFile, printableText(o.jsonFile) + ": " + *refused + "; nothing written");
+  const auto bytes = programFileBytes(std::get<StepProgram>(made));
+  if (!bytes) return fail(kBadFile, "the program does not fit a program file");
+  if (o.outFile.empty() || o.outFile == "-") {
+    printBytes(*bytes);
+    return kOk;
+  }
+  if (const auto refused = writableOut(o.outFile)) return fail(refused->status, refused->message);
+  if (const auto written = replaceFileContents(o.outFile, *bytes); !written)
+    return fail(kBadFile, "Save error ! " + printableText(o.outFile) + ": " + written.errorText());
+  return kOk;
+}
+
 // The job the options ask for, every input checked; a status when something is refused.
 std::variant<Job, int> jobFor(const Options& o) {
   Job job;
@@ -152,6 +184,7 @@ std::variant<Job, int> jobFor(const Options& o) {
 int run(const Options& o) {
   if (o.command == "ports") return listPorts(o.json);
   if (o.command == "show") return showProgram(o);
+  if (o.command == "import") return importProgram(o);
   auto made = jobFor(o);
   if (const int* refused = std::get_if<int>(&made)) return *refused;
   Job& job = std::get<Job>(made);

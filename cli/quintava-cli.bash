@@ -7,7 +7,7 @@ _quintava_cli() {
     words=("${COMP_WORDS[@]}")
     cword=$COMP_CWORD
   }
-  local commands="write verify read settings show ports help"
+  local commands="write verify read settings show import ports help"
   local command="" i
   for ((i = 1; i < cword; i++)); do
     case " $commands " in *" ${words[i]} "*) command=${words[i]}; break ;; esac
@@ -33,6 +33,7 @@ _quintava_cli() {
     read) options="-p --port --length --json -q --quiet --help" ;;
     settings) options="-p --port --from --clock --start --run --speed --end --save --json -q --quiet --help" ;;
     show) options="--json --help" ;;
+    import) options="-o --out --help" ;;
     ports) options="--json --help" ;;
     help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
   esac

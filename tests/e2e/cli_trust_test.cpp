@@ -349,3 +349,40 @@ TEST_F(CliTrust, TheKernelsConsoleIsNeverADefaultPort) {
 
 }  // namespace
 }  // namespace quintava::e2e
+
+namespace quintava::e2e {
+namespace {
+
+// show --json, edited by any JSON tool, and back: a valid program round-trips byte for byte, and a
+// JSON that is no program is refused with the step and the field.
+TEST_F(CliTrust, ImportMakesAProgramFileFromShowsJson) {
+  writeFile(dir / "prog.dat", programFile(9, 7));
+  const CliRun roundTrip = sh(std::string("'") + QUINTAVA_CLI_BINARY + "' show prog.dat --json | '" + QUINTAVA_CLI_BINARY +
+                              "' import - -o again.dat");
+  EXPECT_EQ(roundTrip.status, 0) << roundTrip.err;
+  EXPECT_EQ(readFile(dir / "again.dat"), readFile(dir / "prog.dat"));
+  EXPECT_EQ(cli("import prog.json", "").status, 2) << "a missing file";
+  const struct {
+    const char* json;
+    const char* message;
+  } refusals[] = {
+      {"not json", "not JSON"},
+      {R"({"steps": []})", "length: missing"},
+      {R"({"length": 51, "steps": []})", "length 51 is not 1-50"},
+      {R"({"length": 2, "steps": [{"outputs": 1, "delay": 5}]})", "steps: 1 for a length of 2"},
+      {R"({"length": 1, "steps": [{"outputs": 300, "delay": 5}]})", "step 1: mask 300 is not 0-255"},
+      {R"({"length": 2, "steps": [{"outputs": 1, "delay": 5}, {"outputs": 1, "delay": 0}]})", "step 2: delay 0 is not 1-99"},
+      {R"({"length": 1, "steps": [{"delay": 5}]})", "step 1: outputs missing"},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.json);
+    writeFile(dir / "edit.json", r.json);
+    const CliRun refused = cli("import edit.json -o out.dat");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find(r.message), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.dat"));
+  }
+}
+
+}  // namespace
+}  // namespace quintava::e2e
