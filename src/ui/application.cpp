@@ -84,6 +84,9 @@ std::size_t parseReport(const char* buf, std::size_t size, FKey kind, Report& re
 
 Application::Application(char* programName)
     : FApplication(argcOne, onlyProgramName(programName)) {
+  // The program never changes the terminal's font or title, so it does not ask for them: under
+  // xterm each unanswered query cost 150 ms of the start.
+  FStartOptions::getInstance().terminal_data_request = false;
   FKeyboard::getInstance().setMouseTrackingCommand(FKeyboardCommand{&Application::filterMouse});
   // The framework's idle wait is a sleep that does not watch the keyboard, so a key waited up to its
   // 100 ms; the loop hook below waits on the keyboard instead, and the framework's sleep is dropped.

@@ -153,6 +153,7 @@ TEST(Terminal, AResizeRedrawsTheDesktopAndASmallTerminalIsNamed) {
   preparePort(dir.path());
   QuintavaSession q(dir.path());
   ASSERT_TRUE(q.ready());
+  ASSERT_TRUE(q->waitForText("COM1")) << "the start-up is not done";
   EXPECT_FALSE(q->contains("Quintava needs 80x25"));
   q->resize(100, 30);
   // The pattern reaches the new right edge and the status line the new last row.
@@ -176,6 +177,7 @@ TEST(Terminal, OnASmallScreenTheLabelsStayBehindDialogs) {
   preparePort(dir.path());
   QuintavaSession q(dir.path());
   ASSERT_TRUE(q.ready());
+  ASSERT_TRUE(q->waitForText("COM1")) << "the start-up is not done";
   q->resize(60, 18);
   ASSERT_TRUE(q->waitForText("Quintava needs 80x25")) << q->screen();
   q->pressF(4);
