@@ -323,7 +323,7 @@ void TimelineView::drawSummary() {
   printRow(13, "Length " + stepsText(n) + ": " + seconds(runningSeconds(program_, false), false) + " at Normal speed, " +
                    seconds(runningSeconds(program_, true), true) + " at Fast speed");
   printRow(14, "Settings: " + settingsSentence(settings_));
-  printRow(15, "Space on/off 0-9+- delay Ins Del E=end ^C^X^V AltBS=undo ^Y=redo R=run Enter=edit");
+  printRow(15, "Space on/off 0-9+- delay Ins Del E ^C^X^V AltBS undo ^Y redo R run Enter edit");
 }
 
 // A row of text, cut at the view's right edge: it never reaches the window's frame.
