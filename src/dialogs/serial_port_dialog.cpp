@@ -14,7 +14,7 @@ BoundDialog makeSerialPortDialog(FWidget* parent, int count, PortDialogData& dat
   auto* group = makeCluster(dialog.get(), rect);
   const char* const items[] = {"COM 1", "COM 2", "COM 3", "COM 4"};
   for (int k = 0; k < 4; ++k) placeClusterItem(new RadioButton(items[k], group), rect, k);
-  auto* label = new GroupLabel("Ports:", dialog.get(), group);  // no hot key, as the spec names it
+  auto* label = new GroupLabel("Ports:", dialog.get(), group);  // the label has no hot key of its own
   placeText(label, Bounds{4, 2, 13, 3});
   dialog->addButton("O&K", Bounds{4, count + 4, 18, count + 6}, cmOK, true);
 
