@@ -25,16 +25,9 @@ Checked<T> refused(const std::string& message) {
 }
 
 Checked<StepProgram> fromStandardInput() {
-  std::string bytes;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return refused<StepProgram>("Load error ! standard input: " + fileErrorText(errno));
-    if (n == 0 || bytes.size() > kProgramFileReadLimit) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  const auto content = parseProgramFile(bytes);
+  const auto bytes = readUpTo(STDIN_FILENO, kProgramFileReadLimit);
+  if (!bytes) return refused<StepProgram>("Load error ! standard input: " + bytes.errorText());
+  const auto content = parseProgramFile(*bytes);
   if (!content) return refused<StepProgram>("Incorrect file ! standard input is not a step program");
   StepProgram program;
   initStepProgram(program);

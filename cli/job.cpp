@@ -73,9 +73,9 @@ std::string progressText(const Progress& p) {
       return p.block == 0 ? "download, header, " + counted
                           : "download, block " + std::to_string(p.block) + " of " + std::to_string(kStepBlocks) +
                                 ", " + counted;
-    case Progress::Verify: return "verify, " + counted;
-    case Progress::Read: return "read, " + counted;
-    case Progress::Settings: return "settings, " + counted;
+    case Progress::Verify:
+    case Progress::Read:
+    case Progress::Settings: return std::string(phaseName(p.phase)) + ", " + counted;
     default: return phaseName(p.phase);
   }
 }

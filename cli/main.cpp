@@ -121,17 +121,10 @@ int showProgram(const Options& o) {
 
 // A program file from JSON: to standard output, or written as every program file is.
 int importProgram(const Options& o) {
-  std::string text;
-  if (o.jsonFile == "-") {
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = ::read(STDIN_FILENO, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-  } else {
-    const auto read = readRegularFile(o.jsonFile, 1 << 20);
-    if (!read) return fail(kBadFile, printableText(o.jsonFile) + " cannot be read: " + read.errorText());
-    text = *read;
-  }
-  const auto made = programFromJson(text);
+  constexpr std::size_t kJsonLimit = 1 << 20;  // a program's JSON is about 4 KiB
+  const auto text = o.jsonFile == "-" ? readUpTo(STDIN_FILENO, kJsonLimit) : readRegularFile(o.jsonFile, kJsonLimit);
+  if (!text) return fail(kBadFile, printableText(o.jsonFile) + " cannot be read: " + text.errorText());
+  const auto made = programFromJson(*text);
   if (const auto* refused = std::get_if<std::string>(&made))
     return fail(kBadFile, printableText(o.jsonFile) + ": " + *refused + "; nothing written");
   const auto bytes = programFileBytes(std::get<StepProgram>(made));

@@ -69,19 +69,23 @@ FileResult<UniqueFd> openRegularFile(const std::string& path) {
   return openChecked(*target, O_RDONLY, 0);
 }
 
-FileResult<std::string> readRegularFile(const std::string& path, std::size_t limit) {
-  auto file = openRegularFile(path);
-  if (!file) return fileFailure<std::string>(file.error());
+FileResult<std::string> readUpTo(int fd, std::size_t limit) {
   std::string bytes;
   std::array<char, 4096> buffer{};
   while (bytes.size() <= limit) {
-    const ssize_t n = ::read(file->get(), buffer.data(), std::min(buffer.size(), limit + 1 - bytes.size()));
+    const ssize_t n = ::read(fd, buffer.data(), std::min(buffer.size(), limit + 1 - bytes.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return fileFailure<std::string>(errno);
     if (n == 0) break;
     bytes.append(buffer.data(), static_cast<std::size_t>(n));
   }
   return bytes;
+}
+
+FileResult<std::string> readRegularFile(const std::string& path, std::size_t limit) {
+  auto file = openRegularFile(path);
+  if (!file) return fileFailure<std::string>(file.error());
+  return readUpTo(file->get(), limit);
 }
 
 FileResult<UniqueFd> openRegularFileForAppending(const std::string& path, mode_t mode) {

@@ -23,6 +23,9 @@ FileResult<std::string> followLinks(const std::string& path);
 
 // Opened for reading, never blocking, only when it is a regular file.
 FileResult<UniqueFd> openRegularFile(const std::string& path);
+// What a descriptor gives until its end, at most limit + 1 bytes, so the caller can tell input
+// longer than it takes (standard input, an opened file).
+FileResult<std::string> readUpTo(int fd, std::size_t limit);
 // The file's bytes, at most limit + 1 of them, so the caller can tell a file longer than it takes.
 FileResult<std::string> readRegularFile(const std::string& path, std::size_t limit);
 // Opened for appending, created with `mode` when missing; a name that is not a regular file is

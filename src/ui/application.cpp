@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 
 #include "model/deadline.h"
 #include "ui/key_decoding.h"
@@ -124,16 +123,18 @@ bool closesOpenMenu(const Report& report) {
   return onTitle || (!inMenu && !onBar);
 }
 
+// Wheel reports and the left button pass; an X11 release (3) names no button and passes too.
+bool otherButton(const Report& report) {
+  const int which = report.button & 3;
+  return (report.button & 64) == 0 && which != 0 && which != 3;
+}
+
 }  // namespace
 
 bool dropNonLeftButtonReport(char* buffer, std::size_t size, FKey kind) {
-  const std::size_t used = ::strnlen(buffer, size);
   Report report;
-  const std::size_t length = parseReport(buffer, used, kind, report);
-  if (length == 0) return false;
-  // Wheel reports and the left button pass; an X11 release (3) names no button and passes too.
-  const int which = report.button & 3;
-  if ((report.button & 64) != 0 || which == 0 || which == 3) return false;
+  const std::size_t length = parseReport(buffer, ::strnlen(buffer, size), kind, report);
+  if (length == 0 || !otherButton(report)) return false;
   dropReport(buffer, size, length);
   return true;
 }
@@ -143,16 +144,14 @@ void Application::filterMouse() {
   auto& kb = FKeyboard::getInstance();
   auto& buf = kb.getKeyBuffer();
   const FKey kind = kb.getKey();
-  if (dropNonLeftButtonReport(buf, FKeyboard::FIFO_BUF_SIZE, kind)) {
-    kb.hasUnprocessedInput() = std::strlen(buf) > 0;
-    return;
-  }
+  // The report is dropped for another button, and for a click that closes the open menu.
   Report report;
-  if (const std::size_t length = parseReport(buf, ::strnlen(buf, FKeyboard::FIFO_BUF_SIZE), kind, report);
-      length > 0 && closesOpenMenu(report)) {
+  const std::size_t length = parseReport(buf, ::strnlen(buf, FKeyboard::FIFO_BUF_SIZE), kind, report);
+  const bool closesMenu = length > 0 && closesOpenMenu(report);
+  if (length > 0 && (otherButton(report) || closesMenu)) {
     dropReport(buf, FKeyboard::FIFO_BUF_SIZE, length);
     kb.hasUnprocessedInput() = std::strlen(buf) > 0;
-    KeyRouter::instance().closeOpenMenu();
+    if (closesMenu) KeyRouter::instance().closeOpenMenu();
     return;
   }
   FMouse::MouseType type = FMouse::MouseType::Sgr;
@@ -174,12 +173,7 @@ void Application::processExternalUserEvent() {
   auto& router = KeyRouter::instance();
   // Where the framework's parser stops for good (ESC ESC, a sequence no map knows), the keys are
   // decoded here and delivered in order.
-  auto& kb = FKeyboard::getInstance();
-  if (const std::string_view waiting(kb.getKeyBuffer()); parserStuckAt(waiting))
-    if (auto keys = decodeKeys(waiting)) {
-      kb.clearKeyBuffer();
-      router.holdAfterQueued(*keys);
-    }
+  if (parserStuckAt(FKeyboard::getInstance().getKeyBuffer())) router.takeBufferedKeys();
   // A dialog told to close ends its loop when this pass returns: no wait, the next screen is due.
   if (router.finishClosing()) return;
   router.deliverHeld();

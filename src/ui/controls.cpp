@@ -14,6 +14,11 @@ bool isCommandKey(FKey key) {
   return (k & 0xFFF00000u) == 0x01500000u || (k & 0xFF000000u) == 0x02000000u;
 }
 
+bool isTextKey(FKey key) {
+  const auto k = static_cast<std::uint32_t>(key);
+  return k >= 0x20 && k != 0x7F && k < 0x110000u;
+}
+
 namespace {
 
 bool takesFocus(const FWidget* w) {
@@ -138,9 +143,7 @@ LineEdit::LineEdit(FWidget* parent, std::size_t maxLength) : FLineEdit(parent) {
 
 void LineEdit::onKeyPress(FKeyEvent* ev) {
   if (isCommandKey(ev->key())) return;  // not accepted: the dialog and the application see it
-  const auto k = static_cast<std::uint32_t>(ev->key());
-  const bool printable = k >= 0x20 && k != 0x7F && k < 0x01000000u;
-  if (armed_ && printable) clear();
+  if (armed_ && isTextKey(ev->key())) clear();
   armed_ = false;
   FLineEdit::onKeyPress(ev);
 }

@@ -56,6 +56,8 @@ class LineEdit : public finalcut::FLineEdit {
 
 // True for keys that belong to the dialog or the application rather than to a control.
 bool isCommandKey(finalcut::FKey key);
+// True for a key that types a character into a line (not a control character, DEL or a special key).
+bool isTextKey(finalcut::FKey key);
 
 // Moves the focus from a control inside `group` to the next (forward) or previous control of the
 // dialog, treating each group as a single stop.

@@ -1,6 +1,7 @@
 #include "ui/key_router.h"
 
 #include "model/deadline.h"
+#include "ui/controls.h"
 #include "ui/key_decoding.h"
 
 #include <termios.h>
@@ -9,7 +10,6 @@
 #include <poll.h>
 
 #include <chrono>
-#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -83,8 +83,7 @@ void KeyRouter::deliver(FKey key) {
   if (!widget) return;
   if (armedLine_ != nullptr) {
     FLineEdit* line = std::exchange(armedLine_, nullptr);
-    const auto code = static_cast<std::uint32_t>(key);
-    if (widget == line && code >= 0x20 && code < 0x110000 && code != 0x7F) line->clear();
+    if (widget == line && isTextKey(key)) line->clear();
   }
   // Ctrl-U empties a line, as in a shell.
   if (key == FKey::Ctrl_u)
@@ -149,16 +148,20 @@ void KeyRouter::deliverHeld() {
   }
 }
 
+void KeyRouter::takeBufferedKeys() {
+  auto& kb = FKeyboard::getInstance();
+  if (auto keys = decodeKeys(kb.getKeyBuffer())) {
+    kb.clearKeyBuffer();
+    later_.insert(later_.end(), keys->begin(), keys->end());
+  }
+}
+
 void KeyRouter::keepTypedAhead() {
   auto& kb = FKeyboard::getInstance();
   const char* buffer = kb.getKeyBuffer();
   if (buffer[0] == '\0') return;
   if (buffer[0] != '\033' || buffer[1] != '\0') {
-    // Keys read with the one that opens the dialog: decoded and held for it.
-    if (auto keys = decodeKeys(buffer)) {
-      kb.clearKeyBuffer();
-      holdAfterQueued(*keys);
-    }
+    takeBufferedKeys();  // read with the key that opens the dialog: held for it
     return;
   }
   const int left =

@@ -10,7 +10,6 @@
 
 #include <deque>
 #include <functional>
-#include <vector>
 
 namespace quintava {
 
@@ -50,9 +49,9 @@ class KeyRouter {
   // decoded first and held for the dialog.
   void keepTypedAhead();
 
-  // Keys decoded from the framework's byte buffer: they follow every key it has already parsed, the
-  // ones it still queues included.
-  void holdAfterQueued(const std::vector<finalcut::FKey>& keys) { later_.insert(later_.end(), keys.begin(), keys.end()); }
+  // The bytes in the framework's buffer, when they hold whole keys, decoded here and taken out of
+  // it: they follow every key it has already parsed, the ones it still queues included.
+  void takeBufferedKeys();
 
   // Drops every key and click typed so far: the terminal's buffer, the framework's and the held ones.
   void dropTypedAhead();

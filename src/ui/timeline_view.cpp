@@ -91,13 +91,20 @@ int TimelineView::selectionEnd() const { return anchor_ < 0 ? selected_ : std::m
 
 void TimelineView::edited() {
   history_.note(program_);
-  typed_.clear();
   resized();
   redraw();
 }
 
 bool TimelineView::editKey(FKey key) {
   const auto code = static_cast<std::uint32_t>(key);
+  const bool digit = row_ == kDelayRow && code >= '0' && code <= '9';
+  if (!digit) typed_.clear();  // digits type one delay together, any other key ends it
+  // The steps chosen (one, or a run with Shift) taken out, the cursor on what comes after them.
+  const auto removeChosen = [this] {
+    deleteSteps(program_, selectionStart(), selectionEnd());
+    selected_ = selectionStart();
+    anchor_ = -1;
+  };
   if (isUndoKey(key) || isRedoKey(key)) {
     if (isUndoKey(key) ? history_.undo(program_) : history_.redo(program_)) {
       anchor_ = -1;
@@ -107,18 +114,15 @@ bool TimelineView::editKey(FKey key) {
   }
   if (key == FKey::Space && row_ < kDelayRow) {
     switchOutput(program_, selected_, row_);
-  } else if (row_ == kDelayRow && code >= '0' && code <= '9') {
-    typed_ = typed_.size() == 1 ? typed_ + static_cast<char>(code) : std::string(1, static_cast<char>(code));
+  } else if (digit) {
+    typed_ += static_cast<char>(code);  // a second digit adds to the first
     const int delay = std::stoi(typed_);
+    if (typed_.size() == 2) typed_.clear();  // two digits make a whole delay
     if (!setDelay(program_, selected_, delay)) {
       typed_.clear();
       showError(this, "Delay value 1-99 !");
       return true;
     }
-    const std::string keep = typed_.size() == 1 ? typed_ : std::string();
-    edited();
-    typed_ = keep;  // a second digit may follow
-    return true;
   } else if (row_ == kDelayRow && (key == static_cast<FKey>('+') || key == static_cast<FKey>('-'))) {
     changeDelay(program_, selected_, key == static_cast<FKey>('+') ? 1 : -1);
   } else if (key == FKey::Insert) {
@@ -127,17 +131,13 @@ bool TimelineView::editKey(FKey key) {
       return true;
     }
   } else if (key == FKey::Del_char) {
-    deleteSteps(program_, selectionStart(), selectionEnd());
-    selected_ = selectionStart();
-    anchor_ = -1;
+    removeChosen();
   } else if (key == static_cast<FKey>('e') || key == static_cast<FKey>('E')) {
     endAfter(program_, selected_);
   } else if (key == kCtrlC || key == FKey::Ctrl_insert || key == kCtrlX || key == FKey::Shift_del_char) {
     clipboard() = copySteps(program_, selectionStart(), selectionEnd());
     if (key == kCtrlC || key == FKey::Ctrl_insert) return true;
-    deleteSteps(program_, selectionStart(), selectionEnd());
-    selected_ = selectionStart();
-    anchor_ = -1;
+    removeChosen();
   } else if (key == kCtrlV || key == FKey::Shift_insert) {
     if (clipboard().empty()) return true;
     if (!pasteSteps(program_, selected_, clipboard())) {
