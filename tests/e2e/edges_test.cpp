@@ -15,16 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void editStepOne(Terminal& t) {
-  t.pressF(4);
-  ASSERT_TRUE(t.waitForText("Step 1")) << t.screen();
-  t.press(Key::Space);
-  t.press(Key::Enter);
-  ASSERT_TRUE(t.waitForText("Step 2"));
-  t.press(Key::Escape);
-  ASSERT_TRUE(t.waitForNoText("Step 2"));
-}
-
 // A FIFO named quintava.cfg or quintava.stp would block a plain open for ever; the program reaches
 // its screen, names the port file it cannot read, and a signal still ends it.
 TEST(Edges, FifosUnderThePortAndSettingsNamesNeverHangTheStart) {

@@ -82,6 +82,37 @@ inline void escapeAndQuitWithoutSaving(Terminal& t) {
   EXPECT_EQ(t.waitForExit(5s), 0);
 }
 
+// F3, the name typed and Enter, as a person loads a program file; false when the Load dialog did not
+// come or did not go.
+inline bool loadByKeys(Terminal& t, const std::string& name) {
+  t.pressF(3);
+  if (!t.waitForText("Filename:")) return false;
+  t.type(name);
+  t.press(Key::Enter);
+  return t.waitForNoText("Filename:");
+}
+
+// Step 1 gets out 1 in the step editor, which then stands on step 2 and is left with Esc: an unsaved
+// edit.
+inline void editStepOne(Terminal& t) {
+  t.pressF(4);
+  ASSERT_TRUE(t.waitForText("Step 1")) << t.screen();
+  ASSERT_TRUE(t.waitFor([&] { return focusedOutput(t) == 1; })) << t.screen();
+  t.press(Key::Space);
+  ASSERT_EQ(outputsShown(t, "10000000"), "10000000");
+  t.press(Key::Enter);
+  ASSERT_TRUE(t.waitForText("Step 2"));
+  t.press(Key::Escape);
+  ASSERT_TRUE(t.waitForNoText("Program"));
+}
+
+// Step 1: out 1 and out 3 for 42 s; step 2: out 2 for 5 s; step 3: out 1 and out 8 for 10 s.
+inline std::string threeSteps() {
+  std::string s = "TarvolindQuintava\r\n5 42\r\n2  5\r\n129 10\r\n";
+  for (int i = 3; i < 50; ++i) s += "0  1\r\n";
+  return s + "3";
+}
+
 // The start-up directory of a session: a port configuration so that no port dialog comes first.
 inline void preparePort(const std::filesystem::path& dir) {
   writeFile(dir / "quintava.cfg", "Serialport: COM1");

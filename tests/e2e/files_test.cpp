@@ -40,17 +40,7 @@ class Files : public ::testing::Test {
     return shown;
   }
   // Edits step 1 so that the program carries unsaved edits.
-  static void editStepOne(QuintavaSession& q) {
-    q->pressF(4);
-    ASSERT_TRUE(q->waitForText("Step 1"));
-    ASSERT_TRUE(q->waitFor([&] { return focusedOutput(*q) == 1; })) << q->screen();
-    q->press(Key::Space);
-    ASSERT_EQ(outputsShown(*q, "10000000"), "10000000");
-    q->press(Key::Enter);
-    ASSERT_TRUE(q->waitForText("Step 2"));
-    q->press(Key::Escape);
-    ASSERT_TRUE(q->waitForNoText("Program"));
-  }
+  static void editStepOne(QuintavaSession& q) { e2e::editStepOne(*q); }
 
   TempDir dir;
 };

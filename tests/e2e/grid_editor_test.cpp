@@ -19,13 +19,6 @@ void PrintTo(const Edit& e, std::ostream* os) { *os << e.name; }
 
 const std::string kHeader = "TarvolindQuintava\r\n";
 
-// Step 1: out 1 and out 3 for 42 s; step 2: out 2 for 5 s; step 3: out 1 and out 8 for 10 s.
-std::string threeSteps() {
-  std::string s = kHeader + "5 42\r\n2  5\r\n129 10\r\n";
-  for (int i = 3; i < 50; ++i) s += "0  1\r\n";
-  return s + "3";
-}
-
 class GridEditor : public ::testing::TestWithParam<Edit> {
  protected:
   std::string run(bool together) {
@@ -34,11 +27,7 @@ class GridEditor : public ::testing::TestWithParam<Edit> {
     writeFile(dir / "three.dat", threeSteps());
     QuintavaSession q(dir.path());
     if (!q.ready()) return "<not ready>";
-    q->pressF(3);
-    if (!q->waitForText("Filename:")) return "<no Load dialog>";
-    q->type("three");
-    q->press(Key::Enter);
-    if (!q->waitForNoText("Filename:")) return "<not loaded>";
+    if (!loadByKeys(*q, "three")) return "<not loaded>\n" + q->screen();
     q->pressF(5);
     if (!q->waitForText("Program overview")) return "<no overview>";
     if (together) q->burst(GetParam().keys);
@@ -91,11 +80,7 @@ TEST(GridEditorMouse, AClickOnTheCursorsCellSwitchesIt) {
   writeFile(dir / "three.dat", threeSteps());
   QuintavaSession q(dir.path());
   ASSERT_TRUE(q.ready());
-  q->pressF(3);
-  ASSERT_TRUE(q->waitForText("Filename:"));
-  q->type("three");
-  q->press(Key::Enter);
-  ASSERT_TRUE(q->waitForNoText("Filename:"));
+  ASSERT_TRUE(loadByKeys(*q, "three")) << q->screen();
   q->pressF(5);
   ASSERT_TRUE(q->waitForText("Program overview"));
   q->settle();
@@ -108,20 +93,14 @@ TEST(GridEditorMouse, AClickOnTheCursorsCellSwitchesIt) {
   EXPECT_TRUE(q->waitForText("Step 1 of 3: 42 s, out 1 out 2 out 3")) << q->screen();
 }
 
-// Undo and redo on the main screen and in the Edit menu, greyed when there is nothing to do, and
-// undoing back to the saved file clears the unsaved mark: quitting asks nothing.
+// Undo on the main screen, with Undo in the Edit menu; undoing back to the saved state clears the
+// unsaved mark: quitting asks nothing.
 TEST(GridEditorUndo, OnTheMainScreenAndInTheEditMenu) {
   TempDir dir;
   preparePort(dir.path());
   QuintavaSession q(dir.path());
   ASSERT_TRUE(q.ready());
-  q->pressF(4);
-  ASSERT_TRUE(q->waitForText("Step 1"));
-  q->press(Key::Space);
-  q->press(Key::Enter);
-  ASSERT_TRUE(q->waitForText("Step 2"));
-  q->press(Key::Escape);
-  ASSERT_TRUE(q->waitForNoText("Step 2"));
+  editStepOne(*q);
   q->pressAlt('e');
   ASSERT_TRUE(q->waitForText("Undo")) << q->screen();
   q->press(Key::Escape);

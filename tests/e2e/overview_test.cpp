@@ -6,13 +6,6 @@
 namespace quintava::e2e {
 namespace {
 
-// Step 1: out 1 and out 3 for 42 s; step 2: out 2 for 5 s; step 3: out 1 and out 8 for 10 s.
-std::string threeSteps() {
-  std::string s = "TarvolindQuintava\r\n5 42\r\n2  5\r\n129 10\r\n";
-  for (int i = 3; i < 50; ++i) s += "0  1\r\n";
-  return s + "3";
-}
-
 class Overview : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -23,11 +16,7 @@ class Overview : public ::testing::Test {
     auto q = std::make_unique<QuintavaSession>(dir.path());
     EXPECT_TRUE(q->ready()) << (**q).screen();
     Terminal& t = **q;
-    t.pressF(3);
-    EXPECT_TRUE(t.waitForText("Filename:")) << t.screen();
-    t.type("three");
-    t.press(Key::Enter);
-    EXPECT_TRUE(t.waitForNoText("Filename:")) << t.screen();
+    EXPECT_TRUE(loadByKeys(t, "three")) << t.screen();
     return q;
   }
   // Filled cells of an output's row.

@@ -152,10 +152,7 @@ TEST(Screens, TheFileLabelIsAsWideAsTheName) {
   writeFile(dir / "p.dat", program + "1");
   QuintavaSession q(dir.path());
   ASSERT_TRUE(q.ready());
-  q->pressF(3);
-  ASSERT_TRUE(q->waitForText("Filename:"));
-  q->type("p");
-  q->press(Key::Enter);
+  ASSERT_TRUE(loadByKeys(*q, "p")) << q->screen();
   ASSERT_TRUE(q->waitForText("p.dat")) << q->screen();
   const auto at = q->find("p.dat");
   ASSERT_TRUE(at);

@@ -78,15 +78,7 @@ class FromAShell : public ::testing::Test {
     EXPECT_TRUE(shellSays("stty -a | tr ' ' '\\n' | grep -cxE 'icanon|echo|isig' | sed 's/^/modes=/'", "modes=3"))
         << shell_->screen();
   }
-  void editStepOne() {
-    shell_->pressF(4);
-    ASSERT_TRUE(shell_->waitForText("Step 1"));
-    shell_->press(Key::Space);
-    shell_->press(Key::Enter);
-    ASSERT_TRUE(shell_->waitForText("Step 2"));
-    shell_->press(Key::Escape);
-    ASSERT_TRUE(shell_->waitForNoText("Step 2"));
-  }
+  void editStepOne() { e2e::editStepOne(*shell_); }
 
   TempDir dir;
   std::unique_ptr<Terminal> shell_;
