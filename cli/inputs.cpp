@@ -94,9 +94,10 @@ std::optional<InputError> writableOut(const std::string& out) {
   const auto target = followLinks(out);
   if (!target) return InputError{2, name + " cannot be written: " + fileErrorText(target.error())};
   struct stat st {};
-  if (::lstat(target->c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-    return InputError{2, name + " cannot be written: " + fileErrorText(S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile)};
-  if (::lstat(target->c_str(), &st) == 0 && ::access(target->c_str(), W_OK) != 0)
+  const bool exists = ::lstat(target->c_str(), &st) == 0;
+  if (const int error = exists ? nonRegularError(st.st_mode) : 0)
+    return InputError{2, name + " cannot be written: " + fileErrorText(error)};
+  if (exists && ::access(target->c_str(), W_OK) != 0)
     return InputError{2, name + " cannot be written: " + fileErrorText(errno)};
   const std::string folder = directoryOf(*target);
   if (::access(folder.c_str(), W_OK | X_OK) != 0)

@@ -1,6 +1,5 @@
 // quintava-cli: writes, verifies and reads step programs and sends run settings from the command
 // line, on one controller or on several at once.
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -111,10 +110,7 @@ int showProgram(const Options& o) {
   }
   std::string table = programTable(*program.value);
   // On a terminal, the overview's timeline as well, as wide as the terminal.
-  winsize ws{};
-  if (::isatty(STDOUT_FILENO) == 1)
-    table += "\n" + timelineText(*program.value,
-                                 ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 ? ws.ws_col : 80);
+  if (::isatty(STDOUT_FILENO) == 1) table += "\n" + timelineText(*program.value, terminalWidth(STDOUT_FILENO));
   printBytes(table);
   return kOk;
 }

@@ -1,5 +1,7 @@
 #include "cli/output.h"
 
+#include <sys/ioctl.h>
+
 #include <cerrno>
 
 #include "files/name_text.h"
@@ -50,6 +52,11 @@ void printBytes(const std::string& bytes) {
 int fail(int status, const std::string& text) {
   printLine(stderr, "quintava-cli: " + text);
   return status;
+}
+
+std::size_t terminalWidth(int fd) {
+  winsize ws{};
+  return ::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 ? ws.ws_col : 80;
 }
 
 bool stdoutWritten() {

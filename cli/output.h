@@ -17,6 +17,9 @@ void printBytes(const std::string& bytes);
 // "quintava-cli: TEXT" on stderr; returns `status`.
 int fail(int status, const std::string& text);
 
+// The columns of the terminal on `fd`; 80 when it is no terminal or does not say.
+std::size_t terminalWidth(int fd);
+
 // Whether everything printed to stdout reached it; false after a failed write (a full disk, a
 // closed pipe), with errno telling why.
 bool stdoutWritten();

@@ -1,12 +1,12 @@
 #include "cli/progress_line.h"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <map>
 
+#include "cli/output.h"
 #include "files/name_text.h"
 
 namespace quintava::cli {
@@ -17,11 +17,6 @@ int percent(const Progress& p) {
   const int total = p.total;
   if (p.phase == Progress::Done) return 100;
   return total > 0 ? std::min(100, 100 * p.bytes / total) : 0;
-}
-
-std::size_t terminalWidth() {
-  winsize ws{};
-  return ::ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 ? ws.ws_col : 80;
 }
 
 }  // namespace
@@ -70,7 +65,7 @@ ProgressLine::~ProgressLine() {
 
 void ProgressLine::loop() {
   while (!done_) {
-    std::fprintf(stderr, "\r%s\033[K", progressLineText(ports_, progress_, terminalWidth()).c_str());
+    std::fprintf(stderr, "\r%s\033[K", progressLineText(ports_, progress_, terminalWidth(STDERR_FILENO)).c_str());
     std::fflush(stderr);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }

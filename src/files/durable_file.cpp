@@ -75,7 +75,7 @@ FileResult<> writeBeside(const std::string& path, const std::string& bytes, Plac
   struct stat old {};
   const bool exists = ::stat(path.c_str(), &old) == 0;
   // Only a regular file is replaced: a device, a pipe or a folder of that name stays what it is.
-  if (exists && !S_ISREG(old.st_mode)) return fileFailure(S_ISDIR(old.st_mode) ? EISDIR : kNotRegularFile);
+  if (const int error = exists ? nonRegularError(old.st_mode) : 0) return fileFailure(error);
   removeLeftovers(path);
   std::mt19937_64 random{std::random_device{}()};
   std::string temp;

@@ -34,13 +34,18 @@ FileResult<UniqueFd> openChecked(const std::string& path, int flags, mode_t mode
   UniqueFd file(fd);
   struct stat st {};
   if (::fstat(file.get(), &st) != 0) return fileFailure<UniqueFd>(errno);
-  if (!S_ISREG(st.st_mode)) return fileFailure<UniqueFd>(S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile);
+  if (const int error = nonRegularError(st.st_mode)) return fileFailure<UniqueFd>(error);
   // Reads and writes of a regular file never wait anyway; the flag only kept the open from blocking.
   ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
   return file;
 }
 
 }  // namespace
+
+int nonRegularError(mode_t mode) {
+  if (S_ISREG(mode)) return 0;
+  return S_ISDIR(mode) ? EISDIR : kNotRegularFile;
+}
 
 bool mayFollowLink(const std::string& linkPath) {
   struct stat link {}, folder {};
@@ -92,8 +97,8 @@ FileResult<UniqueFd> openRegularFileForAppending(const std::string& path, mode_t
   const auto target = followLinks(path);
   if (!target) return fileFailure<UniqueFd>(target.error());
   struct stat st {};
-  if (::lstat(target->c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-    return fileFailure<UniqueFd>(S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile);
+  if (::lstat(target->c_str(), &st) == 0)
+    if (const int error = nonRegularError(st.st_mode)) return fileFailure<UniqueFd>(error);
   return openChecked(*target, O_WRONLY | O_APPEND | O_CREAT, mode);
 }
 

@@ -21,6 +21,10 @@ bool mayFollowLink(const std::string& linkPath);
 // is no link (or names nothing yet). ELOOP after 40 links, kForeignLink for a refused one.
 FileResult<std::string> followLinks(const std::string& path);
 
+// The error for a name that stands for something other than a regular file (EISDIR for a folder,
+// kNotRegularFile for a FIFO, device or socket); 0 for a regular file.
+int nonRegularError(mode_t mode);
+
 // Opened for reading, never blocking, only when it is a regular file.
 FileResult<UniqueFd> openRegularFile(const std::string& path);
 // What a descriptor gives until its end, at most limit + 1 bytes, so the caller can tell input
