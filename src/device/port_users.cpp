@@ -55,8 +55,8 @@ std::optional<unsigned> ptyIndexOf(dev_t device) {
 
 const dev_t kPtmx = makedev(5, 2);
 
-bool holdsMasterOf(const std::string& fdDir, const std::string& fd, unsigned index) {
-  std::ifstream info(fdDir.substr(0, fdDir.size() - 2) + "fdinfo/" + fd);
+bool holdsMasterOf(const std::string& pid, const std::string& fd, unsigned index) {
+  std::ifstream info("/proc/" + pid + "/fdinfo/" + fd);
   std::string key;
   unsigned value = 0;
   while (info >> key) {
@@ -83,7 +83,7 @@ std::vector<std::string> openersOf(const struct stat& node) {
       struct stat st {};
       if (::stat((fdDir + "/" + fd->d_name).c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) continue;
       if (st.st_rdev == node.st_rdev) opener = true;
-      if (pty && st.st_rdev == kPtmx && holdsMasterOf(fdDir, fd->d_name, *pty)) peer = true;
+      if (pty && st.st_rdev == kPtmx && holdsMasterOf(pid, fd->d_name, *pty)) peer = true;
     }
     if (opener && !peer) found.push_back(processName(pid));
   }

@@ -106,9 +106,15 @@ void Application::watchSignals(std::function<std::string(int)> onEnd) {
 
 namespace {
 
-void dropReport(char* buffer, std::size_t size, std::size_t length) {
+// The mouse report at the start of `buffer` is taken out when `drop` says so of it; the rest of the
+// buffer moves up. True when it was taken out.
+bool dropReportIf(char* buffer, std::size_t size, FKey kind, const std::function<bool(const Report&)>& drop) {
+  Report report;
+  const std::size_t length = parseReport(buffer, ::strnlen(buffer, size), kind, report);
+  if (length == 0 || !drop(report)) return false;
   std::memmove(buffer, buffer + length, size - length);
   std::memset(buffer + size - length, 0, length);
+  return true;
 }
 
 // A left press outside the open drop-down menu (and off the menu bar), or on its title again,
@@ -132,11 +138,7 @@ bool otherButton(const Report& report) {
 }  // namespace
 
 bool dropNonLeftButtonReport(char* buffer, std::size_t size, FKey kind) {
-  Report report;
-  const std::size_t length = parseReport(buffer, ::strnlen(buffer, size), kind, report);
-  if (length == 0 || !otherButton(report)) return false;
-  dropReport(buffer, size, length);
-  return true;
+  return dropReportIf(buffer, size, kind, otherButton);
 }
 
 // Repeats what the framework does with a mouse report, after the filter has had its say.
@@ -145,11 +147,12 @@ void Application::filterMouse() {
   auto& buf = kb.getKeyBuffer();
   const FKey kind = kb.getKey();
   // The report is dropped for another button, and for a click that closes the open menu.
-  Report report;
-  const std::size_t length = parseReport(buf, ::strnlen(buf, FKeyboard::FIFO_BUF_SIZE), kind, report);
-  const bool closesMenu = length > 0 && closesOpenMenu(report);
-  if (length > 0 && (otherButton(report) || closesMenu)) {
-    dropReport(buf, FKeyboard::FIFO_BUF_SIZE, length);
+  bool closesMenu = false;
+  const auto drop = [&closesMenu](const Report& report) {
+    closesMenu = closesOpenMenu(report);
+    return otherButton(report) || closesMenu;
+  };
+  if (dropReportIf(buf, FKeyboard::FIFO_BUF_SIZE, kind, drop)) {
     kb.hasUnprocessedInput() = std::strlen(buf) > 0;
     if (closesMenu) KeyRouter::instance().closeOpenMenu();
     return;
