@@ -6,9 +6,9 @@
 
 #include "model/program_edits.h"
 #include "model/running_time.h"
+#include "model/settings_words.h"
 #include "ui/edit_keys.h"
 #include "ui/message_box.h"
-#include "model/settings_words.h"
 
 namespace quintava {
 
