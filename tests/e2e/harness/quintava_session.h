@@ -25,12 +25,14 @@ class QuintavaSession {
  public:
   // `dir` is the program's current directory; files placed there before start are what it finds.
   explicit QuintavaSession(const std::filesystem::path& dir, std::map<std::string, std::string> env = {},
-                           std::string term = "xterm-256color") {
+                           std::string term = "xterm-256color",
+                           std::vector<std::pair<std::string, std::string>> answers = {}) {
     Launch l;
     l.program = quintavaBinary();
     l.workDir = dir;
     l.env = std::move(env);
     l.term = std::move(term);
+    l.answers = std::move(answers);
     giveSpareLine(l);
     term_ = std::make_unique<Terminal>(l);
   }

@@ -55,7 +55,8 @@ void Terminal::onOutput(const char* bytes, std::size_t len, void* self) {
 }
 
 
-Terminal::Terminal(const Launch& launch) : columns_(launch.columns), rows_(launch.rows) {
+Terminal::Terminal(const Launch& launch)
+    : columns_(launch.columns), rows_(launch.rows), answers_(launch.answers), answersScanned_(answers_.size(), 0) {
   vt_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vt_, 1);
   vs_ = vterm_obtain_screen(vt_);
@@ -151,6 +152,15 @@ bool Terminal::pump(std::chrono::milliseconds wait) {
   for (;;) {
     const ssize_t n = read(master_, buf, sizeof buf);
     if (n <= 0) break;
+    output_.append(buf, static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i < answers_.size(); ++i) {
+      const auto& [question, answer] = answers_[i];
+      std::size_t at;
+      while ((at = output_.find(question, answersScanned_[i])) != std::string::npos) {
+        writeAll(answer);
+        answersScanned_[i] = at + question.size();
+      }
+    }
     vterm_input_write(vt_, buf, static_cast<std::size_t>(n));
     any = true;
   }

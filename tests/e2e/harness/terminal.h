@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ struct Launch {
   // The program runs under a session leader that keeps a hang-up to itself (ignores SIGHUP and
   // passes nothing on), so the program learns of it only from its input and output.
   bool leaderKeepsHangUp = false;
+  // Answers this terminal gives beyond libvterm's own: each time the program writes the first, the
+  // second is sent back before anything libvterm answers to the same output.
+  std::vector<std::pair<std::string, std::string>> answers;
 };
 
 class Terminal {
@@ -104,6 +108,11 @@ class Terminal {
   bool altScreen() const { return altScreen_; }
   bool cursorVisible() const { return cursorVisible_; }
   pid_t pid() const { return pid_; }
+  // Every byte the program has written to the terminal so far.
+  const std::string& output() {
+    pump(0ms);
+    return output_;
+  }
 
  private:
   bool pump(std::chrono::milliseconds wait);
@@ -122,6 +131,9 @@ class Terminal {
   bool altScreen_ = false, cursorVisible_ = true;
   bool collecting_ = false;  // burst(): libvterm's key bytes are gathered instead of written
   std::string collected_;
+  std::string output_;
+  std::vector<std::pair<std::string, std::string>> answers_;
+  std::vector<std::size_t> answersScanned_;  // where each answer's next search in output_ starts
   std::chrono::steady_clock::time_point lastChange_;
 };
 

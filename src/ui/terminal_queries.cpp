@@ -1,0 +1,77 @@
+#include "ui/terminal_queries.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "model/deadline.h"
+
+namespace quintava {
+
+std::optional<std::size_t> attributesReplyStart(std::string_view received) {
+  if (received.empty() || received.back() != 'c') return std::nullopt;
+  std::size_t i = received.size() - 1;
+  while (i > 0 && (received[i - 1] == ';' || (received[i - 1] >= '0' && received[i - 1] <= '9'))) --i;
+  if (i < 3 || received.compare(i - 3, 3, "\033[?") != 0) return std::nullopt;
+  return i - 3;
+}
+
+namespace {
+
+bool writeAll(int fd, std::string_view bytes, std::chrono::steady_clock::time_point deadline) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd, POLLOUT, 0};
+      if (::poll(&p, 1, millisecondsUntil(deadline)) <= 0) return false;
+    } else if (n < 0 && errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> askFenced(int in, int out, std::string_view question,
+                                     std::chrono::milliseconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  std::fflush(stdout);  // whatever the framework has written through stdio goes first
+  std::string asked(question);
+  asked += kAttributesRequest;
+  if (!writeAll(out, asked, deadline)) return std::nullopt;
+  std::string received;
+  for (;;) {
+    pollfd p{in, POLLIN, 0};
+    const int ready = ::poll(&p, 1, millisecondsUntil(deadline));
+    if (ready == 0) return std::nullopt;
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    char byte = 0;
+    const ssize_t n = ::read(in, &byte, 1);
+    if (n == 1) {
+      received += byte;
+      if (const auto start = attributesReplyStart(received)) return received.substr(0, *start);
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+      return std::nullopt;
+    }
+  }
+}
+
+std::string paletteColourOf(std::string_view reply, unsigned index) {
+  const std::string head = "\033]4;" + std::to_string(index) + ";";
+  const auto at = reply.find(head);
+  if (at == std::string_view::npos) return "";
+  reply.remove_prefix(at + head.size());
+  const auto end = reply.find_first_of("\a\033");
+  if (end == std::string_view::npos) return "";
+  return std::string(reply.substr(0, end));
+}
+
+}  // namespace quintava

@@ -1,0 +1,34 @@
+#pragma once
+// Questions to the terminal that many terminals leave unanswered (the answerback message, a palette
+// colour), asked so that no answer costs no wait: each is followed by the primary device attributes
+// request, which every terminal in use answers at once and in order. What comes before that reply is
+// the answer; the reply alone means there is none. The framework's own way waited 150 ms of silence
+// for each.
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quintava {
+
+inline constexpr std::string_view kAttributesRequest = "\033[c";
+// A terminal that has not answered the attributes request by then answers nothing: the framework
+// gives its own secondary attributes request the same.
+inline constexpr std::chrono::milliseconds kQueryPatience{600};
+
+// Where the attributes reply (ESC [ ? digits and semicolons c) that `received` ends with starts, or
+// nullopt when `received` does not end with a complete one.
+std::optional<std::size_t> attributesReplyStart(std::string_view received);
+
+// Writes `question` and the attributes request to `out` in one write, then reads `in` byte by byte
+// until the attributes reply has come (so that a key typed just after it stays unread) and returns
+// what came before it. Nullopt when the reply does not come within `patience` or a descriptor fails.
+std::optional<std::string> askFenced(int in, int out, std::string_view question,
+                                     std::chrono::milliseconds patience = kQueryPatience);
+
+// The colour an OSC 4 reply for palette entry `index` gives ("rgb:0000/0000/0000"), or "" when
+// `reply` is not one.
+std::string paletteColourOf(std::string_view reply, unsigned index);
+
+}  // namespace quintava

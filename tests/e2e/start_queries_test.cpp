@@ -1,0 +1,75 @@
+// What the program asks the terminal at its start: nothing it does not use, and every question that
+// a terminal may leave unanswered fenced by the attributes request, so that silence costs no wait.
+// These fail when a framework update stops calling the program's own queries (ui/framework_queries).
+#include <algorithm>
+
+#include "quintava_session.h"
+
+namespace quintava::e2e {
+namespace {
+
+std::size_t count(const std::string& haystack, const std::string& needle) {
+  std::size_t n = 0;
+  for (auto at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+  return n;
+}
+
+const std::string kFence = "\033[c";
+const std::string kAnswerback = "\005";
+const std::string kPaletteZero = "\033]4;0;?\a";
+
+struct StartCase {
+  std::string term;
+  bool asksPalette;  // TERM promises no 256 colours: the framework asks the palette
+};
+
+class StartQueries : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartQueries, EveryUnansweredQuestionIsFencedAndNoUnusedOneIsAsked) {
+  TempDir dir;
+  QuintavaSession q(dir.path(), {}, GetParam().term);
+  ASSERT_TRUE(q.ready()) << q->screen();
+  const std::string& out = q->output();
+  EXPECT_EQ(count(out, kAnswerback), 1u);
+  EXPECT_EQ(count(out, kAnswerback + kFence), 1u) << "the answerback question is asked without its fence";
+  EXPECT_EQ(count(out, kPaletteZero), GetParam().asksPalette ? 1u : 0u);
+  EXPECT_EQ(count(out, kPaletteZero), count(out, kPaletteZero + kFence)) << "a palette question without its fence";
+  EXPECT_EQ(count(out, "\033]50;?"), 0u) << "the font is asked for";
+  EXPECT_EQ(count(out, "\033[21t"), 0u) << "the title is asked for";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, StartQueries,
+                         ::testing::Values(StartCase{"xterm-256color", false}, StartCase{"xterm", true},
+                                           StartCase{"screen", true}),
+                         [](const auto& info) {
+                           std::string name = info.param.term;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+// The highest palette index any cell of the screen is drawn with.
+int highestColour(Terminal& t) {
+  int highest = -1;
+  for (int y = 0; y < 25; ++y)
+    for (int x = 0; x < 80; ++x) highest = std::max({highest, t.cell(x, y).fg, t.cell(x, y).bg});
+  return highest;
+}
+
+// The answers still count: TERM=xterm promises 8 colours, and a terminal that reports its palette as
+// xterm does gets the 16-colour look; one that is silent keeps the 8-colour look.
+TEST(StartQueries, APaletteTheTerminalReportsIsUsedAndSilenceIsNot) {
+  const std::vector<std::pair<std::string, std::string>> xtermPalette = {
+      {kPaletteZero, "\033]4;0;rgb:0000/0000/0000\a"}, {"\033]4;255;?\a", "\033]4;255;rgb:eeee/eeee/eeee\a"}};
+  TempDir answered, silent;
+  QuintavaSession a(answered.path(), {}, "xterm", xtermPalette);
+  QuintavaSession s(silent.path(), {}, "xterm");
+  ASSERT_TRUE(a.ready()) << a->screen();
+  ASSERT_TRUE(s.ready()) << s->screen();
+  a->settle();
+  s->settle();
+  EXPECT_GE(highestColour(*a), 8) << "the reported palette was not used";
+  EXPECT_LT(highestColour(*s), 8) << "colours the terminal never promised";
+}
+
+}  // namespace
+}  // namespace quintava::e2e

@@ -1,0 +1,85 @@
+// The fenced terminal question against a peer that plays the terminal on a socket pair.
+#include "ui/terminal_queries.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace quintava {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(AttributesReply, IsFoundOnlyWhenTheReceivedBytesEndWithAWholeOne) {
+  const struct {
+    std::string received;
+    std::optional<std::size_t> start;
+  } cases[] = {
+      {"\033[?1;2c", 0},           {"PuTTY\033[?6c", 5},        {"\033[?64;1;2;6;9;15;18;21;22c", 0},
+      {"\033[?c", 0},              {"\033[?1;2", std::nullopt}, {"\033[>0;95;0c", std::nullopt},
+      {"abc", std::nullopt},       {"", std::nullopt},          {"[?1;2c", std::nullopt},
+      {"\033]4;0;rgb:0/0/0\a\033[?1;2c", 16},
+  };
+  for (const auto& c : cases) EXPECT_EQ(attributesReplyStart(c.received), c.start) << c.received;
+}
+
+TEST(PaletteColour, IsReadFromEitherEndingAndOnlyForTheIndexAsked) {
+  EXPECT_EQ(paletteColourOf("\033]4;0;rgb:0000/0000/0000\a", 0), "rgb:0000/0000/0000");
+  EXPECT_EQ(paletteColourOf("\033]4;255;rgb:eeee/eeee/eeee\033\\", 255), "rgb:eeee/eeee/eeee");
+  EXPECT_EQ(paletteColourOf("\033]4;25;rgb:1/1/1\a", 255), "");
+  EXPECT_EQ(paletteColourOf("\033]4;0;rgb:0000", 0), "");
+  EXPECT_EQ(paletteColourOf("", 0), "");
+}
+
+// One end is the program's terminal descriptor, the other the terminal.
+class Fenced : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds_), 0); }
+  void TearDown() override {
+    if (peer_.joinable()) peer_.join();
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+  }
+  // The terminal: reads the question and its fence, then sends `reply` and, with `thenGoAway`,
+  // writes nothing more.
+  void answerWith(std::string reply, bool thenGoAway = false) {
+    peer_ = std::thread([this, reply, thenGoAway] {
+      char buf[64];
+      const ssize_t n = ::read(fds_[1], buf, sizeof buf);
+      asked_.assign(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+      if (!reply.empty()) (void)!::write(fds_[1], reply.data(), reply.size());
+      if (thenGoAway) ::shutdown(fds_[1], SHUT_WR);
+    });
+  }
+  int fds_[2] = {-1, -1};
+  std::thread peer_;
+  std::string asked_;
+};
+
+TEST_F(Fenced, TheAnswerBeforeTheAttributesReplyIsReturnedAndTheKeysAfterItStayUnread) {
+  answerWith("PuTTY\033[?6cxy");
+  EXPECT_EQ(askFenced(fds_[0], fds_[0], "\005"), "PuTTY");
+  peer_.join();
+  EXPECT_EQ(asked_, "\005\033[c") << "the question and its fence go out together, in order";
+  char rest[8] = {};
+  EXPECT_EQ(::read(fds_[0], rest, sizeof rest), 2);
+  EXPECT_STREQ(rest, "xy");
+}
+
+TEST_F(Fenced, ATerminalWithNoAnswerGivesAnEmptyOne) {
+  answerWith("\033[?1;2c");
+  EXPECT_EQ(askFenced(fds_[0], fds_[0], "\005"), "");
+}
+
+TEST_F(Fenced, ATerminalThatAnswersNothingOrGoesAwayGivesNone) {
+  answerWith("");
+  EXPECT_EQ(askFenced(fds_[0], fds_[0], "\005", 50ms), std::nullopt);
+  peer_.join();
+  answerWith("half\033[?1", true);
+  EXPECT_EQ(askFenced(fds_[0], fds_[0], "\005"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quintava
