@@ -1,17 +1,22 @@
-// quintava-cli against quintava-sim controllers at 2400 baud: one controller beside eight at once,
-// and a write with its verify beside the line limit of the bytes it moves.
+// quintava-cli against quintava-sim controllers at 2400 baud: one controller beside eight at once, a
+// write with its verify beside the line limit of the bytes it moves, and the CLI's CPU a controller
+// at 1, 8 and 32 at once beside the CPU of the same exchange done by hand.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "measure.h"
+#include "files/program_file_io.h"
+#include "raw_exchange.h"
 #include "wire.h"
 
 using namespace quintava::bench;
@@ -20,11 +25,53 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double timed(const std::string& command) {
+constexpr int kMostControllers = 32;
+
+struct Run {
+  double ms = -1;     // wall time, -1 when the command failed
+  double cpuMs = -1;  // user + system time of the process
+};
+
+double cpuMsOf(const rusage& r) {
+  return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+}
+
+// Runs the program with `args` in `dir`, its output thrown away. posix_spawn, so that the figures
+// hold the program's own CPU and not a copy of this process's page tables.
+Run measured(const std::vector<std::string>& args, const fs::path& dir) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const std::string program = fs::absolute(args[0]).string();
+  const fs::path here = fs::current_path();
+  fs::current_path(dir);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
   const auto t0 = Clock::now();
-  const int status = std::system(command.c_str());
-  const double ms = milliseconds(Clock::now() - t0);
-  return status == 0 ? ms : -1;
+  pid_t pid = -1;
+  const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  fs::current_path(here);
+  Run run;
+  if (spawned != 0) return run;
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.ms = milliseconds(Clock::now() - t0);
+  run.cpuMs = cpuMsOf(usage);
+  return run;
+}
+
+std::vector<std::string> writeCommand(const std::vector<std::string>& links, bool verify = true) {
+  std::vector<std::string> args = {QUINTAVA_CLI_BINARY, "write", "prog.dat"};
+  if (!verify) args.push_back("--no-verify");
+  for (const auto& link : links) {
+    args.push_back("-p");
+    args.push_back(link);
+  }
+  return args;
 }
 
 }  // namespace
@@ -32,46 +79,64 @@ double timed(const std::string& command) {
 int main(int argc, char** argv) {
   const int repeats = intOption(argc, argv, "--repeats", 5);
   const fs::path dir = scratchDir("quintava-cli-bench");
-  {
-    std::ofstream prog(dir / "prog.dat", std::ios::binary);
-    prog << "TarvolindQuintava\r\n";
-    for (int i = 0; i < 50; ++i) prog << (i % 7) << " " << (i % 99 + 1) << "\r\n";
-    prog << "50";
+  quintava::StepProgram program = benchProgram();
+  if (!quintava::saveProgramTo((dir / "prog.dat").string(), program)) {
+    std::printf("NOTE\tcli: cannot write %s\n", (dir / "prog.dat").c_str());
+    return 1;
   }
   // Each controller behind a wire that carries the host's bytes at 2400 baud, as a real line does;
   // the controller paces its own replies.
   std::vector<std::unique_ptr<Wire>> wires;
-  std::string eight;
-  for (int n = 1; n <= 8; ++n) {
+  std::vector<std::string> links;
+  for (int n = 1; n <= kMostControllers; ++n) {
     const fs::path link = dir / ("c" + std::to_string(n));
     ControllerSetup setup;
     setup.workDir = (dir / ("w" + std::to_string(n))).string();
     fs::create_directories(setup.workDir);
     wires.push_back(std::make_unique<Wire>(link.string(), true));
     wires.back()->attach(startController(setup));
-    eight += " -p " + link.string();
+    links.push_back(link.string());
   }
-  const std::string cli = std::string("cd ") + dir.string() + " && " + QUINTAVA_CLI_BINARY + " write prog.dat";
-  const std::string quiet = " >/dev/null 2>&1";
-  std::vector<double> one, all, plain;
+  const auto first = [&](int n) { return std::vector<std::string>(links.begin(), links.begin() + n); };
+
+  std::vector<double> one, eight, plain, byHandCpu;
+  std::vector<double> cpuPer[3];
+  const int counts[3] = {1, 8, kMostControllers};
+  int failures = 0;
   for (int r = 0; r < repeats; ++r) {
-    one.push_back(timed(cli + " -p " + (dir / "c1").string() + quiet));
-    all.push_back(timed(cli + eight + quiet));
-    plain.push_back(timed(cli + " --no-verify -p " + (dir / "c2").string() + quiet));
+    for (int c = 0; c < 3; ++c) {
+      const Run run = measured(writeCommand(first(counts[c])), dir);
+      failures += run.ms < 0;
+      cpuPer[c].push_back(run.cpuMs / counts[c]);
+      if (c == 0) one.push_back(run.ms);
+      if (c == 1) eight.push_back(run.ms);
+    }
+    plain.push_back(measured(writeCommand({links[1]}, false), dir).ms);
+    // The same download and read back by hand in a process of its own: what the I/O itself takes.
+    const Run byHand = measured({RAW_EXCHANGE_BINARY, links[2]}, dir);
+    failures += byHand.ms < 0;
+    byHandCpu.push_back(byHand.cpuMs);
   }
+  if (failures) std::printf("NOTE\tcli: %d runs failed\n", failures);
   // The bytes of a download and of a read at 2400 baud, with the download's waits.
   const double byteMs = std::chrono::duration<double, std::milli>(quintava::kWireByteTime).count();
   const double downloadLimit = quintava::kDownloadWireBytes * byteMs + quintava::kHeaderWaitMs +
                                quintava::kStepBlocks * quintava::kBlockWaitMs;
   const double readLimit = quintava::kReadWireBytes * byteMs;
   const std::string n = " (median of " + std::to_string(repeats) + ")";
-  printRow("quintava-cli write and verify, eight controllers at once" + n, median(all), "ms", median(one),
+  printRow("quintava-cli write and verify, eight controllers at once" + n, median(eight), "ms", median(one),
            "one controller", 1.1, true);
   printRow("quintava-cli write and verify, one controller" + n, median(one), "ms", downloadLimit + readLimit,
            "line limit", 1.1, true);
   printRow("quintava-cli write without verify, one controller" + n, median(plain), "ms", downloadLimit,
            "line limit", 1.1, true);
+  const double reference = median(byHandCpu);
+  for (int c = 0; c < 3; ++c) {
+    const double per = median(cpuPer[c]);
+    printMarginRow("quintava-cli CPU a controller, " + std::to_string(counts[c]) + " at once" + n, per, "ms",
+                   reference, "the same I/O by hand", 2);
+  }
   wires.clear();
   fs::remove_all(dir);
-  return 0;
+  return failures ? 1 : 0;
 }

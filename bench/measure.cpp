@@ -119,4 +119,14 @@ void printRow(const std::string& name, double value, const std::string& unit, do
   std::fflush(stdout);
 }
 
+void printMarginRow(const std::string& name, double value, const std::string& unit, double reference,
+                    const std::string& referenceName, double margin) {
+  const bool met = value >= 0 && reference >= 0 && value <= reference + margin;
+  char targetText[64];
+  std::snprintf(targetText, sizeof targetText, "<= reference + %g %s", margin, unit.c_str());
+  std::printf("ROW\t%s\t%s %s\t%s %s (%s)\t-\t%s\t%s\n", name.c_str(), fixed(value).c_str(), unit.c_str(),
+              fixed(reference).c_str(), unit.c_str(), referenceName.c_str(), targetText, met ? "met" : "NOT met");
+  std::fflush(stdout);
+}
+
 }  // namespace quintava::bench

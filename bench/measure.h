@@ -36,4 +36,8 @@ double milliseconds(std::chrono::steady_clock::duration d);
 void printRow(const std::string& name, double value, const std::string& unit, double reference,
               const std::string& referenceName, double target, bool ratioTarget);
 
+// The same line for a figure that may exceed its reference by at most `margin` (in its unit).
+void printMarginRow(const std::string& name, double value, const std::string& unit, double reference,
+                    const std::string& referenceName, double margin);
+
 }  // namespace quintava::bench

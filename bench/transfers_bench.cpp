@@ -18,6 +18,7 @@
 #include "device/serial_line.h"
 #include "device/transactions.h"
 #include "measure.h"
+#include "raw_exchange.h"
 #include "model/number_text.h"
 #include "wire.h"
 
@@ -30,65 +31,6 @@ namespace {
 double lineLimitMs(int bytes, int waitsMs) {
   return bytes * std::chrono::duration<double, std::milli>(quintava::kWireByteTime).count() + waitsMs;
 }
-
-// The same exchanges done by hand on a plain descriptor: what the wire and the simulator take with
-// no host code around them, to tell the host's share from the simulator's pacing.
-class RawExchange {
- public:
-  explicit RawExchange(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY)) {
-    termios t{};
-    ::tcgetattr(fd_, &t);
-    ::cfmakeraw(&t);
-    ::tcsetattr(fd_, TCSANOW, &t);
-  }
-  ~RawExchange() { ::close(fd_); }
-  bool ok() const { return fd_ >= 0; }
-  void send(const std::uint8_t* bytes, std::size_t n) { (void)!::write(fd_, bytes, n); }
-  void send(std::uint8_t byte) { send(&byte, 1); }
-  bool receive(std::size_t n) {
-    std::uint8_t buf[256];
-    while (n > 0) {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, 2000) <= 0) return false;
-      const ssize_t got = ::read(fd_, buf, std::min(n, sizeof buf));
-      if (got <= 0) return false;
-      n -= static_cast<std::size_t>(got);
-    }
-    return true;
-  }
-  static void wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-  bool download(const StepProgram& program, const DeviceSettings& settings) {
-    send(kCmdDownload);
-    if (!receive(1)) return false;
-    const Record header = downloadHeader(settings, program.programLength);
-    send(header.data(), header.size());
-    if (!receive(1)) return false;
-    wait(kHeaderWaitMs);
-    for (int block = 0; block < kStepBlocks; ++block) {
-      const Record r = stepBlock(program, block);
-      send(r.data(), r.size());
-      if (!receive(2)) return false;
-      wait(kBlockWaitMs);
-    }
-    return true;
-  }
-  bool read() {
-    send(kCmdRead);
-    return receive(1 + kReadStreamSize);
-  }
-  bool settings(const DeviceSettings& settings) {
-    send(kCmdSettings);
-    if (!receive(1)) return false;
-    wait(kHeaderWaitMs);
-    const Record r = settingsRecord(settings);
-    send(r.data(), r.size());
-    return receive(1);
-  }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
