@@ -71,5 +71,18 @@ TEST(StartQueries, APaletteTheTerminalReportsIsUsedAndSilenceIsNot) {
   EXPECT_LT(highestColour(*s), 8) << "colours the terminal never promised";
 }
 
+// PuTTY answers the answerback question with "PuTTY"; the framework then sets up the line-drawing
+// character set the PuTTY way (G1 designated, ESC ) 0), which it does for no silent terminal.
+TEST(StartQueries, AnAnswerbackTheTerminalGivesIsUsed) {
+  const std::string puttyCharsets = "\033)0";
+  TempDir answered, silent;
+  QuintavaSession a(answered.path(), {}, "xterm-256color", {{kAnswerback, "PuTTY"}});
+  QuintavaSession s(silent.path(), {}, "xterm-256color");
+  ASSERT_TRUE(a.ready()) << a->screen();
+  ASSERT_TRUE(s.ready()) << s->screen();
+  EXPECT_EQ(count(a->output(), puttyCharsets), 1u) << "the answerback was not used";
+  EXPECT_EQ(count(s->output(), puttyCharsets), 0u);
+}
+
 }  // namespace
 }  // namespace quintava::e2e
