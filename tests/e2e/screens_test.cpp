@@ -120,6 +120,16 @@ TEST_P(OverviewFrame, EveryTextStaysInsideTheFrame) {
         }
       };
       check("idle");
+      if (steps == 1) {
+        // The one step's time axis is as wide as the window: "end" stands at the right border.
+        int top = 0, bottom = 0;
+        const auto frame = frameColumns(t, top, bottom, size.rows);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(t.cell(frame->second - 3, top + 1).text + t.cell(frame->second - 2, top + 1).text +
+                      t.cell(frame->second - 1, top + 1).text,
+                  "end")
+            << t.screen();
+      }
       t.type("r");  // the dry run
       check("running");
       if (!stepMode && steps == 1) {
