@@ -56,7 +56,7 @@ void KeyRouter::install() {
 
 void KeyRouter::route(FKey key) {
   // Keys keep their order: while earlier ones are held, later ones wait behind them.
-  if (closing_ || opening_ || !held_.empty()) {
+  if (closing_ || !held_.empty()) {
     held_.push_back(key);
     return;
   }
@@ -168,9 +168,10 @@ void KeyRouter::keepTypedAhead() {
       millisecondsUntil(kb.getKeyPressedTime() + std::chrono::microseconds(FKeyboard::getKeypressTimeout()));
   pollfd in{STDIN_FILENO, POLLIN, 0};
   if (left > 0 && ::poll(&in, 1, left) > 0) return;  // more is coming: a sequence
-  opening_ = true;
-  kb.escapeKeyHandling();  // the Esc, held for the dialog about to open
-  opening_ = false;
+  // A lone Esc, held for the dialog about to open behind the keys the framework has already parsed
+  // and queues (Space and Enter before the Esc of "Space Enter Esc").
+  kb.clearKeyBuffer();
+  later_.push_back(FKey::Escape);
 }
 
 void KeyRouter::dropTypedAhead() {

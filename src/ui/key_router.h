@@ -70,7 +70,6 @@ class KeyRouter {
   std::function<void()> redraw_;
   std::function<void(finalcut::FMenu*)> menuHelp_;
   bool closing_ = false;
-  bool opening_ = false;
   finalcut::FLineEdit* armedLine_ = nullptr;
 };
 

@@ -16,6 +16,9 @@ struct Script {
   const char* name;
   std::vector<Stroke> keys;
   std::vector<const char*> shownAtTheEnd;  // texts on the screen once the keys are done
+  // Typed one at a time once the keys above have been read: a burst that must end where it ends
+  // (on a lone Esc) is followed by what saves its outcome.
+  std::vector<Stroke> thenSlowly = {};
 };
 
 void PrintTo(const Script& s, std::ostream* os) { *os << s.name; }
@@ -35,6 +38,10 @@ class AcrossDialogs : public ::testing::TestWithParam<Script> {
     EXPECT_TRUE(q.ready()) << q->screen();
     if (together) q->burst(GetParam().keys);
     else q->typeKeys(GetParam().keys);
+    if (!GetParam().thenSlowly.empty()) {
+      q->settle();
+      q->typeKeys(GetParam().thenSlowly);
+    }
     Outcome o;
     for (const char* text : GetParam().shownAtTheEnd) o.shown.push_back(q->waitForText(text, 3s));
     q->settle(300ms);
@@ -81,6 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
                {"Step 1"}},
         Script{"AMessageBoxThenEdit", {fkey(3), text("missing"), key(Enter), key(Enter), fkey(4)}, {"Step 1"}},
         Script{"HelpThenEdit", {fkey(1), key(Esc), fkey(4)}, {"Step 1"}},
+        // The Esc at the end waits for its timeout while the keys before it are already parsed.
+        Script{"AStepTakenThenTheNextEscaped",
+               {fkey(4), key(Space), key(Enter), key(Esc)},
+               {"e.dat"},
+               {fkey(2), text("e"), key(Enter)}},
         Script{"ThreeSavesInARow",
                {fkey(4), key(Space), key(Enter), key(Esc), fkey(2), text("a"), key(Enter),
                 fkey(4), key(Down), key(Space), key(Enter), key(Esc), fkey(2), text("b"), key(Enter),
