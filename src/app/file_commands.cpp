@@ -67,7 +67,8 @@ bool TControllerApp::saveProgramFile() {
     return true;
   }
   // A program too wide for the file's fields has no cause the user can act on: the message alone.
-  showError(this, withCause("Save error !", saved.error() == kFieldTooWide ? 0 : saved.error()));
+  showError(this, withCause("Save error !", saved.error() == kFieldTooWide ? 0 : saved.error(),
+                            shownFileName(baseOf(*path))));
   return false;
 }
 

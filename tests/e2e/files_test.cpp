@@ -134,7 +134,8 @@ TEST_F(Files, QuitYesWhoseSaveDidNotHappenGoesBackToTheProgram) {
   ASSERT_TRUE(q->waitForNoText("Check Save"));
   chooseFile(q, 0, "Save edited file", "taken");
   ASSERT_TRUE(q->waitForText("Save error !")) << q->screen();
-  EXPECT_TRUE(q->contains("Is a directory")) << "the cause, on a second line\n" << q->screen();
+  EXPECT_TRUE(q->contains("taken.dat: Is a directory")) << "the file and the cause, on a second line\n"
+                                                        << q->screen();
   dismissError(q, "Save error !");
   EXPECT_FALSE(q->waitForExit(300ms)) << "quit although the save failed";
   ASSERT_TRUE(q.ready());
