@@ -87,6 +87,21 @@ TEST_F(CliTrust, AnInterruptedWriteSaysWhereEachControllerStands) {
   EXPECT_EQ(jsonLines(twiceJson.out)[0]["outcome"], "partial");
 }
 
+// Stopped at once in the middle of a read back, the controller goes on sending it; a run started
+// right after lets that pass instead of taking it for its own replies.
+TEST_F(CliTrust, ARunRightAfterAReadStoppedAtOnceFindsTheControllerAnswering) {
+  controller("c1");
+  ASSERT_EQ(cli("write prog.dat " + port("c1")).status, 0);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    const CliRun stopped = interrupted({"read", "out.dat", "-p", path("c1")}, {{SIGINT, 100ms}, {SIGINT, 150ms}});
+    EXPECT_EQ(stopped.status, 130) << stopped.err;
+    EXPECT_NE(stopped.err.find("read stopped: out.dat not written"), std::string::npos) << stopped.err;
+    const CliRun next = cli("verify prog.dat " + port("c1"));
+    EXPECT_EQ(next.status, 0) << next.out << next.err;
+  }
+}
+
 // Every file is checked before a byte is sent: a refused settings, program, port or output file
 // is status 2 with the file named, and the line is never even opened.
 TEST_F(CliTrust, ARefusedFileSendsNothing) {
