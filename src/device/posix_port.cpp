@@ -2,7 +2,6 @@
 
 #include "device/device_open.h"
 #include "device/port_users.h"
-#include "device/protocol.h"
 
 #include "model/deadline.h"
 
@@ -36,26 +35,6 @@ constexpr tcflag_t kControlMask = CSIZE | PARENB | CSTOPB | CRTSCTS | CLOCAL | C
 constexpr tcflag_t kControlWanted = CS8 | CLOCAL | CREAD;
 
 std::string errnoText(int err) { return std::strerror(err); }
-
-// Silence this long means the far end has stopped sending: longer than a USB adapter's default
-// 16 ms latency timer, which holds bytes back and sends them in bursts.
-constexpr std::chrono::milliseconds kQuietLine{20};
-
-// A controller may still be sending what an interrupted exchange asked for (at most a whole read
-// back): its bytes are let through and dropped until the line falls quiet, so that none of them is
-// taken for the reply to this run's first command. A quiet line costs kQuietLine once.
-void drainUntilQuiet(int fd) {
-  const auto giveUp = Clock::now() + (kReadWireBytes + 2) * kWireByteTime + kQuietLine;
-  char dropped[64];
-  for (;;) {
-    pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(kQuietLine.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || (p.revents & POLLIN) == 0) return;
-    if (::read(fd, dropped, sizeof dropped) <= 0 && errno != EAGAIN && errno != EINTR) return;
-    if (Clock::now() > giveUp) return;  // a line that never stops: the exchange tells what it is
-  }
-}
 
 termios rawSettings(termios t) {
   t.c_iflag &= ~kInputOff;
@@ -150,7 +129,6 @@ PosixPort::OpenResult PosixPort::open(const std::string& path) {
     return makeOpenFailure(OpenCause::SettingsRejected, path, "Settings not taken", what);
 
   ::tcflush(port.fd_.get(), TCIOFLUSH);
-  drainUntilQuiet(port.fd_.get());
 
   int err = 0;
   if (!setModemLine(port.fd_.get(), TIOCMBIS, TIOCM_DTR, err) ||
@@ -243,7 +221,7 @@ bool PosixPort::hungUp() const {
   return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-PortDrain PosixPort::drain(std::size_t maxBytes, std::chrono::milliseconds budget) {
+PortDrain PosixPort::drain(std::size_t maxBytes, std::chrono::milliseconds budget, std::chrono::milliseconds quiet) {
   PortDrain result;
   const auto deadline = Clock::now() + budget;
   std::uint8_t buf[256];
@@ -261,9 +239,13 @@ PortDrain PosixPort::drain(std::size_t maxBytes, std::chrono::milliseconds budge
     }
     // Nothing waiting. With VMIN=0 a read also gives 0 after a hang-up, which poll tells apart.
     pollfd p{fd_.get(), POLLIN, 0};
-    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+    const int wait = std::min(static_cast<int>(quiet.count()), millisecondsUntil(deadline));
+    const int ready = ::poll(&p, 1, wait);
+    if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
       result.status = PortIo::Disconnected;
-    break;
+      break;
+    }
+    if (ready <= 0 && !(ready < 0 && errno == EINTR)) break;  // quiet for as long as asked
   }
   return result;
 }

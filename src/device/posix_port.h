@@ -44,7 +44,10 @@ class PosixPort {
   // `cancelFd`, when not -1, ends the wait at once when it becomes readable (Cancelled).
   PortIo send(std::uint8_t byte, std::chrono::milliseconds budget, int cancelFd = -1);
   PortReceive receive(std::chrono::milliseconds budget, int cancelFd = -1);
-  PortDrain drain(std::size_t maxBytes, std::chrono::milliseconds budget);
+  // Throws away what is waiting; with `quiet` above zero, also what keeps coming until nothing has
+  // come for that long, within `budget` either way.
+  PortDrain drain(std::size_t maxBytes, std::chrono::milliseconds budget,
+                  std::chrono::milliseconds quiet = std::chrono::milliseconds::zero());
   // The other end is gone (hang-up or error reported without waiting).
   bool hungUp() const;
   // Puts 2400 8N1 raw back, which another program that opened the device may have changed, and

@@ -3,6 +3,7 @@
 #include "device/port_map.h"
 #include "device/port_users.h"
 #include "device/posix_port.h"
+#include "device/protocol.h"
 
 #include <algorithm>
 
@@ -40,6 +41,7 @@ std::optional<OpenFailure> SerialLine::lineInit() {
   }
   port_ = std::make_unique<PosixPort>(std::move(std::get<PosixPort>(opened)));
   lastFailure_.reset();
+  heardQuiet_ = false;
   trace_.event("open " + path + " (COM" + std::to_string(portIndex_ + 1) + ") at 2400 8N1");
   if (trace_.enabled())
     for (const std::string& other : otherOpeners(path)) trace_.event("also open in " + other);
@@ -143,7 +145,16 @@ int SerialLine::lineReceive() {
 
 void SerialLine::lineDrain() {
   if (!port_) return;
-  const PortDrain drained = port_->drain(kDrainMaxBytes, kDrainBudget);
+  // The first command after the open waits for the line to fall quiet: the controller may still be
+  // sending what an exchange that was cut off asked for (at most a whole read back), which must not
+  // be taken for replies. Later ones only drop what is waiting.
+  const PortDrain drained =
+      heardQuiet_ ? port_->drain(kDrainMaxBytes, kDrainBudget)
+                  : port_->drain(kDrainMaxBytes,
+                                 std::chrono::ceil<std::chrono::milliseconds>(kReadWireBytes * kWireByteTime) +
+                                     kQuietLine,
+                                 kQuietLine);
+  heardQuiet_ = true;
   trace_.drained(drained.bytes);
   if (drained.status == PortIo::Disconnected) disconnected();
 }

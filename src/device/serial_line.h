@@ -19,6 +19,9 @@ class PosixPort;  // termios stays inside the device layer
 constexpr std::chrono::milliseconds kSendBudget{1000};
 constexpr std::chrono::milliseconds kDrainBudget{100};
 constexpr std::size_t kDrainMaxBytes = 4096;
+// Silence this long means the far end has stopped sending: longer than a USB adapter's default
+// 16 ms latency timer, which holds bytes back and sends them in bursts.
+constexpr std::chrono::milliseconds kQuietLine{20};
 
 class SerialLine final : public ByteLine {
  public:
@@ -70,6 +73,7 @@ class SerialLine final : public ByteLine {
   bool outOfTime_ = false;
   bool wentAway_ = false;
   bool replyMissing_ = false;
+  bool heardQuiet_ = false;  // since the open, a drain has waited for the line to fall quiet
   const LineCancel* cancel_ = nullptr;
   int cancelFd() const { return cancel_ ? cancel_->fd() : -1; }
   bool cancelled() const { return cancel_ && cancel_->cancelled(); }
