@@ -9,6 +9,7 @@
 #include "dialogs/goto_dialog.h"
 #include "dialogs/program_dialog.h"
 #include "dialogs/program_file_dialog.h"
+#include "support/test_application.h"
 #include "ui/controls.h"
 
 using namespace quintava;
@@ -18,17 +19,9 @@ namespace {
 
 class Builders : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static char name[] = "dialog_builders_test";
-    static char* argv[] = {name, nullptr};
-    static int argc = 1;
-    app_ = new FApplication(argc, argv);
-    root_ = new FWidget(app_);
-  }
-  static FApplication* app_;
+  static void SetUpTestSuite() { root_ = new FWidget(&test::testApplication()); }
   static FWidget* root_;
 };
-FApplication* Builders::app_ = nullptr;
 FWidget* Builders::root_ = nullptr;
 
 template <typename W>

@@ -118,4 +118,11 @@ inline void preparePort(const std::filesystem::path& dir) {
   writeFile(dir / "quintava.cfg", "Serialport: COM1");
 }
 
+// Tests that each start a session in a fresh folder prepared so.
+class PreparedFolder : public ::testing::Test {
+ protected:
+  void SetUp() override { preparePort(dir.path()); }
+  TempDir dir;
+};
+
 }  // namespace quintava::e2e

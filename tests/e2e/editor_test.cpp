@@ -7,11 +7,7 @@
 namespace quintava::e2e {
 namespace {
 
-class Editor : public ::testing::Test {
- protected:
-  void SetUp() override { preparePort(dir.path()); }
-  TempDir dir;
-};
+class Editor : public PreparedFolder {};
 
 TEST_F(Editor, EditsStepsWithKeysAndClicks) {
   QuintavaSession q(dir.path());

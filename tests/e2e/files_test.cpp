@@ -10,10 +10,8 @@ namespace {
 
 const std::string kHeader = "TarvolindQuintava\r\n";
 
-class Files : public ::testing::Test {
+class Files : public PreparedFolder {
  protected:
-  void SetUp() override { preparePort(dir.path()); }
-
   // Opens the file dialog with F`key` (0: it is opening already) and accepts the typed name.
   static void chooseFile(QuintavaSession& q, int key, const std::string& title, const std::string& name) {
     if (key) q->pressF(key);
@@ -41,8 +39,6 @@ class Files : public ::testing::Test {
   }
   // Edits step 1 so that the program carries unsaved edits.
   static void editStepOne(QuintavaSession& q) { e2e::editStepOne(*q); }
-
-  TempDir dir;
 };
 
 TEST_F(Files, SaveUnderATypedNameAndLoadItBackAfterARestart) {

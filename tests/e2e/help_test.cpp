@@ -21,10 +21,8 @@ std::string reference(std::string text) {
 constexpr const char* kContents = " Quintava help";
 constexpr int kAnsiBlack = 0, kAnsiBlue = 4, kAnsiCyan = 6, kAnsiYellow = 11;
 
-class Help : public ::testing::Test {
+class Help : public PreparedFolder {
  protected:
-  void SetUp() override { preparePort(dir.path()); }
-
   // F1 shows the topic of where the user is (the contents on the main screen) in the help window,
   // 50 by 18 in the middle of the desktop.
   void openHelp(QuintavaSession& q, const std::string& topic = kContents) {
@@ -42,8 +40,6 @@ class Help : public ::testing::Test {
     q->press(Key::Escape);
     ASSERT_TRUE(q->waitForNoText(topic)) << q->screen();
   }
-
-  TempDir dir;
 };
 
 TEST_F(Help, F1OnTheMainScreenShowsTheContentsAndReferencesLeadOn) {

@@ -6,11 +6,7 @@
 namespace quintava::e2e {
 namespace {
 
-class HotKeys : public ::testing::Test {
- protected:
-  void SetUp() override { preparePort(dir.path()); }
-  TempDir dir;
-};
+class HotKeys : public PreparedFolder {};
 
 TEST_F(HotKeys, AltOMovesToTheOutputsFromEveryOtherControl) {
   QuintavaSession q(dir.path());

@@ -4,6 +4,8 @@
 
 #include <final/final.h>
 
+#include "support/test_application.h"
+
 namespace finalcut::internal::var {
 extern bool exit_loop;
 }
@@ -14,12 +16,7 @@ using namespace finalcut;
 
 class FrameworkPins : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static char name[] = "framework_pins_test";
-    static char* argv[] = {name, nullptr};
-    static int argc = 1;
-    app_ = new FApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { app_ = &quintava::test::testApplication(); }
   static FApplication* app_;
 };
 FApplication* FrameworkPins::app_ = nullptr;
