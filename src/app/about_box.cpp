@@ -6,6 +6,7 @@
 #include "ui/close_codes.h"
 #include "ui/layout.h"
 #include "ui/dialog.h"
+#include "ui/help_context.h"
 
 namespace quintava {
 
@@ -41,6 +42,7 @@ static_assert(std::string_view(kProgramTitle).size() <= static_cast<std::size_t>
 }  // namespace
 
 void TControllerApp::showAboutBox() {
+  const HelpContext where(kAboutHelpContext);
   Dialog box("About", this, 39, 18);
   // Each line centred across the box, on its row.
   const auto centred = [&box](const finalcut::FString& text, int row) {

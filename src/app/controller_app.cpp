@@ -68,7 +68,7 @@ TControllerApp::TControllerApp(FWidget* parent) : FWidget(parent) {
   KeyRouter::instance().setMenuHelpHandler([this](FMenu* menu) {
     const std::pair<const FMenu*, std::int64_t> topics[] = {
         {&menus_->help, topics::hcHelpWindow}, {&menus_->file, kFilesHelpContext},
-        {&menus_->edit, kEditingHelpContext},  {&menus_->connect, topics::hcTransfer},
+        {&menus_->edit, kEditingHelpContext},  {&menus_->connect, kTransferHelpContext},
         {&menus_->settings, kSettingsHelpContext}, {&menus_->quit, topics::hcScreen},
     };
     std::int64_t context = topics::hcScreen;
@@ -194,6 +194,9 @@ void TControllerApp::dispatch(Command command) {
 
 bool TControllerApp::unsavedEditsSettled() {
   if (!state_.program.programModified) return true;
+  // "Check Save" has the help on its message and answers, wherever it comes from (F3, F10, a read);
+  // the Save dialog after Yes sets its own.
+  const HelpContext where(kMessagesHelpContext);
   switch (runDialog(makeCheckSaveDialog(this))) {
     case cmNo: return true;
     // Yes whose save did not happen (cancelled, or failed) goes back to the program: edits stay.

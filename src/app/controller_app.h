@@ -27,6 +27,8 @@ constexpr std::int64_t kSettingsHelpContext = topics::hcSettings;
 constexpr std::int64_t kPortsHelpContext = topics::hcPorts;
 constexpr std::int64_t kMessagesHelpContext = topics::hcMessages;
 constexpr std::int64_t kOverviewHelpContext = topics::hcOverview;
+constexpr std::int64_t kTransferHelpContext = topics::hcTransfer;
+constexpr std::int64_t kAboutHelpContext = topics::hcAboutQuintava;
 constexpr std::size_t kMinColumns = 80, kMinRows = 25;  // the screen the program is laid out for
 constexpr const char* kSizeWarning = "Quintava needs 80x25";
 

@@ -9,6 +9,7 @@
 #include "dialogs/transfer_dialogs.h"
 #include "dialogs/wait_box.h"
 #include "ui/close_codes.h"
+#include "ui/help_context.h"
 #include "ui/key_router.h"
 #include "ui/message_box.h"
 #include "ui/run_dialog.h"
@@ -46,6 +47,7 @@ Outcome transferThenDropTypedAhead(Transfer&& run) {
 }  // namespace
 
 void TControllerApp::writeDevice() {
+  const HelpContext where(kTransferHelpContext);
   if (runDialog(makeDownloadDialog(this)) != cmOK) return;
   WaitBoxObserver waitBox(this);
   report(this, transferThenDropTypedAhead([&] { return downloadProgram(line_, state_.settings, state_.program, waitBox); }), line_);
@@ -54,6 +56,7 @@ void TControllerApp::writeDevice() {
 void TControllerApp::readDevice() {
   // The read replaces the step program: unsaved edits are settled first.
   if (!unsavedEditsSettled()) return;
+  const HelpContext where(kTransferHelpContext);  // the step editor after the read sets its own
   if (runDialog(makeReadDialog(this)) != cmOK) return;
   WaitBoxObserver waitBox(this);
   const Outcome outcome = transferThenDropTypedAhead([&] { return readProgram(line_, state_.program, waitBox); });

@@ -157,8 +157,9 @@ TEST_F(Help, EscReturnsToTheDialogAndTheMessageBoxAsTheyWere) {
   EXPECT_EQ(q->waitForExit(5s), 0);
 }
 
-// F1 opens the topic of where the user is: Setup the run settings, the port dialog the ports.
-TEST_F(Help, F1OpensTheTopicOfTheSetupAndPortDialogs) {
+// F1 opens the topic of where the user is, in each place that a menu or a key opens: never the
+// contents. Check Save comes after an edit, from F3 and from F10.
+TEST_F(Help, F1OpensTheTopicOfEachPlace) {
   std::map<std::string, std::string> ports;
   std::vector<int> lines;
   for (int n = 1; n <= 2; ++n) {  // two ports, so the port dialog is shown
@@ -171,18 +172,53 @@ TEST_F(Help, F1OpensTheTopicOfTheSetupAndPortDialogs) {
   }
   QuintavaSession q(dir.path(), ports);
   ASSERT_TRUE(q.ready()) << q->screen();
-  for (bool port : {false, true}) {
-    q->pressAlt('s');
-    ASSERT_TRUE(q->waitForText("Set COM port")) << q->screen();
-    if (port) q->press(Key::Down);
-    q->press(Key::Enter);
-    ASSERT_TRUE(q->waitForText(port ? "Ports:" : "Mode:")) << q->screen();
-    const std::string topic = port ? " Serial ports on Linux" : " The run settings";
-    openHelp(q, topic);
-    closeHelp(q, topic);
+  // The n-th item of a menu, chosen by keys.
+  const auto item = [&](char menu, const char* first, int downs) {
+    return [&q, menu, first, downs] {
+      q->pressAlt(menu);
+      ASSERT_TRUE(q->waitForText(first)) << q->screen();
+      for (int i = 0; i < downs; ++i) q->press(Key::Down);
+      q->press(Key::Enter);
+    };
+  };
+  const struct Place {
+    const char* name;
+    std::function<void()> open;
+    const char* shows;  // text of the place, gone once Esc closed it
+    const char* topic;
+    bool edited;  // needs unsaved edits
+  } places[] = {
+      {"Setup", item('s', "Set COM port", 0), "Mode:", " The run settings", false},
+      {"Set COM port", item('s', "Set COM port", 1), "Ports:", " Serial ports on Linux", false},
+      {"Download", item('c', "Read data from device", 0), "Download data to device", " Writing and reading the controller", false},
+      {"Read", item('c', "Read data from device", 1), "Read data from device", " Writing and reading the controller", false},
+      {"About", item('h', "About...", 1), "Written by Quintava,", " About Quintava", false},
+      {"Check Save from F3", [&] { q->pressF(3); }, "Edited file not saved!", " Messages and what to do", true},
+      {"Check Save from F10", [&] { q->pressF(10); }, "Edited file not saved!", " Messages and what to do", true},
+  };
+  bool edited = false;
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.name);
+    if (place.edited && !edited) {
+      editStepOne(*q);
+      edited = true;
+    }
+    place.open();
+    ASSERT_TRUE(q->waitForText(place.shows)) << q->screen();
+    q->pressF(1);
+    ASSERT_TRUE(q->waitForText("\u2550 Help \u2550")) << q->screen();
+    EXPECT_TRUE(q->waitForText(place.topic)) << q->screen();
+    EXPECT_FALSE(q->contains(kContents)) << q->screen();
     q->press(Key::Escape);
-    ASSERT_TRUE(q->waitForNoText(port ? "Ports:" : "Mode:")) << q->screen();
+    ASSERT_TRUE(q->waitForNoText("\u2550 Help \u2550")) << q->screen();
+    EXPECT_TRUE(q->contains(place.shows)) << q->screen();
+    q->press(Key::Escape);
+    ASSERT_TRUE(q->waitForNoText(place.shows)) << q->screen();
   }
+  q->pressF(10);
+  ASSERT_TRUE(q->waitForText("Check Save")) << q->screen();
+  q->pressAlt('n');
+  EXPECT_EQ(q->waitForExit(5s), 0);
   for (int fd : lines) ::close(fd);
 }
 
@@ -211,8 +247,8 @@ TEST_F(Help, TheAboutBoxShowsTheTitleAndTheMakerAndTakesF1) {
     }
 
     if (close == Key::Enter) {  // once is enough: help over the About box, and back
-      openHelp(q);
-      closeHelp(q);
+      openHelp(q, " About Quintava");
+      closeHelp(q, " About Quintava");
       EXPECT_TRUE(q->contains("Written by Quintava,"));
     }
     q->press(close);
