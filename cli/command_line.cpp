@@ -13,10 +13,10 @@ namespace quintava::cli {
 
 namespace {
 
-constexpr const char* kFooter =
+constexpr const char* kStatuses =
     "Exit status:\n"
     "  0  all went well\n"
-    "  1  a wrong command line\n"
+    "  1  a wrong command line, or standard output cannot be written\n"
     "  2  a program or settings file cannot be read or is incorrect, or OUT cannot be written; nothing is sent\n"
     "  3  a port cannot be opened\n"
     "  4  no reply or a wrong reply\n"
@@ -25,10 +25,10 @@ constexpr const char* kFooter =
     "  7  verify found a difference\n"
     "  8  the program is stored, but reading it back failed\n"
     "  128+N  stopped by signal N (130 for Ctrl-C)\n"
-    "With several ports the largest status counts.\n"
-    "\n"
-    "Example:\n"
-    "  quintava-cli write prog.dat -p COM1 -p COM2   # two controllers at once, each verified\n";
+    "With several ports the largest status counts.\n";
+
+// Each command's --help ends with the statuses and an example of that command.
+std::string footer(const char* example) { return std::string(kStatuses) + "\nExample:\n" + example; }
 
 std::size_t distance(const std::string& a, const std::string& b) {
   std::vector<std::size_t> row(b.size() + 1);
@@ -115,7 +115,7 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
   app.name("quintava-cli");
   app.set_version_flag("--version", std::string("quintava-cli ") + kVersion + " (MIT licence)");
   app.require_subcommand(1);
-  app.footer(kFooter);
+  app.footer(footer("  quintava-cli write prog.dat -p COM1 -p COM2   # two controllers at once, each verified\n"));
   Options o;
   std::string length;
   const auto portsOption = [&](CLI::App* c) {
@@ -123,10 +123,10 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   };
-  const auto common = [&](CLI::App* c) {
+  const auto common = [&](CLI::App* c, const char* example) {
     c->add_flag("--json", o.json, "one JSON object per port per line");
     c->add_flag("-q,--quiet", o.quiet, "no progress and no line for a port that went well; failures still");
-    c->footer(kFooter);
+    c->footer(footer(example));
   };
 
   auto* write = app.add_subcommand("write", "write a program (and the settings) to the controller, then verify it");
@@ -134,44 +134,47 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
   portsOption(write);
   write->add_option("--settings", o.settingsFile, "settings file (default quintava.stp, else the defaults)");
   write->add_flag("--no-verify", o.noVerify, "do not read the program back to compare");
-  common(write);
+  common(write, "  quintava-cli write prog.dat -p COM1 -p COM2   # two controllers at once, each verified\n");
 
   auto* verify = app.add_subcommand(
       "verify", "read the program back and compare its 50 steps with a file (the controller reports neither its "
                 "length nor its settings, so those are not compared)");
   verify->add_option("PROGRAM", o.programFile, "the program file (.dat), - for standard input")->required();
   portsOption(verify);
-  common(verify);
+  common(verify, "  quintava-cli verify prog.dat -p /dev/ttyUSB0   # exit status 7 names the steps that differ\n");
 
   auto* read = app.add_subcommand("read", "read the controller's program into a file");
   read->add_option("OUT", o.outFile, "the program file to write (.dat), - for standard output")->required();
   read->add_option("-p,--port", o.ports, "COM1..COM4 or a device path")->expected(0, 1);
   read->add_option("--length", length,
                    "the program length to store, 1 to 50 (default 50): the controller does not report it");
-  common(read);
+  common(read, "  quintava-cli read held.dat -p COM1 --length 12   # the controller's program as a 12-step file\n");
 
   auto* settings = app.add_subcommand("settings", "send the run settings");
   portsOption(settings);
   settings->add_option("--from", o.fromFile, "settings file to start from (default quintava.stp)");
   std::map<std::string, std::string> given;
   for (const SettingWords& w : settingWords())
-    settings->add_option("--" + std::string(w.option), given[w.option])->check(CLI::IsMember({w.off, w.on}));
+    settings
+        ->add_option("--" + std::string(w.option), given[w.option],
+                     std::string(w.what) + ": " + w.off + " = " + w.shownOff + ", " + w.on + " = " + w.shownOn)
+        ->check(CLI::IsMember({w.off, w.on}));
   settings->add_flag("--save", o.save, "also write them to quintava.stp, once every controller took them");
-  common(settings);
+  common(settings, "  quintava-cli settings -p COM1 --clock external --save   # step mode, kept in quintava.stp\n");
 
   auto* show = app.add_subcommand("show", "print a program file as a table with its running time");
   show->add_option("PROGRAM", o.programFile, "the program file (.dat), - for standard input")->required();
   show->add_flag("--json", o.json, "the program as one JSON object");
-  show->footer(kFooter);
+  show->footer(footer("  quintava-cli show prog.dat --json > prog.json   # edit it, then: quintava-cli import prog.json\n"));
 
   auto* import = app.add_subcommand("import", "make a program file from the JSON that show --json prints");
   import->add_option("JSON", o.jsonFile, "the JSON file, - for standard input")->required();
   import->add_option("-o,--out", o.outFile, "the program file to write (default: standard output)");
-  import->footer(kFooter);
+  import->footer(footer("  quintava-cli import prog.json -o prog.dat   # the JSON that show --json printed, edited\n"));
 
   auto* ports = app.add_subcommand("ports", "list COM1..COM4 and the serial devices present");
   ports->add_flag("--json", o.json, "one JSON object per port per line");
-  ports->footer(kFooter);
+  ports->footer(footer("  quintava-cli ports --json   # one object per port, with what holds it\n"));
 
   std::string helpFor;
   auto* help = app.add_subcommand("help", "help on a command: what COMMAND --help prints");

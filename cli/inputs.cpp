@@ -60,7 +60,7 @@ Checked<StepProgram> programFrom(const std::string& file, bool sending) {
   return refused<StepProgram>(text);
 }
 
-Checked<DeviceSettings> settingsFrom(const std::string& file) {
+Checked<DeviceSettings> settingsFrom(const std::string& file, bool sending) {
   const std::string path = file.empty() ? std::string(kSettingsFileName) : file;
   std::string problem;
   const auto read = readSettingsFileStrictly(path, problem);
@@ -68,10 +68,12 @@ Checked<DeviceSettings> settingsFrom(const std::string& file) {
   // No quintava.stp: the controller's defaults, as the program starts with.
   if (file.empty() && read.error() == ENOENT) return {DeviceSettings{}, {}};
   const std::string name = printableText(path);
+  const std::string consequence = sending ? "nothing sent" : "the program is shown without them";
   if (read.error() == kIncorrectContents)
     return refused<DeviceSettings>("settings file " + name + " is incorrect (" + problem +
-                                   "): five bytes, each 0 or 1; nothing sent");
-  return refused<DeviceSettings>("settings file " + name + " cannot be read: " + fileErrorText(read.error()));
+                                   "): five bytes, each 0 or 1; " + consequence);
+  return refused<DeviceSettings>("settings file " + name + " cannot be read: " + fileErrorText(read.error()) + "; " +
+                                 consequence);
 }
 
 Checked<PortTarget> configuredPort() {

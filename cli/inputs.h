@@ -29,8 +29,8 @@ struct Checked {
 Checked<StepProgram> programFrom(const std::string& file, bool sending);
 
 // The settings from `file`, or from quintava.stp when `file` is empty (the defaults when there is
-// none): exactly five bytes, each 0 or 1.
-Checked<DeviceSettings> settingsFrom(const std::string& file);
+// none): exactly five bytes, each 0 or 1. `sending` words the refusal for a command that sends them.
+Checked<DeviceSettings> settingsFrom(const std::string& file, bool sending);
 
 // The port quintava.cfg names (COM1 when there is none); an incorrect file is refused.
 Checked<PortTarget> configuredPort();

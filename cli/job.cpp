@@ -65,6 +65,14 @@ const char* phaseName(int phase) {
   return "?";
 }
 
+int wholePercent(const Progress& p) {
+  if (p.phase == Progress::Done) return 100;
+  const int phases = std::max(1, p.phases.load());
+  const int total = p.total;
+  const int inPhase = total > 0 ? std::min(100, 100 * p.bytes / total) : 0;
+  return std::min(100, (100 * p.finished + inPhase) / phases);
+}
+
 std::string progressText(const Progress& p) {
   const int bytes = p.bytes, total = p.total;
   const std::string counted = std::to_string(std::min(bytes, total)) + " of " + std::to_string(total) + " bytes";
@@ -143,6 +151,7 @@ class JobRun {
   }
 
   JobResult write() {
+    if (job_.verify) progress_.phases = 2;
     progress_.begin(Progress::Download);
     const Outcome written = downloadProgram(line_, job_.settings, job_.program, observer_);
     if (stoppedNow()) return stopped("partial", "holds a partial program: write it again");

@@ -76,12 +76,18 @@ struct Progress {
   std::atomic<int> bytes{0};
   std::atomic<int> total{0};
   std::atomic<int> block{0};
+  std::atomic<int> phases{1};    // the exchanges this job makes: 2 for a write that is verified
+  std::atomic<int> finished{0};  // of them, those already done
   void begin(Phase p) {
+    if (phase != Waiting) ++finished;
     bytes = 0;
     block = 0;
     phase = p;
   }
 };
+
+// How far the job is as a whole, 0 to 100: a verified write is half done when its download is.
+int wholePercent(const Progress& progress);
 
 const char* phaseName(int phase);
 // "block 3 of 5, 67 of 133 bytes" while a download runs, "verify, 40 of 103 bytes" and so on.

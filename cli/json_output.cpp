@@ -22,15 +22,16 @@ nlohmann::json resultJson(const JobResult& r) {
   return j;
 }
 
-nlohmann::json programJson(const StepProgram& program, const DeviceSettings& s) {
+nlohmann::json programJson(const StepProgram& program, const std::optional<DeviceSettings>& s) {
   // The program's steps, and the slots after its end, which a program file holds too.
   nlohmann::json steps = nlohmann::json::array(), unused = nlohmann::json::array();
   const int length = std::clamp<int>(program.programLength, 0, kMaxSteps);
   for (int i = 0; i < kMaxSteps; ++i)
     (i < length ? steps : unused)
         .push_back({{"step", i + 1}, {"outputs", program.stepOutputs[i]}, {"delay", program.stepDelays[i]}});
-  nlohmann::json settings = nlohmann::json::object();
-  for (const SettingWords& w : settingWords()) settings[w.option] = settingWord(s, w);
+  nlohmann::json settings = nullptr;  // null: the settings file is not right
+  if (s)
+    for (const SettingWords& w : settingWords()) settings[w.option] = settingWord(*s, w);
   nlohmann::json problems = nlohmann::json::array();
   for (const RangeProblem& p : rangeProblems(program)) problems.push_back(rangeProblemText(p));
   return {{"length", program.programLength},

@@ -99,20 +99,23 @@ void report(const JobResult& r, const Options& o) {
                           " for " + std::to_string(m.heldDelay) + " s");
 }
 
+// The program is shown even when quintava.stp is not right: its settings are marked as such, and
+// the status says the file is incorrect.
 int showProgram(const Options& o) {
   const auto program = programFrom(o.programFile, false);
   if (!program) return fail(program.error.status, program.error.message);
-  const auto settings = settingsFrom("");
-  if (!settings) return fail(settings.error.status, settings.error.message);
+  const auto settings = settingsFrom("", false);
   if (o.json) {
-    printJson(programJson(*program.value, *settings.value));
-    return kOk;
+    nlohmann::json shown = programJson(*program.value, settings.value);
+    if (!settings) shown["settings_error"] = settings.error.message;
+    printJson(shown);
+  } else {
+    std::string table = programTable(*program.value);
+    // On a terminal, the overview's timeline as well, as wide as the terminal.
+    if (::isatty(STDOUT_FILENO) == 1) table += "\n" + timelineText(*program.value, terminalWidth(STDOUT_FILENO));
+    printBytes(table);
   }
-  std::string table = programTable(*program.value);
-  // On a terminal, the overview's timeline as well, as wide as the terminal.
-  if (::isatty(STDOUT_FILENO) == 1) table += "\n" + timelineText(*program.value, terminalWidth(STDOUT_FILENO));
-  printBytes(table);
-  return kOk;
+  return settings ? kOk : fail(settings.error.status, settings.error.message);
 }
 
 // A program file from JSON: to standard output, or written as every program file is.
@@ -145,7 +148,7 @@ std::variant<Job, int> jobFor(const Options& o) {
     job.program = *program.value;
   }
   if (sends) {
-    const auto settings = settingsFrom(writes ? o.settingsFile : o.fromFile);
+    const auto settings = settingsFrom(writes ? o.settingsFile : o.fromFile, true);
     if (!settings) return fail(settings.error.status, settings.error.message);
     job.settings = *settings.value;
   }

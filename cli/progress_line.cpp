@@ -11,16 +11,6 @@
 
 namespace quintava::cli {
 
-namespace {
-
-int percent(const Progress& p) {
-  const int total = p.total;
-  if (p.phase == Progress::Done) return 100;
-  return total > 0 ? std::min(100, 100 * p.bytes / total) : 0;
-}
-
-}  // namespace
-
 std::string progressLineText(const std::vector<PortTarget>& ports, const std::vector<std::unique_ptr<Progress>>& progress,
                              std::size_t width) {
   const std::size_t room = width > 1 ? width - 1 : 0;  // the last column would wrap on some terminals
@@ -32,15 +22,15 @@ std::string progressLineText(const std::vector<PortTarget>& ports, const std::ve
   std::string each;
   for (std::size_t i = 0; i < ports.size(); ++i)
     each += (i ? "  " : "") + printableText(ports[i].name) + " " + phaseName(progress[i]->phase) + " " +
-            std::to_string(percent(*progress[i])) + "%";
+            std::to_string(wholePercent(*progress[i])) + "%";
   if (fits(each)) return each;
   std::map<int, int> inPhase;
   int sum = 0;
   for (const auto& p : progress) {
     ++inPhase[p->phase];
-    sum += percent(*p);
+    sum += wholePercent(*p);
   }
-  std::string summary = std::to_string(ports.size()) + " ports:";
+  std::string summary = std::to_string(ports.size()) + (ports.size() == 1 ? " port:" : " ports:");
   bool first = true;
   for (const auto& [phase, n] : inPhase) {
     summary += std::string(first ? " " : ", ") + std::to_string(n) + " " + phaseName(phase);

@@ -4,12 +4,12 @@ namespace quintava {
 
 const std::array<SettingWords, 5>& settingWords() {
   static const std::array<SettingWords, 5> words{{
-      {"clock", "internal", "external", "Internal clock (Start mode)", "External clock (Step mode)",
+      {"clock", "clock mode", "internal", "external", "Internal clock (Start mode)", "External clock (Step mode)",
        &DeviceSettings::clockMode},
-      {"start", "power", "button", "Power on", "Button", &DeviceSettings::startSource},
-      {"run", "repeat", "once", "Repeat", "One time", &DeviceSettings::periodicity},
-      {"speed", "normal", "fast", "Normal", "Fast", &DeviceSettings::speed},
-      {"end", "last", "clear", "Last state", "Clear", &DeviceSettings::endState},
+      {"start", "start source", "power", "button", "Power on", "Button", &DeviceSettings::startSource},
+      {"run", "periodicity", "repeat", "once", "Repeat", "One time", &DeviceSettings::periodicity},
+      {"speed", "speed", "normal", "fast", "Normal", "Fast", &DeviceSettings::speed},
+      {"end", "end state", "last", "clear", "Last state", "Clear", &DeviceSettings::endState},
   }};
   return words;
 }

@@ -11,6 +11,7 @@ namespace quintava {
 
 struct SettingWords {
   const char* option;  // the command line's option: "clock"
+  const char* what;    // what it chooses, for option help: "clock mode"
   const char* off;     // its word for 0: "internal"
   const char* on;      // its word for 1: "external"
   const char* shownOff;  // as the screen names 0: "Internal clock (Start mode)"

@@ -34,5 +34,30 @@ TEST(ProgressLine, NamesThePhaseAndNeverOutgrowsTheTerminal) {
   EXPECT_EQ(progressLineText(control, controlProgress, 80).find('\x1b'), std::string::npos);
 }
 
+TEST(ProgressLine, AVerifiedWriteCountsAsOneWholeAndOnePortIsOnePort) {
+  const std::vector<PortTarget> ports{{"COM1", "COM1", 0}, {"COM2", "COM2", 1}};
+  std::vector<std::unique_ptr<Progress>> progress;
+  for (int i = 0; i < 2; ++i) progress.push_back(std::make_unique<Progress>());
+  for (auto& p : progress) p->phases = 2;  // as a verified write sets it
+  const auto at = [&](Progress& p, Progress::Phase phase, int bytes) {
+    if (p.phase != phase) p.begin(phase);
+    p.total = 100;
+    p.bytes = bytes;
+  };
+  struct Case { Progress::Phase phase; int bytes; const char* shown; };
+  for (const Case& c : {Case{Progress::Download, 0, "download 0%"}, Case{Progress::Download, 50, "download 25%"},
+                        Case{Progress::Download, 100, "download 50%"}, Case{Progress::Verify, 0, "verify 50%"},
+                        Case{Progress::Verify, 60, "verify 80%"}}) {
+    at(*progress[0], c.phase, c.bytes);
+    EXPECT_EQ(progressLineText(ports, progress, 80).rfind(std::string("COM1 ") + c.shown, 0), 0u)
+        << progressLineText(ports, progress, 80);
+  }
+  const std::vector<PortTarget> longName{{std::string(100, 'x'), std::string(100, 'x'), -1}};
+  std::vector<std::unique_ptr<Progress>> one;
+  one.push_back(std::make_unique<Progress>());
+  at(*one[0], Progress::Download, 40);
+  EXPECT_EQ(progressLineText(longName, one, 40), "1 port: 1 download, 40%");
+}
+
 }  // namespace
 }  // namespace quintava::cli

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 
 #include "cli_run.h"
@@ -192,6 +193,47 @@ TEST_F(Cli, QuintavaTakesHelpVersionAndAProgramFile) {
   EXPECT_TRUE(t.waitForText("42")) << "step 1 of the loaded file\n" << t.screen();
   EXPECT_TRUE(t.contains("[×]  out 1") && t.contains("[×]  out 3")) << t.screen();
   ::close(spare);
+}
+
+// Each command's help ends with an example of that command, and every option says what it does.
+TEST_F(Cli, EachCommandsHelpHasItsOwnExampleAndDescribesEveryOption) {
+  for (const std::string command : {"write", "verify", "read", "settings", "show", "import", "ports"}) {
+    SCOPED_TRACE(command);
+    const CliRun help = cli(command + " --help");
+    ASSERT_EQ(help.status, 0) << help.err;
+    const std::string example = "Example:\n  quintava-cli " + command + " ";
+    EXPECT_NE(help.out.find(example), std::string::npos) << help.out;
+    // An option line is "  --name TYPE   what it does"; after a long name the words are on the next line.
+    const std::regex bare{R"(  -\S+( [A-Z]+(:\{[^}]*\})?)?( REQUIRED)?\s*)"};
+    std::istringstream lines(help.out.substr(help.out.find("Options:"), help.out.find("Exit status:")));
+    std::string line, named;
+    while (std::getline(lines, line)) {
+      if (!named.empty()) {
+        EXPECT_EQ(line.rfind("                ", 0), 0u) << named << " has no description";
+      }
+      named = std::regex_match(line, bare) ? line : "";
+    }
+  }
+  EXPECT_NE(cli("settings --help").out.find("clock mode: internal = Internal clock (Start mode), external = External "
+                                            "clock (Step mode)"),
+            std::string::npos);
+}
+
+// The program is fine when quintava.stp is not: show prints it, marks the settings, and says so in its status.
+TEST_F(Cli, ShowPrintsTheProgramWhenTheSettingsFileIsIncorrect) {
+  writeFile(dir / "prog.dat", programFile(2));
+  writeFile(dir / "quintava.stp", std::string("\x01\x00\x07\x01", 4));
+  const CliRun table = cli("show prog.dat");
+  EXPECT_EQ(table.status, 2);
+  EXPECT_EQ(table.out.rfind("step  12345678  delay\n   1  #.#.....     42 s\n", 0), 0u) << table.out;
+  EXPECT_EQ(table.err.rfind("quintava-cli: settings file quintava.stp is incorrect", 0), 0u) << table.err;
+  EXPECT_NE(table.err.find("the program is shown without them"), std::string::npos) << table.err;
+  const CliRun json = cli("show prog.dat --json");
+  EXPECT_EQ(json.status, 2);
+  const auto j = nlohmann::json::parse(json.out);
+  EXPECT_EQ(j["length"], 2);
+  EXPECT_TRUE(j["settings"].is_null());
+  EXPECT_NE(j["settings_error"].get<std::string>().find("is incorrect"), std::string::npos);
 }
 
 // What `cmake --install` puts in place: the three programs, the help file and three manual pages
