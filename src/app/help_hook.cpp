@@ -1,7 +1,8 @@
 #include "app/controller_app.h"
-#include "ui/help_window.h"
+#include "files/name_text.h"
 #include "help/help_file_io.h"
 #include "ui/help_context.h"
+#include "ui/help_window.h"
 #include "ui/message_box.h"
 
 namespace quintava {
@@ -13,7 +14,7 @@ void TControllerApp::helpHook() {
   // Opened anew on every F1, so a help file put in place meanwhile is found.
   const auto help = openProgramHelpFile();
   if (!help.ok()) {
-    showError(this, "Can't open quintava.hlp !", false);
+    showError(this, "Can't open " + printableText(helpFileShownName()) + " !", false);
   } else {
     // The topic of where the user is; a context the file lacks falls back to the contents.
     const std::int64_t context = HelpContext::current();

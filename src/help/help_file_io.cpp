@@ -26,8 +26,23 @@ HelpReadResult openHelpFile(const fs::path& path) {
   return readHelpFile(*bytes);
 }
 
+namespace {
+
+// The file QUINTAVA_HELP names; null when it names none.
+const char* namedHelpFile() {
+  const char* named = std::getenv("QUINTAVA_HELP");
+  return named != nullptr && *named != '\0' ? named : nullptr;
+}
+
+}  // namespace
+
+std::string helpFileShownName() {
+  const char* named = namedHelpFile();
+  return named ? named : kHelpFileName;
+}
+
 std::vector<fs::path> helpFileCandidates(const fs::path& programDirectory) {
-  if (const char* named = std::getenv("QUINTAVA_HELP"); named != nullptr && *named != '\0') return {fs::path(named)};
+  if (const char* named = namedHelpFile()) return {fs::path(named)};
   std::vector<fs::path> candidates{fs::path(kHelpFileName)};
   if (!programDirectory.empty()) {
     candidates.push_back(programDirectory / kHelpFileName);

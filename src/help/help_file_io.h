@@ -1,6 +1,7 @@
 #pragma once
 // Finding and loading the program's help file. Read only: the file is never written.
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "help/help_file.h"
@@ -21,5 +22,8 @@ std::filesystem::path programDirectory();
 
 // The first candidate that exists is the help file; with none, CannotOpen.
 HelpReadResult openProgramHelpFile();
+
+// The help file as a message names it: the file QUINTAVA_HELP names, else quintava.hlp.
+std::string helpFileShownName();
 
 }  // namespace quintava

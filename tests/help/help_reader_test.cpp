@@ -276,8 +276,10 @@ TEST_F(HelpFileOnDisk, TheCurrentDirectoryComesFirst) {
   EXPECT_EQ(candidates[2], std::filesystem::path("/opt/quintava/share/quintava/quintava.hlp"));
   EXPECT_EQ(candidates[3].filename(), "quintava.hlp");
   EXPECT_TRUE(candidates[3].is_absolute());
+  EXPECT_EQ(helpFileShownName(), "quintava.hlp");
   ::setenv("QUINTAVA_HELP", "/elsewhere/my.hlp", 1);
   EXPECT_EQ(helpFileCandidates("/opt/quintava/bin"), std::vector<std::filesystem::path>{"/elsewhere/my.hlp"});
+  EXPECT_EQ(helpFileShownName(), "/elsewhere/my.hlp");  // a missing file is named as the user named it
   ::unsetenv("QUINTAVA_HELP");
 
   std::filesystem::current_path(dir_);
