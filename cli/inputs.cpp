@@ -1,5 +1,6 @@
 #include "cli/inputs.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,17 +94,20 @@ Checked<PortTarget> configuredPort() {
 std::optional<InputError> writableOut(const std::string& out) {
   if (out == "-") return std::nullopt;
   const std::string name = printableText(out);
-  const auto target = followLinks(out);
-  if (!target) return InputError{2, name + " cannot be written: " + fileErrorText(target.error())};
+  const auto at = placeName(out);
+  if (!at && (at.error() == kForeignLink || at.error() == ELOOP))
+    return InputError{2, name + " cannot be written: " + fileErrorText(at.error())};
+  // Else a folder on the way is missing, no folder, or closed to this user.
+  if (!at)
+    return InputError{2, name + " cannot be written: " + printableText(directoryOf(out)) + ": " + fileErrorText(at.error())};
   struct stat st {};
-  const bool exists = ::lstat(target->c_str(), &st) == 0;
+  const bool exists = ::fstatat(at->folder.get(), at->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
   if (const int error = exists ? nonRegularError(st.st_mode) : 0)
     return InputError{2, name + " cannot be written: " + fileErrorText(error)};
-  if (exists && ::access(target->c_str(), W_OK) != 0)
+  if (exists && ::faccessat(at->folder.get(), at->name.c_str(), W_OK, 0) != 0)
     return InputError{2, name + " cannot be written: " + fileErrorText(errno)};
-  const std::string folder = directoryOf(*target);
-  if (::access(folder.c_str(), W_OK | X_OK) != 0)
-    return InputError{2, name + " cannot be written: " + printableText(folder) + ": " + fileErrorText(errno)};
+  if (::faccessat(at->folder.get(), ".", W_OK | X_OK, 0) != 0)
+    return InputError{2, name + " cannot be written: " + printableText(at->folderPath) + ": " + fileErrorText(errno)};
   return std::nullopt;
 }
 

@@ -11,7 +11,7 @@
 #include <random>
 #include <string_view>
 
-#include "files/path_parts.h"
+#include "files/path_walk.h"
 #include "files/safe_open.h"
 #include "files/unique_fd.h"
 
@@ -32,19 +32,17 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-std::string temporaryNameFor(const std::string& path, std::mt19937_64& random) {
-  const std::string base = baseOf(path);
-  const std::string dir = path.substr(0, path.size() - base.size());  // with its '/'
+std::string temporaryNameFor(const std::string& base, std::mt19937_64& random) {
   static constexpr std::string_view kChars = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::string suffix(8, 'x');
   for (char& c : suffix) c = kChars[random() % kChars.size()];
-  return dir + "." + base + "." + suffix + ".tmp";
+  return "." + base + "." + suffix + ".tmp";
 }
 
-// The directory is synced after the move, so the move itself survives a crash. A directory that
+// The folder is synced after the move, so the move itself survives a crash. A folder that
 // refuses fsync (some file systems) does not undo the write.
-void syncDirectory(const std::string& dir) {
-  UniqueFd d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+void syncFolder(int folder) {
+  UniqueFd d{::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (d) ::fsync(d.get());
 }
 
@@ -60,29 +58,37 @@ bool isLeftoverOf(const std::string& name, const std::string& base) {
   return true;
 }
 
-void removeLeftovers(const std::string& path) {
-  const std::string dir = directoryOf(path);
-  const std::string base = baseOf(path);
-  std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
-  if (!d) return;
+void removeLeftovers(const PlacedName& at) {
+  const int listed = ::openat(at.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return;
+  std::unique_ptr<DIR, int (*)(DIR*)> d(::fdopendir(listed), ::closedir);
+  if (!d) {
+    ::close(listed);
+    return;
+  }
   while (const dirent* entry = ::readdir(d.get()))
-    if (isLeftoverOf(entry->d_name, base)) ::unlinkat(::dirfd(d.get()), entry->d_name, 0);
+    if (isLeftoverOf(entry->d_name, at.name)) ::unlinkat(at.folder.get(), entry->d_name, 0);
 }
 
 enum class Placing { Replace, KeepExisting };
 
-FileResult<> writeBeside(const std::string& path, const std::string& bytes, Placing placing) {
+FileResult<> writeBeside(const PlacedName& at, const std::string& bytes, Placing placing) {
+  const int folder = at.folder.get();
+  const char* name = at.name.c_str();
   struct stat old {};
-  const bool exists = ::stat(path.c_str(), &old) == 0;
+  const bool exists = ::fstatat(folder, name, &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists && placing == Placing::KeepExisting) return fileFailure(EEXIST);
   // Only a regular file is replaced: a device, a pipe or a folder of that name stays what it is.
   if (const int error = exists ? nonRegularError(old.st_mode) : 0) return fileFailure(error);
-  removeLeftovers(path);
+  // A file the user may not write stays as it is, as it would if it were opened in place.
+  if (exists && ::faccessat(folder, name, W_OK, 0) != 0) return fileFailure(errno);
+  removeLeftovers(at);
   std::mt19937_64 random{std::random_device{}()};
   std::string temp;
   UniqueFd file;
   for (int attempt = 0; attempt < 100 && !file; ++attempt) {
-    temp = temporaryNameFor(path, random);
-    file.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    temp = temporaryNameFor(at.name, random);
+    file.reset(::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!file && errno != EEXIST) return fileFailure(errno);
   }
   if (!file) return fileFailure(EEXIST);
@@ -100,29 +106,27 @@ FileResult<> writeBeside(const std::string& path, const std::string& bytes, Plac
   if (failure == 0) check(writeAll(file.get(), bytes));
   if (failure == 0) check(::fsync(file.get()) == 0);
   check(file.close());
-  if (failure == 0 && placing == Placing::Replace) check(::rename(temp.c_str(), path.c_str()) == 0);
+  if (failure == 0 && placing == Placing::Replace) check(::renameat(folder, temp.c_str(), folder, name) == 0);
   // A hard link is made only where no name is, a dangling link included: nothing is replaced.
-  if (failure == 0 && placing == Placing::KeepExisting) check(::link(temp.c_str(), path.c_str()) == 0);
-  if (failure != 0 || placing == Placing::KeepExisting) ::unlink(temp.c_str());
+  if (failure == 0 && placing == Placing::KeepExisting) check(::linkat(folder, temp.c_str(), folder, name, 0) == 0);
+  if (failure != 0 || placing == Placing::KeepExisting) ::unlinkat(folder, temp.c_str(), 0);
   if (failure != 0) return fileFailure(failure);
-  syncDirectory(directoryOf(path));
+  syncFolder(folder);
   return done();
 }
 
 }  // namespace
 
-FileResult<> replaceFileContents(const std::string& requested, const std::string& bytes) {
-  const auto path = followLinks(requested);
-  if (!path) return fileFailure(path.error());
-  // A file the user may not write stays as it is, as it would if it were opened in place.
-  if (::access(path->c_str(), F_OK) == 0 && ::access(path->c_str(), W_OK) != 0) return fileFailure(errno);
-  return writeBeside(*path, bytes, Placing::Replace);
+FileResult<> replaceFileContents(const std::string& path, const std::string& bytes) {
+  const auto at = placeName(path, LastLink::Follow);
+  if (!at) return fileFailure(at.error());
+  return writeBeside(*at, bytes, Placing::Replace);
 }
 
 FileResult<> createFileContents(const std::string& path, const std::string& bytes) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) return fileFailure(EEXIST);
-  return writeBeside(path, bytes, Placing::KeepExisting);
+  const auto at = placeName(path, LastLink::Keep);
+  if (!at) return fileFailure(at.error());
+  return writeBeside(*at, bytes, Placing::KeepExisting);
 }
 
 }  // namespace quintava

@@ -10,7 +10,7 @@ namespace quintava {
 
 // Replaces `path` (or creates it) with `bytes`. The new file gets the mode (less setuid and setgid),
 // owner and group of the file it replaces, as far as the process may give them, or 0666 less the
-// umask. A symbolic link is written through to the file it names where safe_open's rule follows it;
+// umask. A symbolic link, on the way or last, is written through where path_walk's rule follows it;
 // only a regular file is replaced. Temporary files that an interrupted write of the same file left
 // behind are removed first. On failure the new file is removed and `path` is untouched.
 FileResult<> replaceFileContents(const std::string& path, const std::string& bytes);

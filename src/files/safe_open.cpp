@@ -6,29 +6,17 @@
 
 #include <array>
 #include <cerrno>
-
-#include "files/path_parts.h"
+#include <random>
 
 namespace quintava {
 
 namespace {
 
-constexpr int kMostLinks = 40;  // as many as the kernel follows
-
-FileResult<std::string> linkTarget(const std::string& path, const struct stat& link) {
-  std::string target(static_cast<std::size_t>(link.st_size > 0 ? link.st_size : 4096) + 1, '\0');
-  const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-  if (n < 0) return fileFailure<std::string>(errno);
-  target.resize(static_cast<std::size_t>(n));
-  if (target.empty()) return fileFailure<std::string>(ENOENT);
-  return joinPath(directoryOf(path), target);
-}
-
-// The open that ends a checked chain: the name must still be what was checked, so no link is
-// followed here (O_NOFOLLOW) and nothing waits for a writer or reader (O_NONBLOCK).
-FileResult<UniqueFd> openChecked(const std::string& path, int flags, mode_t mode) {
+// The open at the end of a walked name: no link is followed here (O_NOFOLLOW) and nothing waits
+// for a writer or reader (O_NONBLOCK).
+FileResult<UniqueFd> openChecked(int folder, const std::string& name, int flags, mode_t mode) {
   int fd = -1;
-  do fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  do fd = ::openat(folder, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return fileFailure<UniqueFd>(errno == ENXIO || errno == ENODEV ? kNotRegularFile : errno);
   UniqueFd file(fd);
@@ -40,6 +28,26 @@ FileResult<UniqueFd> openChecked(const std::string& path, int flags, mode_t mode
   return file;
 }
 
+bool appendableAsItIs(const struct stat& st) { return st.st_uid == ::geteuid() && st.st_nlink == 1; }
+
+// A new, empty file renamed over `at`: what stood there before keeps its contents.
+FileResult<UniqueFd> newFileInPlace(const PlacedName& at, mode_t mode) {
+  std::mt19937_64 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temp = "." + at.name + "." + std::to_string(random() % 100000000) + ".new";
+    auto made = openChecked(at.folder.get(), temp, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, mode);
+    if (!made && made.error() == EEXIST) continue;
+    if (!made) return made;
+    if (::renameat(at.folder.get(), temp.c_str(), at.folder.get(), at.name.c_str()) != 0) {
+      const int error = errno;
+      ::unlinkat(at.folder.get(), temp.c_str(), 0);
+      return fileFailure<UniqueFd>(error);
+    }
+    return made;
+  }
+  return fileFailure<UniqueFd>(EEXIST);
+}
+
 }  // namespace
 
 int nonRegularError(mode_t mode) {
@@ -47,31 +55,10 @@ int nonRegularError(mode_t mode) {
   return S_ISDIR(mode) ? EISDIR : kNotRegularFile;
 }
 
-bool mayFollowLink(const std::string& linkPath) {
-  struct stat link {}, folder {};
-  if (::lstat(linkPath.c_str(), &link) != 0 || ::stat(directoryOf(linkPath).c_str(), &folder) != 0) return false;
-  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-  return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
-}
-
-FileResult<std::string> followLinks(const std::string& start) {
-  std::string path = start;
-  for (int hop = 0; hop <= kMostLinks; ++hop) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    if (hop == kMostLinks) break;
-    if (!mayFollowLink(path)) return fileFailure<std::string>(kForeignLink);
-    auto next = linkTarget(path, st);
-    if (!next) return next;
-    path = *next;
-  }
-  return fileFailure<std::string>(ELOOP);
-}
-
 FileResult<UniqueFd> openRegularFile(const std::string& path) {
-  const auto target = followLinks(path);
-  if (!target) return fileFailure<UniqueFd>(target.error());
-  return openChecked(*target, O_RDONLY, 0);
+  const auto at = placeName(path);
+  if (!at) return fileFailure<UniqueFd>(at.error());
+  return openChecked(at->folder.get(), at->name, O_RDONLY, 0);
 }
 
 FileResult<std::string> readUpTo(int fd, std::size_t limit) {
@@ -94,12 +81,24 @@ FileResult<std::string> readRegularFile(const std::string& path, std::size_t lim
 }
 
 FileResult<UniqueFd> openRegularFileForAppending(const std::string& path, mode_t mode) {
-  const auto target = followLinks(path);
-  if (!target) return fileFailure<UniqueFd>(target.error());
+  const auto at = placeName(path);
+  if (!at) return fileFailure<UniqueFd>(at.error());
   struct stat st {};
-  if (::lstat(target->c_str(), &st) == 0)
-    if (const int error = nonRegularError(st.st_mode)) return fileFailure<UniqueFd>(error);
-  return openChecked(*target, O_WRONLY | O_APPEND | O_CREAT, mode);
+  if (::fstatat(at->folder.get(), at->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) return fileFailure<UniqueFd>(errno);
+    auto made = openChecked(at->folder.get(), at->name, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, mode);
+    if (made || made.error() != EEXIST) return made;
+    // Made by someone else meanwhile: looked at as any file found there.
+    if (::fstatat(at->folder.get(), at->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return fileFailure<UniqueFd>(errno);
+  }
+  if (const int error = nonRegularError(st.st_mode)) return fileFailure<UniqueFd>(error);
+  if (!appendableAsItIs(st)) return newFileInPlace(*at, mode);
+  auto opened = openChecked(at->folder.get(), at->name, O_WRONLY | O_APPEND, 0);
+  if (!opened) return opened;
+  // The file looked at is the one opened: another name linked to it meanwhile is seen here.
+  if (::fstat(opened->get(), &st) != 0) return fileFailure<UniqueFd>(errno);
+  if (!appendableAsItIs(st)) return newFileInPlace(*at, mode);
+  return opened;
 }
 
 }  // namespace quintava
