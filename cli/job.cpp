@@ -47,6 +47,7 @@ std::pair<int, const char*> statusOf(const TransferResult& r) {
     case Outcome::DownloadChecksumError:
     case Outcome::ReadChecksumError: return {kSum, "checksum"};
     case Outcome::OddSettingsReply: return {kCommunication, "odd-reply"};
+    case Outcome::NotSent: return {kCommunication, "not-sent"};
     default: return {kCommunication, "communication"};
   }
 }

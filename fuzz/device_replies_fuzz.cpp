@@ -11,8 +11,10 @@
 #include "device/protocol.h"
 #include "device/transactions.h"
 #include "model/number_text.h"
+#include "support/memory_line.h"
 
 using namespace quintava;
+using quintava::test::MemoryLine;
 
 namespace {
 
@@ -20,44 +22,12 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-class MemoryLine final : public ByteLine {
- public:
-  MemoryLine(const std::uint8_t* data, std::size_t size, std::size_t stale, bool opens)
-      : data_(data), size_(size), stale_(stale), opens_(opens) {}
-  bool lineReady() override { return opens_; }
-  std::uint16_t lineSend(std::uint16_t) override {
-    ++sent;
-    return 0;
-  }
-  int lineReceive() override {
-    ++receives;
-    if (at_ >= size_) return kNoReply;
-    last = data_[at_++];
-    return last;
-  }
-  void lineDrain() override {
-    ++drains;
-    at_ = std::min(size_, at_ + stale_);  // what waited before the command is thrown away
-  }
-  std::size_t sent = 0;
-  std::size_t receives = 0;
-  std::size_t drains = 0;
-  int last = -1;
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t stale_;
-  std::size_t at_ = 0;
-  bool opens_;
-};
-
 // The hooks come right after the acknowledgement, and in pairs.
 struct Hooks : TransferObserver {
   explicit Hooks(const MemoryLine& line) : line_(line) {}
   void transferBegins() override {
     check(begins == ends);
-    check(line_.sent == 1 && line_.receives == 1 && line_.last == kAck);
+    check(line_.sent.size() == 1 && line_.receives == 1 && line_.last == kAck);
     ++begins;
   }
   void transferEnds() override {
@@ -94,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.startSource = (pick >> 3) & 1;
   settings.endState = (pick >> 4) & 1;
   const bool opens = (pick & 0x80) == 0;
-  MemoryLine line(data + 2, size - 2, data[1] % 4, opens);
+  MemoryLine line(data + 2, size - 2);
+  line.drainAtMost(data[1] % 4);  // what waited before the command is thrown away
+  line.opens = opens;
   Hooks hooks(line);
   int waited = 0;
   const WaitFunction wait = [&](int ms) {
@@ -109,27 +81,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 0:
     case 3:
       outcome = sendSettings(line, settings, wait);
-      check(line.sent <= 1 + kRecordSize);
+      check(line.sent.size() <= 1 + kRecordSize);
       check(hooks.begins == 0);
       check(outcome != Outcome::DownloadChecksumError && outcome != Outcome::ReadChecksumError &&
             outcome != Outcome::ReadComplete);
       break;
     case 1:
       outcome = downloadProgram(line, settings, program, hooks, wait);
-      check(line.sent <= 1 + kRecordSize * (1 + kStepBlocks));
+      check(line.sent.size() <= 1 + kRecordSize * (1 + kStepBlocks));
       check(outcome != Outcome::ReadChecksumError && outcome != Outcome::ReadComplete &&
             outcome != Outcome::OddSettingsReply);
-      if (outcome == Outcome::Success) check(line.sent == 121 && waited == 100 + 5 * 20);
+      if (outcome == Outcome::Success) check(line.sent.size() == 121 && waited == 100 + 5 * 20);
       break;
     case 2:
       outcome = readProgram(line, program, hooks);
-      check(line.sent <= 1);
+      check(line.sent.size() <= 1);
       check(outcome != Outcome::DownloadChecksumError && outcome != Outcome::EepromError &&
             outcome != Outcome::OddSettingsReply && outcome != Outcome::Success);
       break;
   }
   check(hooks.begins == hooks.ends);
-  if (!opens) check(outcome == Outcome::CommunicationError && line.sent == 0);
+  if (!opens) check(outcome == Outcome::CommunicationError && line.sent.size() == 0);
 
   // Only a complete read changes the steps, and then into range; nothing else moves.
   if (outcome == Outcome::ReadComplete) {

@@ -1,6 +1,7 @@
 #include "device/transactions.h"
 
 #include <array>
+#include <optional>
 #include <thread>
 
 #include "device/protocol.h"
@@ -54,16 +55,21 @@ class CountedLine final : public ByteLine {
   TransferProgress now_;
 };
 
-// Drains what is waiting, sends the command byte and awaits its acknowledgement.
-bool commandAcknowledged(ByteLine& line, std::uint8_t command) {
-  if (!line.lineReady()) return false;
+// Drains what is waiting, sends the command byte and awaits its acknowledgement: nothing when it
+// came, else the outcome that ends the exchange.
+std::optional<Outcome> commandRefused(ByteLine& line, std::uint8_t command) {
+  if (!line.lineReady()) return Outcome::CommunicationError;
   line.lineDrain();
-  line.lineSend(command);
-  return line.lineReceive() == kAck;
+  if (line.lineSend(command) != 0) return Outcome::NotSent;
+  if (line.lineReceive() != kAck) return Outcome::CommunicationError;
+  return std::nullopt;
 }
 
-void sendRecord(ByteLine& line, const Record& record) {
-  for (std::uint8_t byte : record) line.lineSend(byte);
+// Every byte in order; false at the first one the line does not take, after which none is offered.
+bool sendRecord(ByteLine& line, const Record& record) {
+  for (std::uint8_t byte : record)
+    if (line.lineSend(byte) != 0) return false;
+  return true;
 }
 
 // Names the transaction in the trace, bounds it as a whole, counts its bytes, and records its outcome.
@@ -88,6 +94,7 @@ const char* outcomeName(Outcome outcome) {
     case Outcome::DownloadChecksumError: return "block sum differs";
     case Outcome::ReadChecksumError: return "stream sum differs";
     case Outcome::OddSettingsReply: return "odd reply";
+    case Outcome::NotSent: return "byte not taken";
   }
   return "?";
 }
@@ -104,9 +111,9 @@ void sleepMilliseconds(int milliseconds) {
 namespace {
 
 Outcome runSettings(ByteLine& line, const DeviceSettings& settings, const WaitFunction& wait) {
-  if (!commandAcknowledged(line, kCmdSettings)) return Outcome::CommunicationError;
+  if (const auto refused = commandRefused(line, kCmdSettings)) return *refused;
   wait(kHeaderWaitMs);
-  sendRecord(line, settingsRecord(settings));
+  if (!sendRecord(line, settingsRecord(settings))) return Outcome::NotSent;
   switch (line.lineReceive()) {
     case kAck:
       return Outcome::Success;
@@ -121,10 +128,10 @@ Outcome runSettings(ByteLine& line, const DeviceSettings& settings, const WaitFu
 
 Outcome runDownload(CountedLine& line, const DeviceSettings& settings, const StepProgram& program,
                     TransferObserver& observer, const WaitFunction& wait) {
-  if (!commandAcknowledged(line, kCmdDownload)) return Outcome::CommunicationError;
+  if (const auto refused = commandRefused(line, kCmdDownload)) return *refused;
   TransferScope scope(observer);
 
-  sendRecord(line, downloadHeader(settings, program.programLength));
+  if (!sendRecord(line, downloadHeader(settings, program.programLength))) return Outcome::NotSent;
   switch (line.lineReceive()) {
     case kEepromFail:
       return Outcome::EepromError;
@@ -138,7 +145,7 @@ Outcome runDownload(CountedLine& line, const DeviceSettings& settings, const Ste
   for (int block = 0; block < kStepBlocks; ++block) {
     line.inBlock(block + 1);
     const Record record = stepBlock(program, block);
-    sendRecord(line, record);
+    if (!sendRecord(line, record)) return Outcome::NotSent;
     if (line.lineReceive() != byteSum(record.data(), record.size()))
       return Outcome::DownloadChecksumError;
     switch (line.lineReceive()) {
@@ -155,7 +162,7 @@ Outcome runDownload(CountedLine& line, const DeviceSettings& settings, const Ste
 }
 
 Outcome runRead(ByteLine& line, StepProgram& program, TransferObserver& observer) {
-  if (!commandAcknowledged(line, kCmdRead)) return Outcome::CommunicationError;
+  if (const auto refused = commandRefused(line, kCmdRead)) return *refused;
   TransferScope scope(observer);
 
   std::array<std::uint8_t, kReadStreamSize - 1> stream{};

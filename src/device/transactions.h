@@ -18,6 +18,7 @@ enum class Outcome {
   DownloadChecksumError,  // a block sum differed or did not come
   ReadChecksumError,      // the stream sum differed or did not come
   OddSettingsReply,       // the settings record got a reply that is neither '7' nor 'n' (no box)
+  NotSent,                // the line took a byte no more (its queue stayed full, it was stopped or closed)
 };
 
 // How far an exchange has come: bytes sent and received of all it moves, and the step block under

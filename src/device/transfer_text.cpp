@@ -34,6 +34,7 @@ TransferText outcomeWords(Outcome outcome) {
     case Outcome::DownloadChecksumError: return {true, true, {"Checksum error !", ""}};
     case Outcome::ReadChecksumError: return {true, true, {"Checksum error !"}};
     case Outcome::OddSettingsReply: return {true, false, {"The controller gave an odd reply to the settings."}};
+    case Outcome::NotSent: return {true, true, {"Communication error !", kNotSentLine}};
   }
   return {true, true, {"Communication error !"}};
 }

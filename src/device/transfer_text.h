@@ -22,6 +22,8 @@ TransferText transferText(const TransferResult& result);
 
 // The line added when the device went away during the exchange.
 constexpr const char* kWentAwayLine = "The device went away (unplugged?).";
+// The second line when the port stopped taking the bytes of an exchange.
+constexpr const char* kNotSentLine = "The port took no more bytes to send.";
 // The line added when a sum never came.
 constexpr const char* kFellSilentLine = "No sum came: the controller stopped answering.";
 

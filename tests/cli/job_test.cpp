@@ -46,6 +46,8 @@ TEST(StatusOf, WhatTheLineKnowsComesBeforeWhatTheProtocolSaw) {
       {Outcome::EepromError, LineState::Open, kEeprom, "eeprom"},
       {Outcome::OddSettingsReply, LineState::Open, kCommunication, "odd-reply"},
       {Outcome::CommunicationError, LineState::Open, kCommunication, "communication"},
+      {Outcome::NotSent, LineState::Open, kCommunication, "not-sent"},
+      {Outcome::NotSent, LineState::WentAway, kCommunication, "went-away"},
   };
   for (const auto& c : cases) {
     TransferResult r;

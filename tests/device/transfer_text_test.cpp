@@ -19,6 +19,7 @@ TEST(TransferText, EachOutcomeHasItsBoxAndLines) {
       {Outcome::ReadChecksumError, true, true, {"Checksum error !"}},
       {Outcome::ReadComplete, false, false, {"Read complete."}},
       {Outcome::OddSettingsReply, false, true, {"The controller gave an odd reply to the settings."}},
+      {Outcome::NotSent, true, true, {"Communication error !", kNotSentLine}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.outcome));
