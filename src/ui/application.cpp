@@ -81,11 +81,18 @@ std::size_t parseReport(const char* buf, std::size_t size, FKey kind, Report& re
 }
 }  // namespace
 
-Application::Application(char* programName)
-    : FApplication(argcOne, onlyProgramName(programName)) {
+Application::Application(char* programName, const ScreenOptions& options)
+    : FApplication(argcOne, onlyProgramName(programName)), options_(options) {
+  auto& start = FStartOptions::getInstance();
   // The program never changes the terminal's font or title, so it does not ask for them: under
   // xterm each unanswered query cost 150 ms of the start.
-  FStartOptions::getInstance().terminal_data_request = false;
+  start.terminal_data_request = false;
+  // Without mouse reports the terminal's own selection and copy keep working.
+  start.mouse_support = !options.noMouse;
+  // A user who asked for no colour gets the terminal's palette as it was.
+  if (options.monochrome) start.color_change = false;
+  // The framework's ASCII encoding: frames of - | +, and what the locale path of the views draws.
+  if (options.ascii) start.encoding = Encoding::ASCII;
   FKeyboard::getInstance().setMouseTrackingCommand(FKeyboardCommand{&Application::filterMouse});
   // The framework's idle wait is a sleep that does not watch the keyboard, so a key waited up to its
   // 100 ms; the loop hook below waits on the keyboard instead, and the framework's sleep is dropped.
@@ -94,6 +101,13 @@ Application::Application(char* programName)
   KeyRouter::instance().install();
   KeyRouter::instance().setSuspendHandler([this] { suspend(); });
   KeyRouter::instance().setRedrawHandler([this] { repaintScreen(); });
+}
+
+void Application::takeTerminal() {
+  initTerminal();
+  // The views choose their own glyphs by the locale (block, middle dot, box lines under UTF-8):
+  // with ASCII asked for they take the path of a C locale.
+  if (options_.ascii) FTermData::getInstance().setUTF8Console(false);
 }
 
 void Application::watchSignals(std::function<std::string(int)> onEnd) {

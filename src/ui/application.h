@@ -8,12 +8,19 @@
 #include <functional>
 #include <string>
 
+#include "ui/screen_options.h"
+
 namespace quintava {
 
 class Application : public finalcut::FApplication {
  public:
-  // FINAL CUT reads its own options from argv; the program takes none, so it is given none.
-  explicit Application(char* programName);
+  // FINAL CUT reads its own options from argv; the program takes none, so it is given none. What
+  // `options` asks of the terminal (no mouse reports, ASCII, no palette change) is set here; the
+  // terminal itself is taken by initTerminal(), before the theme and the first widget.
+  Application(char* programName, const ScreenOptions& options);
+
+  // Sets the terminal up (the framework would at the first show()): its colours are known from here.
+  void takeTerminal();
 
   // Once the screen is up: catches the signals that end or suspend the program. `onEnd` runs
   // before the terminal is given back and returns a line for stderr (empty for none).
@@ -35,6 +42,7 @@ class Application : public finalcut::FApplication {
   [[noreturn]] void endBySignal(int signo);
   void followResize();
 
+  ScreenOptions options_;
   std::function<std::string(int)> onEnd_;
   std::size_t width_ = 0, height_ = 0;             // the screen last drawn
   std::size_t askedWidth_ = 0, askedHeight_ = 0;   // a size the framework was told of again

@@ -1,20 +1,30 @@
 #pragma once
-// The help window's colours, in one place.
+// The help window's colours, in one place: with 16 colours yellow references on cyan; with eight,
+// where yellow is brown and white is grey, pairs that stay readable.
 #include <final/final.h>
 
-namespace quintava::help_colors {
+#include "ui/theme.h"
 
+namespace quintava {
+
+struct HelpColors {
+  finalcut::FColor frameFg, frameBg;        // the frame
+  finalcut::FColor barFg, barBg;            // the scroll bars
+  finalcut::FColor textFg, textBg;          // the text
+  finalcut::FColor refFg, refBg;            // a cross reference
+  finalcut::FColor selectedFg, selectedBg;  // the selected one
+};
+
+namespace help_colors {
 using finalcut::FColor;
+inline constexpr HelpColors kSixteen{FColor::White, FColor::Cyan, FColor::Cyan,   FColor::Blue,
+                                     FColor::Black, FColor::Cyan, FColor::Yellow, FColor::Cyan,
+                                     FColor::Yellow, FColor::Blue};
+inline constexpr HelpColors kEight{FColor::Black, FColor::Cyan, FColor::Cyan, FColor::Blue,
+                                   FColor::Black, FColor::Cyan, FColor::Blue, FColor::Cyan,
+                                   FColor::LightGray, FColor::Blue};
+}  // namespace help_colors
 
-constexpr FColor kFrameFg = FColor::White;  // frame white on cyan
-constexpr FColor kFrameBg = FColor::Cyan;
-constexpr FColor kBarFg = FColor::Cyan;     // scroll bars cyan on blue
-constexpr FColor kBarBg = FColor::Blue;
-constexpr FColor kTextFg = FColor::Black;   // text black on cyan
-constexpr FColor kTextBg = FColor::Cyan;
-constexpr FColor kRefFg = FColor::Yellow;   // cross references yellow on cyan
-constexpr FColor kRefBg = FColor::Cyan;
-constexpr FColor kSelectedFg = FColor::Yellow;  // the selected one yellow on blue
-constexpr FColor kSelectedBg = FColor::Blue;
+inline const HelpColors& helpColors() { return eightColours() ? help_colors::kEight : help_colors::kSixteen; }
 
-}  // namespace quintava::help_colors
+}  // namespace quintava

@@ -12,7 +12,6 @@ using namespace finalcut;
 
 namespace {
 
-using namespace help_colors;
 constexpr int kWheelLines = 3;
 
 enum class CellKind { Text, Ref, Selected };
@@ -143,15 +142,16 @@ void markReferences(Row& row, const HelpViewport& viewport, int lineIndex) {
 
 // Runs of one colour, printed from the row's first cell.
 void printRow(FWidget& view, const Row& row, int y, bool mono) {
+  const HelpColors& colors = helpColors();
   view.print() << FPoint{1, y + 1};
   for (std::size_t start = 0; start < row.size();) {
     std::size_t end = start;
     std::wstring text;
     while (end < row.size() && row[end].kind == row[start].kind) text += row[end++].text;
     switch (row[start].kind) {
-      case CellKind::Text: view.setColor(kTextFg, kTextBg); break;
-      case CellKind::Ref: view.setColor(kRefFg, kRefBg); break;
-      case CellKind::Selected: view.setColor(kSelectedFg, kSelectedBg); break;
+      case CellKind::Text: view.setColor(colors.textFg, colors.textBg); break;
+      case CellKind::Ref: view.setColor(colors.refFg, colors.refBg); break;
+      case CellKind::Selected: view.setColor(colors.selectedFg, colors.selectedBg); break;
     }
     if (mono) view.setReverse(row[start].kind == CellKind::Selected);
     view.print() << FString{text};

@@ -4,76 +4,64 @@ namespace quintava {
 
 using finalcut::FColor;
 
-void QuintavaTheme::setColorTheme() {
-  finalcut::default16ColorTheme base;
+// Each text colour on its background reads with a contrast of at least 3:1 on the usual VGA
+// palette; inactive items are blue on grey (grey's other neighbours vanish at eight colours).
+void EightColourTheme::setColorTheme() {
+  finalcut::default8ColorTheme base;
   static_cast<finalcut::FWidgetColors&>(*this) = base;
 
-  term_fg = FColor::LightGray;
+  term_fg = FColor::LightGray;  // the desktop pattern and the labels above the status line
   term_bg = FColor::Blue;
 
-  dialog_fg = FColor::Black;
-  dialog_bg = FColor::LightGray;
-  dialog_emphasis_fg = FColor::White;
-  titlebar_active_fg = FColor::White;
-  titlebar_active_bg = FColor::LightGray;
-  titlebar_inactive_fg = FColor::DarkGray;
-  titlebar_inactive_bg = FColor::LightGray;
+  current_element_focus_fg = FColor::Black;
+  current_element_focus_bg = FColor::Cyan;
+  current_inc_search_element_fg = FColor::Blue;
+  selected_current_element_focus_fg = FColor::Blue;
+  selected_current_element_focus_bg = FColor::Cyan;
 
-  label_fg = FColor::Black;
-  label_bg = FColor::LightGray;
-  label_hotkey_fg = FColor::Yellow;
-  label_hotkey_bg = FColor::LightGray;
-  label_inactive_fg = FColor::DarkGray;
-  label_inactive_bg = FColor::LightGray;
+  label_inactive_fg = FColor::Blue;
+  toggle_button_inactive_fg = FColor::Blue;
+  menu_inactive_fg = FColor::Blue;
+  scrollbar_button_inactive_fg = FColor::Blue;
 
-  button_active_fg = FColor::Black;
-  button_active_bg = FColor::Green;
-  button_active_focus_fg = FColor::White;
-  button_active_focus_bg = FColor::Green;
-  button_hotkey_fg = FColor::Yellow;
-  button_inactive_fg = FColor::DarkGray;
-  button_inactive_bg = FColor::Green;
+  button_inactive_fg = FColor::Cyan;
+  button_inactive_bg = FColor::Blue;
 
-  toggle_button_active_fg = FColor::Black;
-  toggle_button_active_bg = FColor::Cyan;
-  toggle_button_active_focus_fg = FColor::White;
-  toggle_button_active_focus_bg = FColor::Cyan;
-  toggle_button_inactive_fg = FColor::DarkGray;
-  toggle_button_inactive_bg = FColor::Cyan;
-
-  inputfield_active_fg = FColor::White;
-  inputfield_active_bg = FColor::Blue;
-  inputfield_active_focus_fg = FColor::Yellow;
-  inputfield_active_focus_bg = FColor::Blue;
-  inputfield_inactive_fg = FColor::LightGray;
-  inputfield_inactive_bg = FColor::Blue;
-
-  menu_active_fg = FColor::Black;
-  menu_active_bg = FColor::LightGray;
-  menu_active_focus_fg = FColor::Black;
-  menu_active_focus_bg = FColor::Green;
-  menu_inactive_fg = FColor::DarkGray;
-  menu_inactive_bg = FColor::LightGray;
-  menu_hotkey_fg = FColor::Red;
-  menu_hotkey_bg = FColor::LightGray;
-
-  statusbar_fg = FColor::Black;
-  statusbar_bg = FColor::LightGray;
-  statusbar_hotkey_fg = FColor::Red;
-  statusbar_hotkey_bg = FColor::LightGray;
-  statusbar_separator_fg = FColor::Black;
-  statusbar_active_fg = FColor::Black;
-  statusbar_active_bg = FColor::Green;
-  statusbar_active_hotkey_fg = FColor::Red;
-  statusbar_active_hotkey_bg = FColor::Green;
-
-  shadow_fg = FColor::DarkGray;
-  shadow_bg = FColor::Black;
+  statusbar_active_hotkey_fg = FColor::Brown;
 }
 
-void installTheme() {
-  if (finalcut::FVTerm::getFOutput()->getMaxColor() >= 16)
-    finalcut::FWidget::setColorTheme<QuintavaTheme>();
+namespace {
+
+// The framework learns the colours from terminfo; without colour it must believe there are none, in
+// its terminal data, in what it writes, and in what its widgets ask.
+void forgetColours() {
+  finalcut::FTermcap::max_color = 1;
+  // Erasing fills with the background colour, never with reverse: blanks are written as blanks.
+  finalcut::FTermcap::background_color_erase = false;
+  finalcut::FTermData::getInstance().setMonochron(true);
+  auto& attributes = finalcut::FOptiAttr::getInstance();
+  attributes.setMaxColor(1);
+  attributes.initialize();
+}
+
+}  // namespace
+
+bool monochrome() { return finalcut::FVTerm::getFOutput()->isMonochron(); }
+
+bool eightColours() { return finalcut::FVTerm::getFOutput()->getMaxColor() < 16; }
+
+void installTheme(const ScreenOptions& options) {
+  if (options.monochrome) forgetColours();
+  // The monochrome look is the framework's for a terminal of fewer than eight colours, whatever
+  // colours the terminal has (its attributes follow the eight-colour theme's pairs).
+  if (monochrome()) finalcut::FWidget::setColorTheme<finalcut::default8ColorTheme>();
+  else if (eightColours()) finalcut::FWidget::setColorTheme<EightColourTheme>();
+}
+
+void setMarks(const Marks& marks) {
+  finalcut::FVTermAttribute::setBold(marks.bold);
+  finalcut::FVTermAttribute::setUnderline(marks.underline);
+  finalcut::FVTermAttribute::setReverse(marks.reverse);
 }
 
 }  // namespace quintava

@@ -26,9 +26,11 @@ class QuintavaSession {
   // `dir` is the program's current directory; files placed there before start are what it finds.
   explicit QuintavaSession(const std::filesystem::path& dir, std::map<std::string, std::string> env = {},
                            std::string term = "xterm-256color",
-                           std::vector<std::pair<std::string, std::string>> answers = {}) {
+                           std::vector<std::pair<std::string, std::string>> answers = {},
+                           std::vector<std::string> args = {}) {
     Launch l;
     l.program = quintavaBinary();
+    l.args = std::move(args);
     l.workDir = dir;
     l.env = std::move(env);
     l.term = std::move(term);

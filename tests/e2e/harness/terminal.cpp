@@ -200,7 +200,15 @@ Cell Terminal::cell(int x, int y) {
   if (VTERM_COLOR_IS_INDEXED(&c.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&c.bg)) out.bg = c.bg.indexed.idx;
   out.bold = c.attrs.bold;
   out.reverse = c.attrs.reverse;
+  out.underline = c.attrs.underline != 0;
   return out;
+}
+
+std::pair<int, int> Terminal::cursor() {
+  pump(0ms);
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return {pos.col, pos.row};
 }
 
 bool Terminal::contains(const std::string& text) { return find(text).has_value(); }

@@ -41,7 +41,7 @@ inline Stroke bytesOf(std::string s) { return {Stroke::Kind::Bytes, Key::Enter, 
 struct Cell {
   std::string text;
   int fg = -1, bg = -1;  // palette indices, -1 when the colour is the default or not indexed
-  bool bold = false, reverse = false;
+  bool bold = false, reverse = false, underline = false;
 };
 
 using test::TempDir;
@@ -107,6 +107,8 @@ class Terminal {
   std::optional<int> waitForExit(std::chrono::milliseconds timeout = 5s);
   bool altScreen() const { return altScreen_; }
   bool cursorVisible() const { return cursorVisible_; }
+  // Where the terminal's cursor stands: 0-based (column, row).
+  std::pair<int, int> cursor();
   pid_t pid() const { return pid_; }
   // Every byte the program has written to the terminal so far.
   const std::string& output() {

@@ -1,0 +1,142 @@
+// The screen without colour, with eight colours, without the mouse and in ASCII: what a console, a
+// screen reader's setup or a terminal's own selection needs.
+#include <regex>
+
+#include "editor_screen.h"
+#include "quintava_session.h"
+
+namespace quintava::e2e {
+namespace {
+
+using Env = std::map<std::string, std::string>;
+
+// Every cell's text and attributes, colours left out.
+std::vector<std::string> attributesOf(Terminal& t) {
+  std::vector<std::string> cells;
+  for (int y = 0; y < 25; ++y)
+    for (int x = 0; x < 80; ++x) {
+      const Cell c = t.cell(x, y);
+      cells.push_back(c.text + (c.bold ? "b" : "") + (c.reverse ? "r" : "") + (c.underline ? "u" : ""));
+    }
+  return cells;
+}
+
+bool anyColour(Terminal& t) {
+  for (int y = 0; y < 25; ++y)
+    for (int x = 0; x < 80; ++x)
+      if (t.cell(x, y).fg >= 0 || t.cell(x, y).bg >= 0) return true;
+  return false;
+}
+
+// The main screen, then the Program dialog over it.
+void openProgramDialog(QuintavaSession& q) {
+  ASSERT_TRUE(q.ready());
+  q->settle();
+  q->pressF(4);
+  ASSERT_TRUE(q->waitForText("Step 1"));
+  q->settle();
+}
+
+// NO_COLOR on a terminal of 256 colours draws what a terminal without colours draws, cell for cell.
+TEST_F(PreparedFolder, NoColorIsTheMonochromeLookOnAnyTerminal) {
+  QuintavaSession mono(dir.path(), {}, "vt100");
+  ASSERT_NO_FATAL_FAILURE(openProgramDialog(mono));
+  const auto expected = attributesOf(*mono);
+
+  for (const std::string value : {"1", "yes"}) {
+    QuintavaSession q(dir.path(), Env{{"NO_COLOR", value}}, "xterm-256color");
+    ASSERT_NO_FATAL_FAILURE(openProgramDialog(q));
+    EXPECT_FALSE(anyColour(*q)) << "NO_COLOR=" << value;
+    EXPECT_EQ(attributesOf(*q), expected) << "NO_COLOR=" << value << "\n" << q->screen();
+  }
+  // An empty NO_COLOR asks for nothing.
+  QuintavaSession coloured(dir.path(), Env{{"NO_COLOR", ""}}, "xterm-256color");
+  ASSERT_TRUE(coloured.ready());
+  EXPECT_TRUE(anyColour(*coloured));
+}
+
+// At eight colours the labels above the status line are grey on blue, not black on blue.
+TEST_F(PreparedFolder, EightColoursDrawTheLabelsReadably) {
+  QuintavaSession q(dir.path(), {}, "linux");
+  ASSERT_TRUE(q.ready());
+  ASSERT_TRUE(q->waitForText("Quintava"));
+  const auto title = q->find("Quintava");
+  const Cell c = q->cell(title->first, title->second);
+  constexpr int kAnsiBlue = 4, kAnsiGrey = 7;
+  EXPECT_EQ(c.bg, kAnsiBlue);
+  EXPECT_EQ(c.fg, kAnsiGrey);
+}
+
+// The sequences that ask the terminal for mouse reports, in any of their forms.
+bool asksForMouse(const std::string& output) {
+  static const std::regex request{"\033\\[\\?[0-9;]*(1000|1002|1003|1005|1006|1015)[0-9;]*h"};
+  return std::regex_search(output, request);
+}
+
+TEST_F(PreparedFolder, NoMouseAsksTheTerminalForNoMouseReports) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    Env env;
+    bool mouse;
+  };
+  const std::vector<Case> cases = {
+      {"default", {}, {}, true},
+      {"--no-mouse", {"--no-mouse"}, {}, false},
+      {"QUINTAVA_NO_MOUSE=1", {}, {{"QUINTAVA_NO_MOUSE", "1"}}, false},
+      {"QUINTAVA_NO_MOUSE=0", {}, {{"QUINTAVA_NO_MOUSE", "0"}}, true},
+  };
+  for (const auto& c : cases) {
+    QuintavaSession q(dir.path(), c.env, "xterm-256color", {}, c.args);
+    ASSERT_NO_FATAL_FAILURE(openProgramDialog(q)) << c.name;
+    // Menus and the suspend/resume path take the terminal again; none of them asks either.
+    q->press(Key::Escape);
+    q->pressAlt('f');
+    ASSERT_TRUE(q->waitForText("Save edited file")) << c.name;
+    q->press(Key::Escape);
+    q->settle();
+    EXPECT_EQ(asksForMouse(q->output()), c.mouse) << c.name;
+  }
+}
+
+// "" when every byte is ASCII, else the bytes around the first that is not.
+std::string firstNonAscii(const std::string& bytes) {
+  const auto at = std::find_if(bytes.begin(), bytes.end(), [](char b) { return (static_cast<unsigned char>(b) & 0x80) != 0; });
+  if (at == bytes.end()) return "";
+  const auto from = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, at - bytes.begin() - 20));
+  return "\"" + bytes.substr(from, 40) + "\"";
+}
+
+// Frames, the desktop pattern, the dialogs, the overview's cells and the help window in ASCII.
+TEST_F(PreparedFolder, AsciiWritesNoByteOutsideAscii) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    Env env;
+    bool ascii;
+  };
+  const std::vector<Case> cases = {
+      {"default", {}, {}, false},
+      {"--ascii", {"--ascii"}, {}, true},
+      {"QUINTAVA_ASCII=1", {}, {{"QUINTAVA_ASCII", "1"}}, true},
+  };
+  writeFile(dir.path() / "three.dat", threeSteps());
+  for (const auto& c : cases) {
+    auto args = c.args;
+    args.push_back("three.dat");
+    QuintavaSession q(dir.path(), c.env, "xterm-256color", {}, args);
+    ASSERT_NO_FATAL_FAILURE(openProgramDialog(q)) << c.name;
+    q->press(Key::Escape);
+    ASSERT_TRUE(q->waitForNoText("Step 1")) << c.name;
+    q->pressF(5);
+    ASSERT_TRUE(q->waitForText("Program overview")) << c.name;
+    q->pressF(1);
+    q->settle(300ms);
+    const std::string found = firstNonAscii(q->output());
+    if (c.ascii) EXPECT_EQ(found, "") << c.name << "\n" << q->screen();
+    else EXPECT_NE(found, "") << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace quintava::e2e
