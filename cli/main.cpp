@@ -123,6 +123,8 @@ int importProgram(const Options& o) {
   constexpr std::size_t kJsonLimit = 1 << 20;  // a program's JSON is about 4 KiB
   const auto text = o.jsonFile == "-" ? readUpTo(STDIN_FILENO, kJsonLimit) : readRegularFile(o.jsonFile, kJsonLimit);
   if (!text) return fail(kBadFile, printableText(o.jsonFile) + " cannot be read: " + text.errorText());
+  if (text->size() > kJsonLimit)
+    return fail(kBadFile, printableText(o.jsonFile) + ": longer than 1 MiB, no program's JSON; nothing written");
   const auto made = programFromJson(*text);
   if (const auto* refused = std::get_if<std::string>(&made))
     return fail(kBadFile, printableText(o.jsonFile) + ": " + *refused + "; nothing written");
@@ -189,11 +191,13 @@ int run(const Options& o) {
   job.trace = LineTrace::fromEnvironment();
   const auto results = runEverywhere(job, portTargets, ::isatty(STDERR_FILENO) == 1 && !o.quiet);
   int status = kOk;
-  for (const JobResult& r : results) {
-    status = std::max(status, r.status);
-    report(r, o);
+  for (const JobResult& r : results) status = std::max(status, r.status);
+  // A program read to standard output is said to be read only once its bytes went out.
+  if (job.action == Action::Read && status == kOk) {
+    printBytes(results.front().programBytes);
+    if (!stdoutWritten()) return kUsage;  // finishOutput says why
   }
-  if (job.action == Action::Read && status == kOk) printBytes(results.front().programBytes);
+  for (const JobResult& r : results) report(r, o);
   if (stop.requested()) return 128 + stop.signal.load();
   // Kept for the next run only once every controller took them.
   if (o.save && status == kOk) {
@@ -209,6 +213,7 @@ int run(const Options& o) {
 int main(int argc, char** argv) {
   using namespace quintava::cli;
   auto parsed = parseCommandLine(argc, argv);
-  if (const int* status = std::get_if<int>(&parsed)) return *status;
+  // --help and --version too: what they print must have reached stdout.
+  if (const int* status = std::get_if<int>(&parsed)) return finishOutput(*status);
   return finishOutput(run(std::get<Options>(parsed)));
 }

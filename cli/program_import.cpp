@@ -1,6 +1,9 @@
 #include "cli/program_import.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <vector>
 
 #include "model/number_text.h"
 #include "model/program_ranges.h"
@@ -9,43 +12,120 @@ namespace quintava::cli {
 
 namespace {
 
+using nlohmann::json;
+
+// Where the parser is, so that a refusal names the field it is about, as jq writes it
+// (steps[0].delay): each open object with its key now, each open list with its element now.
+class JsonPlace {
+ public:
+  void event(json::parse_event_t event, const json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start:
+      case json::parse_event_t::array_start:
+        elementStarts();
+        levels_.push_back({event == json::parse_event_t::array_start, {}, 0, 0, {}});
+        break;
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end: levels_.pop_back(); break;
+      case json::parse_event_t::key:
+        levels_.back().key = parsed.get<std::string>();
+        if (!levels_.back().keys.insert(levels_.back().key).second && !duplicate_) duplicate_ = path();
+        break;
+      case json::parse_event_t::value:
+        if (!levels_.empty() && levels_.back().list) ++levels_.back().count;
+        break;
+    }
+  }
+  // The field being read: in a list, the element after the last one read whole.
+  std::string path() const {
+    std::string text;
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+      const Level& l = levels_[i];
+      if (l.list)
+        text += "[" + std::to_string(i + 1 == levels_.size() ? l.count : l.index) + "]";
+      else
+        text += (text.empty() ? "" : ".") + l.key;
+    }
+    return text;
+  }
+  // The first key given twice in one object.
+  const std::optional<std::string>& duplicate() const { return duplicate_; }
+
+ private:
+  struct Level {
+    bool list;
+    std::string key;          // of an object: the key now
+    std::size_t index, count;  // of a list: the element now (an object or list), and those begun
+    std::set<std::string> keys;
+  };
+  void elementStarts() {
+    if (!levels_.empty() && levels_.back().list) levels_.back().index = levels_.back().count++;
+  }
+  std::vector<Level> levels_;
+  std::optional<std::string> duplicate_;
+};
+
+// A parser's words without its own tag, with what it last read kept short: the input is never
+// echoed whole.
+std::string parseErrorText(std::string what) {
+  if (what.rfind("[json.exception.", 0) == 0 && what.find("] ") != std::string::npos) what.erase(0, what.find("] ") + 2);
+  constexpr std::size_t kLongest = 40;
+  const std::string marker = "last read: '";
+  const auto at = what.find(marker);
+  if (at == std::string::npos || what.size() - at - marker.size() <= kLongest + 1) return what;
+  return what.substr(0, at + marker.size() + kLongest) + "...'";
+}
+
 // A whole number in the JSON, or nothing.
-bool integerAt(const nlohmann::json& object, const char* field, long long& value) {
+bool integerAt(const json& object, const char* field, long long& value) {
   const auto found = object.find(field);
   if (found == object.end() || !found->is_number_integer()) return false;
   value = found->get<long long>();
   return true;
 }
 
+std::string entries(std::size_t n) { return std::to_string(n) + (n == 1 ? " entry" : " entries"); }
+
 }  // namespace
 
 std::variant<StepProgram, std::string> programFromJson(const std::string& text) {
-  nlohmann::json json;
+  json doc;
+  JsonPlace place;
   try {
-    json = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    return std::string("not JSON: ") + e.what();
+    doc = json::parse(text, [&place](int, json::parse_event_t event, json& parsed) {
+      place.event(event, parsed);
+      return true;
+    });
+  } catch (const json::parse_error& e) {
+    return "not JSON: " + parseErrorText(e.what());
+  } catch (const json::exception&) {
+    // A number beyond what a double holds (1e400): the only other way the parser fails.
+    return place.path() + ": a number out of range";
   }
-  if (!json.is_object()) return std::string("not a program: an object with length and steps is needed");
+  if (const auto& twice = place.duplicate()) return *twice + ": given twice";
+  if (!doc.is_object()) return std::string("not a program: an object with length and steps is needed");
   long long length = 0;
-  if (!integerAt(json, "length", length)) return std::string("length: missing or not a whole number");
+  if (!integerAt(doc, "length", length)) return std::string("length: missing or not a whole number");
   if (length < 1 || length > kMaxSteps) return "length " + std::to_string(length) + " is not 1-50";
   StepProgram program;
   initStepProgram(program);
   program.programLength = static_cast<std::int16_t>(length);
-  // The steps of the program, then the slots after its end: every one of the 50 slots round-trips.
-  std::vector<const nlohmann::json*> slots;
-  for (const char* list : {"steps", "unused"}) {
-    const auto found = json.find(list);
-    if (found == json.end()) {
-      if (std::string(list) == "steps") return std::string("steps: missing");
-      continue;
-    }
-    if (!found->is_array()) return std::string(list) + ": not a list";
-    for (const auto& slot : *found) slots.push_back(&slot);
+  const auto steps = doc.find("steps");
+  if (steps == doc.end()) return std::string("steps: missing");
+  if (!steps->is_array()) return std::string("steps: not a list");
+  // The steps are the program's and no more: a step missing is never made up from an unused slot.
+  if (steps->size() != static_cast<std::size_t>(length))
+    return "steps has " + entries(steps->size()) + ", length is " + std::to_string(length);
+  // The slots after the program's end, which a program file holds too: all of them, or none.
+  std::vector<const json*> slots;
+  for (const auto& slot : *steps) slots.push_back(&slot);
+  if (const auto unused = doc.find("unused"); unused != doc.end()) {
+    if (!unused->is_array()) return std::string("unused: not a list");
+    if (unused->size() != static_cast<std::size_t>(kMaxSteps - length))
+      return "unused has " + entries(unused->size()) + "; length " + std::to_string(length) + " leaves " +
+             std::to_string(kMaxSteps - length);
+    for (const auto& slot : *unused) slots.push_back(&slot);
   }
-  if (slots.size() < static_cast<std::size_t>(length)) return "steps: " + std::to_string(slots.size()) + " for a length of " + std::to_string(length);
-  if (slots.size() > static_cast<std::size_t>(kMaxSteps)) return "more than 50 steps";
   for (std::size_t i = 0; i < slots.size(); ++i) {
     const std::string step = "step " + std::to_string(i + 1) + ": ";
     long long outputs = 0, delay = 0;

@@ -1,4 +1,17 @@
 # bash completion for quintava-cli: commands, their options, ports and file names.
+
+# The names that complete $cur, each kept whole (spaces and all): files, or with a filter (as
+# compgen -X takes it) the files it lets through and the folders to go into.
+_quintava_cli_names() {
+  compopt -o filenames 2>/dev/null
+  if [[ -z $1 ]]; then
+    mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -f -- "$cur")
+    return
+  fi
+  mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -f -X "$1" -- "$cur")
+  mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -d -- "$cur")
+}
+
 _quintava_cli() {
   local cur prev words cword
   _init_completion 2>/dev/null || {
@@ -15,9 +28,10 @@ _quintava_cli() {
   case $prev in
     -p|--port)
       COMPREPLY=($(compgen -W "COM1 COM2 COM3 COM4" -- "$cur"))
-      [[ $cur == /* || $cur == .* ]] && COMPREPLY+=($(compgen -f -- "$cur"))
+      [[ $cur == /* || $cur == .* ]] && _quintava_cli_names ""
       return ;;
-    --settings|--from) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    --settings|--from) COMPREPLY=(); _quintava_cli_names ""; return ;;
+    -o|--out) COMPREPLY=(); _quintava_cli_names '!*.[dD][aA][tT]'; return ;;
     --clock) COMPREPLY=($(compgen -W "internal external" -- "$cur")); return ;;
     --start) COMPREPLY=($(compgen -W "power button" -- "$cur")); return ;;
     --run) COMPREPLY=($(compgen -W "repeat once" -- "$cur")); return ;;
@@ -37,11 +51,13 @@ _quintava_cli() {
     ports) options="--json --help" ;;
     help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
   esac
+  COMPREPLY=()
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
+  elif [[ $command == import ]]; then
+    _quintava_cli_names '!*.[jJ][sS][oO][nN]'
   else
-    compopt -o filenames 2>/dev/null
-    COMPREPLY=($(compgen -f -X '!*.[dD][aA][tT]' -- "$cur") $(compgen -d -- "$cur"))
+    _quintava_cli_names '!*.[dD][aA][tT]'
   fi
 }
 complete -F _quintava_cli quintava-cli

@@ -236,6 +236,33 @@ TEST_F(Cli, ShowPrintsTheProgramWhenTheSettingsFileIsIncorrect) {
   EXPECT_NE(j["settings_error"].get<std::string>().find("is incorrect"), std::string::npos);
 }
 
+// Bash completion as bash runs it: a name with a space is one candidate, import offers the JSON
+// files, and -o the program files; folders to go into throughout.
+TEST_F(Cli, BashCompletionKeepsNamesWholeAndOffersEachCommandItsFiles) {
+  for (const char* name : {"my prog.dat", "other.dat", "edited prog.json", "x.json", "notes.txt"}) writeFile(dir / name, "");
+  fs::create_directory(dir / "sub dir");
+  const struct {
+    std::string words;  // the words before the one completed, and that one's start
+    std::string cur;
+    std::string candidates;  // sorted, one per line
+  } cases[] = {
+      {"write", "my", "my prog.dat\n"},
+      {"write", "", "my prog.dat\nother.dat\nsub dir\n"},
+      {"import", "", "edited prog.json\nsub dir\nx.json\n"},
+      {"import x.json -o", "", "my prog.dat\nother.dat\nsub dir\n"},
+      {"write --settings", "no", "notes.txt\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words + " '" + c.cur + "'");
+    const std::string script = std::string(QUINTAVA_SOURCE_DIR) + "/cli/quintava-cli.bash";
+    const CliRun r = sh("bash -c 'source \"$0\"; COMP_WORDS=(quintava-cli " + c.words +
+                        " \"$1\"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _quintava_cli; "
+                        "printf \"%s\\n\" \"${COMPREPLY[@]}\" | sort' '" + script + "' '" + c.cur + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.candidates);
+  }
+}
+
 // What `cmake --install` puts in place: the three programs, the help file and three manual pages
 // that man renders.
 TEST(Install, PutsTheProgramsTheHelpAndTheManualPagesInPlace) {

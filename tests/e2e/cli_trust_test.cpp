@@ -325,9 +325,15 @@ TEST_F(CliTrust, CommandLineConventions) {
   const CliRun verify = cli("verify prog.dat " + port("c1"));
   EXPECT_NE(verify.out.find("the controller reports neither its length nor its settings"), std::string::npos);
 
-  const CliRun full = sh(std::string("'") + QUINTAVA_CLI_BINARY + "' show prog.dat >/dev/full");
-  EXPECT_EQ(full.status, 1);
-  EXPECT_NE(full.err.find("quintava-cli: write error: No space left on device"), std::string::npos) << full.err;
+  // What stdout does not take is a failure, whatever printed it, and nothing is claimed before it.
+  const std::vector<std::string> printing = {"show prog.dat", "--help",       "--version",
+                                             "help write",    "import --help", "read - --length 12 " + port("c1")};
+  for (const std::string& args : printing) {
+    SCOPED_TRACE(args);
+    const CliRun full = sh(std::string("'") + QUINTAVA_CLI_BINARY + "' " + args + " >/dev/full");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "quintava-cli: write error: No space left on device\n");
+  }
 }
 
 // A name is bytes: not UTF-8 in JSON, control characters on a terminal, both shown as \xNN.
@@ -384,11 +390,13 @@ TEST_F(CliTrust, ImportMakesAProgramFileFromShowsJson) {
       {"not json", "not JSON"},
       {R"({"steps": []})", "length: missing"},
       {R"({"length": 51, "steps": []})", "length 51 is not 1-50"},
-      {R"({"length": 2, "steps": [{"outputs": 1, "delay": 5}]})", "steps: 1 for a length of 2"},
+      {R"({"length": 2, "steps": [{"outputs": 1, "delay": 5}]})", "steps has 1 entry, length is 2"},
       {R"({"length": 1, "steps": [{"outputs": 300, "delay": 5}]})", "step 1: mask 300 is not 0-255"},
       {R"({"length": 2, "steps": [{"outputs": 1, "delay": 5}, {"outputs": 1, "delay": 0}]})", "step 2: delay 0 is not 1-99"},
       {R"({"length": 1, "steps": [{"delay": 5}]})", "step 1: outputs missing"},
   };
+  // More than any program's JSON: refused in a line, never cut to fit and then echoed.
+  const std::string big = R"({"length": 1, "steps": [{"outputs": 1, "delay": 5}], "x": ")" + std::string(1 << 20, 'x') + "\"}";
   for (const auto& r : refusals) {
     SCOPED_TRACE(r.json);
     writeFile(dir / "edit.json", r.json);
@@ -397,6 +405,11 @@ TEST_F(CliTrust, ImportMakesAProgramFileFromShowsJson) {
     EXPECT_NE(refused.err.find(r.message), std::string::npos) << refused.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "out.dat"));
   }
+  writeFile(dir / "big.json", big);
+  const CliRun tooBig = sh(std::string("'") + QUINTAVA_CLI_BINARY + "' import - -o out.dat < big.json");
+  EXPECT_EQ(tooBig.status, 2);
+  EXPECT_EQ(tooBig.err, "quintava-cli: -: longer than 1 MiB, no program's JSON; nothing written\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.dat"));
 }
 
 }  // namespace
