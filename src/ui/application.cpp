@@ -278,11 +278,19 @@ int Application::idleTimeoutMs() const {
   return timeout;
 }
 
+// A resize the framework has been told of but not followed yet holds back every screen update,
+// even a forced one: a window opened in between (the editor after a read during which the terminal
+// was resized) would stay undrawn through the sleep. Its next pass follows the resize and draws.
+bool Application::resizeOwed() {
+  const auto out = getFOutput();
+  return out && out->hasTerminalResized();
+}
+
 // Idle: sleep until a key, a mouse report, a signal or the next timer.
 void Application::waitForInput() {
   auto& kb = FKeyboard::getInstance();
   if (isQuit() || finalcut::internal::var::exit_loop || kb.hasPendingInput() || kb.hasDataInQueue() || FMouseControl::getInstance().hasDataInQueue() || eventInQueue() ||
-      KeyRouter::instance().busy())
+      KeyRouter::instance().busy() || resizeOwed())
     return;
   // The framework may hold back a screen update for its next pass; before a long sleep it must be out.
   forceTerminalUpdate();

@@ -41,6 +41,7 @@ class Application : public finalcut::FApplication {
   static bool terminalGone();
   [[noreturn]] void endBySignal(int signo);
   void followResize();
+  static bool resizeOwed();
 
   ScreenOptions options_;
   std::function<std::string(int)> onEnd_;
