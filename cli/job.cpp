@@ -27,10 +27,15 @@ class ProgressObserver final : public TransferObserver {
     progress_.total = static_cast<int>(now.total);
     progress_.block = now.block;
     progress_.bytes = static_cast<int>(now.bytes);
+    recordBytes_ = now.recordBytes;
   }
+  // The exchange that just ran got bytes of its records to the controller: stopped, it left it
+  // holding part of them. Before any, the controller holds what it held.
+  bool recordsReached() const { return recordBytes_ > 0; }
 
  private:
   Progress& progress_;
+  std::size_t recordBytes_ = 0;
 };
 
 }  // namespace
@@ -144,7 +149,9 @@ class JobRun {
   JobResult sendTheSettings() {
     progress_.begin(Progress::Settings);
     const Outcome sent = sendSettings(line_, job_.settings, observer_);
-    if (stoppedNow()) return stopped("partial", "settings stopped half sent: send them again");
+    if (stoppedNow())
+      return observer_.recordsReached() ? stopped("partial", "settings stopped half sent: send them again")
+                                        : stopped("interrupted", "stopped before the settings were sent: unchanged");
     if (sent != Outcome::Success) return failed(sent);
     char text[48];
     std::snprintf(text, sizeof text, "settings sent (0x%02X)", settingsByteOf(job_.settings));
@@ -155,7 +162,9 @@ class JobRun {
     if (job_.verify) progress_.phases = 2;
     progress_.begin(Progress::Download);
     const Outcome written = downloadProgram(line_, job_.settings, job_.program, observer_);
-    if (stoppedNow()) return stopped("partial", "holds a partial program: write it again");
+    if (stoppedNow())
+      return observer_.recordsReached() ? stopped("partial", "holds a partial program: write it again")
+                                        : stopped("interrupted", "stopped before the program was sent: unchanged");
     if (written != Outcome::Success) return failed(written);
     const std::string length = stepsText(job_.program.programLength);
     if (!job_.verify) return finish(kOk, "ok", "written, " + length);

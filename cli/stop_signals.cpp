@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace quintava::cli {
@@ -11,7 +12,6 @@ namespace {
 
 StopSignals* installed = nullptr;
 bool tell = true;
-std::atomic<int> count{0};
 
 constexpr const char kFirst[] =
     "\r\033[Kquintava-cli: stopping: the exchanges in progress finish, no new one starts (again: stop at once)\n";
@@ -23,16 +23,24 @@ constexpr const char kFirstPlain[] =
 StopSignals::StopSignals() { request_.cancel = &cancel_; }
 
 void StopSignals::onSignal(int signo) {
-  if (!installed) return;
-  if (count.fetch_add(1) == 0) {
-    installed->request_.signal.store(signo);
+  // The thread it interrupts may be about to read errno (after a failed write, say).
+  const int savedErrno = errno;
+  if (installed) installed->take(signo);
+  errno = savedErrno;
+}
+
+void StopSignals::take(int signo) {
+  int none = 0;
+  if (request_.signal.compare_exchange_strong(none, signo)) {
     if (tell) {
       const char* text = ::isatty(STDERR_FILENO) == 1 ? kFirst : kFirstPlain;
       (void)!::write(STDERR_FILENO, text, std::strlen(text));
     }
     return;
   }
-  installed->cancel_.cancel();
+  // A lost terminal brings two SIGHUPs at once (the shell's and the kernel's): a hang-up is one
+  // event, and only another interrupt or terminate, a person asking again, stops at once.
+  if (signo != SIGHUP) cancel_.cancel();
 }
 
 StopSignals& StopSignals::install(bool tellUser) {
@@ -43,7 +51,12 @@ StopSignals& StopSignals::install(bool tellUser) {
   action.sa_handler = &StopSignals::onSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (int signo : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signo, &action, nullptr);
+  for (int signo : {SIGINT, SIGTERM, SIGHUP}) {
+    // Started under nohup: a hang-up stays ignored.
+    struct sigaction before {};
+    if (signo == SIGHUP && ::sigaction(signo, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    ::sigaction(signo, &action, nullptr);
+  }
   return self;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // SIGINT, SIGTERM and SIGHUP as a tray of controllers needs them: the first lets every exchange in
-// progress finish (each has its deadline) and starts no new one; the second stops them all at once.
+// progress finish (each has its deadline) and starts no new one; a second SIGINT or SIGTERM stops
+// them all at once. More SIGHUPs are the same hang-up; a SIGHUP ignored at the start stays ignored.
 #include "cli/job.h"
 #include "device/line_cancel.h"
 
@@ -15,6 +16,7 @@ class StopSignals {
  private:
   StopSignals();
   static void onSignal(int signo);
+  void take(int signo);
   LineCancel cancel_;
   StopRequest request_;
 };

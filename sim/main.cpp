@@ -34,8 +34,10 @@ using Clock = std::chrono::steady_clock;
 int signalPipe[2] = {-1, -1};
 
 void onSignal(int) {
+  const int savedErrno = errno;  // the loop it interrupts may be about to read it
   const char c = 0;
   (void)!::write(signalPipe[1], &c, 1);
+  errno = savedErrno;
 }
 
 // Keys one at a time and no echo while the live view runs; the terminal is put back at exit.

@@ -82,7 +82,8 @@ void SerialLine::beginTransaction(std::string_view name, std::chrono::millisecon
 }
 
 void SerialLine::endTransaction(std::string_view outcome) {
-  trace_.event(transaction_ + ": " + std::string(outcome));
+  // A stopped exchange ends on whatever the protocol made of the replies it no longer waited for.
+  trace_.event(transaction_ + ": " + (cancelled() ? std::string("stopped") : std::string(outcome)));
   transaction_.clear();
   deadline_.reset();
 }

@@ -32,9 +32,12 @@ class CountedLine final : public ByteLine {
     now_.total = total;
   }
   void inBlock(int block) { now_.block = block; }
+  // The command was acknowledged: what is sent from now on is the exchange's records.
+  void acknowledged() { inRecords_ = true; }
   bool lineReady() override { return line_.lineReady(); }
   std::uint16_t lineSend(std::uint16_t value) override {
     const std::uint16_t result = line_.lineSend(value);
+    if (result == 0 && inRecords_) ++now_.recordBytes;
     moved();
     return result;
   }
@@ -53,15 +56,17 @@ class CountedLine final : public ByteLine {
   ByteLine& line_;
   TransferObserver& observer_;
   TransferProgress now_;
+  bool inRecords_ = false;
 };
 
 // Drains what is waiting, sends the command byte and awaits its acknowledgement: nothing when it
 // came, else the outcome that ends the exchange.
-std::optional<Outcome> commandRefused(ByteLine& line, std::uint8_t command) {
+std::optional<Outcome> commandRefused(CountedLine& line, std::uint8_t command) {
   if (!line.lineReady()) return Outcome::CommunicationError;
   line.lineDrain();
   if (line.lineSend(command) != 0) return Outcome::NotSent;
   if (line.lineReceive() != kAck) return Outcome::CommunicationError;
+  line.acknowledged();
   return std::nullopt;
 }
 
@@ -110,7 +115,7 @@ void sleepMilliseconds(int milliseconds) {
 
 namespace {
 
-Outcome runSettings(ByteLine& line, const DeviceSettings& settings, const WaitFunction& wait) {
+Outcome runSettings(CountedLine& line, const DeviceSettings& settings, const WaitFunction& wait) {
   if (const auto refused = commandRefused(line, kCmdSettings)) return *refused;
   wait(kHeaderWaitMs);
   if (!sendRecord(line, settingsRecord(settings))) return Outcome::NotSent;
@@ -161,7 +166,7 @@ Outcome runDownload(CountedLine& line, const DeviceSettings& settings, const Ste
   return Outcome::Success;
 }
 
-Outcome runRead(ByteLine& line, StepProgram& program, TransferObserver& observer) {
+Outcome runRead(CountedLine& line, StepProgram& program, TransferObserver& observer) {
   if (const auto refused = commandRefused(line, kCmdRead)) return *refused;
   TransferScope scope(observer);
 

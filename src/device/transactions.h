@@ -21,12 +21,14 @@ enum class Outcome {
   NotSent,                // the line took a byte no more (its queue stayed full, it was stopped or closed)
 };
 
-// How far an exchange has come: bytes sent and received of all it moves, and the step block under
-// way (1..5 during a download's blocks, else 0).
+// How far an exchange has come: bytes sent and received of all it moves, the step block under way
+// (1..5 during a download's blocks, else 0), and how many bytes of its records (the settings, the
+// download's header and blocks) the line took: while none, the controller holds what it held.
 struct TransferProgress {
   std::size_t bytes = 0;
   std::size_t total = 0;
   int block = 0;
+  std::size_t recordBytes = 0;
 };
 
 // The front end's hooks around an exchange.

@@ -1,12 +1,20 @@
 #pragma once
 // What the command-line tests share: the result of a run, the program file they write, and a
 // scratch folder with simulated controllers in which quintava-cli runs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "simulator.h"
@@ -28,6 +36,22 @@ inline std::string programFile(int length = 9, int mask3 = 0) {
   return s + std::to_string(length);
 }
 
+// --json output: one object a line.
+inline std::vector<nlohmann::json> jsonLines(const std::string& text) {
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line));
+  return lines;
+}
+
+// How a run that signals reach is started: its environment besides the test's ("NAME=value"), and
+// whether SIGHUP is ignored when it starts, as nohup leaves it.
+struct Started {
+  std::vector<std::string> env;
+  bool hangUpIgnored = false;
+};
+
 class CliFixture : public ::testing::Test {
  protected:
   // Runs `args` (shell words) in the scratch folder, stdin from /dev/null unless `args` says otherwise.
@@ -47,6 +71,34 @@ class CliFixture : public ::testing::Test {
                                                 std::move(faults)));
     EXPECT_TRUE(sims_.back()->up());
     return *sims_.back();
+  }
+  // Starts quintava-cli with `args`, lets `signals` reach it at the times given, and waits for it.
+  CliRun interrupted(const std::vector<std::string>& args,
+                     const std::vector<std::pair<int, std::chrono::milliseconds>>& signals, const Started& how = {}) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+      ::dup2(::open((out / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+      ::dup2(::open((out / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+      for (const std::string& e : how.env) ::putenv(const_cast<char*>(e.c_str()));
+      if (how.hangUpIgnored) ::signal(SIGHUP, SIG_IGN);
+      std::vector<std::string> all = {QUINTAVA_CLI_BINARY};
+      all.insert(all.end(), args.begin(), args.end());
+      std::vector<char*> argv;
+      for (auto& a : all) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto& [signo, at] : signals) {
+      std::this_thread::sleep_until(start + at);
+      ::kill(pid, signo);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readFile(out / "stdout"),
+            readFile(out / "stderr")};
   }
   std::string eeprom(const std::string& name) { return readFile(dir / (name + ".eeprom")); }
   std::string path(const std::string& name) { return (dir / name).string(); }
