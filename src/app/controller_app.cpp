@@ -4,8 +4,11 @@
 #include <cstring>
 
 #include "dialogs/check_save_dialog.h"
+#include "files/crash_rescue.h"
+#include "files/program_file.h"
 #include "files/unsaved_rescue.h"
 #include "model/version.h"
+#include "ui/application.h"
 #include "ui/close_codes.h"
 #include "ui/help_context.h"
 #include "ui/edit_keys.h"
@@ -45,6 +48,11 @@ struct TControllerApp::StatusLine {
 };
 
 TControllerApp::TControllerApp(FWidget* parent) : FWidget(parent) {
+  line_.setCancel(&stop_);
+  signalHooks_.ending = [](void* stop) { static_cast<LineCancel*>(stop)->cancel(); };
+  signalHooks_.context = &stop_;
+  signalHooks_.crashing = []() -> const char* { return CrashRescue::writeKept(); };
+  SignalWatch::instance().setHooks(&signalHooks_);
   ignorePadding();
   setGeometry(FPoint{1, 1}, FSize{getDesktopWidth(), getDesktopHeight()}, false);
 
@@ -127,6 +135,7 @@ void TControllerApp::undoOrRedo(bool undo) {
 }
 
 TControllerApp::~TControllerApp() {
+  SignalWatch::instance().setHooks(nullptr);
   statusLine_.reset();
   menus_.reset();
 }
@@ -145,12 +154,33 @@ std::string TControllerApp::endBySignal(int signo) {
   // Every end but Ctrl-C's keeps the edits: the user did not choose to drop them.
   if (state_.program.programModified && signo != SIGINT) {
     if (const auto path = rescueProgram(state_.program))
-      note = "quintava: unsaved edits written to " + *path;
+      note = kRescuedNote + *path;
     else
       note = "quintava: unsaved edits could not be written to the current directory";
   }
+  const auto also = [&note](const char* line) { note += (note.empty() ? "" : "\n") + std::string(line); };
+  switch (leftMidRecord_) {
+    case LeftMidRecord::Nothing: break;
+    case LeftMidRecord::Program:
+      also("quintava: the write was stopped; the controller may hold a partial program");
+      break;
+    case LeftMidRecord::Settings:
+      also("quintava: the settings were stopped half sent: send them again");
+      break;
+  }
   lineRelease();
   return note;
+}
+
+void TControllerApp::keepForCrash() {
+  const auto bytes = state_.program.programModified ? programFileBytes(state_.program) : std::nullopt;
+  CrashRescue::keep(bytes ? *bytes : std::string_view{});
+}
+
+void TControllerApp::endIfStopped(LeftMidRecord left) {
+  if (!stop_.cancelled()) return;
+  leftMidRecord_ = left;
+  Application::actOnPendingSignals();
 }
 
 void TControllerApp::bind(FMenuItem& item, Command command) {

@@ -10,7 +10,9 @@
 #include "app/app_state.h"
 #include "app/help_topics.h"
 #include "app/menu_commands.h"
+#include "device/line_cancel.h"
 #include "device/serial_line.h"
+#include "ui/signal_watch.h"
 #include "ui/top_label.h"
 
 namespace quintava {
@@ -40,8 +42,11 @@ class TControllerApp : public finalcut::FWidget {
   // Start-up steps that may show dialogs; run once the screen is up, before the event loop.
   void startUp();
   // The program is ended by `signo`: unsaved edits are rescued (any signal but SIGINT) and the line
-  // is released. Returns what to tell the user once the terminal is back.
+  // is released. Returns what to tell the user once the terminal is back: where the edits went, and
+  // a write to the controller that the signal stopped.
   std::string endBySignal(int signo);
+  // Keeps what a crash writes (the program file's bytes while there are unsaved edits) current.
+  void keepForCrash();
 
   AppState& state() { return state_; }
   void dispatch(Command command);
@@ -88,9 +93,16 @@ class TControllerApp : public finalcut::FWidget {
   void updateUndoItems();
   void undoOrRedo(bool undo);
   void bind(finalcut::FMenuItem& item, Command command);
+  // After a transfer: a signal that ends the program stopped it, so the program ends here, before
+  // its outcome is shown. `left` is what the stop left on the controller.
+  enum class LeftMidRecord { Nothing, Program, Settings };
+  void endIfStopped(LeftMidRecord left);
 
   AppState state_;
+  LineCancel stop_;  // cancelled by a signal that ends the program: a transfer stops at once
   SerialLine line_;  // the line to the controller; it owns the port index
+  SignalHooks signalHooks_;
+  LeftMidRecord leftMidRecord_ = LeftMidRecord::Nothing;
   // A menu embeds the item that stands for it in the bar, so menus and items cannot be left to the
   // bar to free; they live here and leave their parents in reverse order.
   std::unique_ptr<Menus> menus_;

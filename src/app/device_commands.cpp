@@ -18,8 +18,20 @@ namespace quintava {
 
 namespace {
 
+// Whether the controller took the command: from then on it is in the middle of a record until the
+// exchange is done, and a stop leaves it there.
+class RecordWatch : public TransferObserver {
+ public:
+  void progress(const TransferProgress& now) override { recordBegun_ = recordBegun_ || now.bytes > kCommandBytes; }
+  bool recordBegun() const { return recordBegun_; }
+
+ private:
+  static constexpr std::size_t kCommandBytes = 2;  // the command byte and its acknowledgement
+  bool recordBegun_ = false;
+};
+
 // Puts the WAIT box up when step data starts to move and takes it down before any message.
-class WaitBoxObserver final : public TransferObserver {
+class WaitBoxObserver final : public RecordWatch {
  public:
   explicit WaitBoxObserver(finalcut::FWidget* parent) : parent_(parent) {}
   void transferBegins() override { box_ = makeWaitBox(parent_); }
@@ -50,7 +62,10 @@ void TControllerApp::writeDevice() {
   const HelpContext where(kTransferHelpContext);
   if (runDialog(makeDownloadDialog(this)) != cmOK) return;
   WaitBoxObserver waitBox(this);
-  report(this, transferThenDropTypedAhead([&] { return downloadProgram(line_, state_.settings, state_.program, waitBox); }), line_);
+  const Outcome outcome =
+      transferThenDropTypedAhead([&] { return downloadProgram(line_, state_.settings, state_.program, waitBox); });
+  endIfStopped(waitBox.recordBegun() ? LeftMidRecord::Program : LeftMidRecord::Nothing);
+  report(this, outcome, line_);
 }
 
 void TControllerApp::readDevice() {
@@ -60,6 +75,7 @@ void TControllerApp::readDevice() {
   if (runDialog(makeReadDialog(this)) != cmOK) return;
   WaitBoxObserver waitBox(this);
   const Outcome outcome = transferThenDropTypedAhead([&] { return readProgram(line_, state_.program, waitBox); });
+  endIfStopped(LeftMidRecord::Nothing);
   if (outcome != Outcome::ReadComplete) {
     report(this, outcome, line_);
     return;
@@ -69,7 +85,10 @@ void TControllerApp::readDevice() {
 }
 
 void TControllerApp::sendSettings() {
-  report(this, transferThenDropTypedAhead([&] { return quintava::sendSettings(line_, state_.settings); }), line_);
+  RecordWatch watch;
+  const Outcome outcome = transferThenDropTypedAhead([&] { return quintava::sendSettings(line_, state_.settings, watch); });
+  endIfStopped(watch.recordBegun() ? LeftMidRecord::Settings : LeftMidRecord::Nothing);
+  report(this, outcome, line_);
 }
 
 void TControllerApp::countSerialPorts() { state_.serialPortCount = static_cast<std::int16_t>(serialPortCount()); }

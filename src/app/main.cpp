@@ -67,9 +67,10 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "quintava: needs a terminal (standard input and output must be a terminal)\n");
     return 1;
   }
-  // A save past a file-size limit must fail with a message, not end the program with unsaved edits.
+  // A save past a file-size limit must fail with a message, not end the program with unsaved edits;
+  // a trace or a device whose reader has gone must fail a write, not end the program. Until the
+  // screen is up, when the signal watch tells these from ones sent by kill.
   std::signal(SIGXFSZ, SIG_IGN);
-  // A trace or a device whose reader has gone must fail a write, not end the program.
   std::signal(SIGPIPE, SIG_IGN);
   quintava::Application app{argv[0], screen};
   app.takeTerminal();
@@ -77,7 +78,7 @@ int main(int argc, char* argv[]) {
   quintava::TControllerApp main{&app};
   finalcut::FWidget::setMainWidget(&main);
   main.show();
-  app.watchSignals([&main](int signo) { return main.endBySignal(signo); });
+  app.watchSignals([&main](int signo) { return main.endBySignal(signo); }, [&main] { main.keepForCrash(); });
   main.startUp();
   if (!programFile.empty()) main.loadProgramFile(programFile);
   app.exec();

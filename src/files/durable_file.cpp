@@ -17,8 +17,6 @@
 
 namespace quintava {
 
-namespace {
-
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -31,6 +29,8 @@ bool writeAll(int fd, std::string_view bytes) {
   }
   return true;
 }
+
+namespace {
 
 std::string temporaryNameFor(const std::string& base, std::mt19937_64& random) {
   static constexpr std::string_view kChars = "abcdefghijklmnopqrstuvwxyz0123456789";

@@ -3,6 +3,7 @@
 // new, never a short file: a new file beside the target (same directory, unique name, created
 // exclusively), written, synced and closed with every step checked, then moved into place.
 #include <string>
+#include <string_view>
 
 #include "files/file_result.h"
 
@@ -18,5 +19,9 @@ FileResult<> replaceFileContents(const std::string& path, const std::string& byt
 // Creates `path` with `bytes`, complete or not at all, and never replaces or follows anything
 // already under that name, a link included (EEXIST).
 FileResult<> createFileContents(const std::string& path, const std::string& bytes);
+
+// Writes all of `bytes` to `fd`, again after an interruption; false (errno set) when the file takes
+// no more. Safe in a signal handler.
+bool writeAll(int fd, std::string_view bytes);
 
 }  // namespace quintava

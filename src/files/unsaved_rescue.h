@@ -1,6 +1,7 @@
 #pragma once
 // Where unsaved edits go when the program is told to end (SIGTERM, SIGHUP): a program file of its
 // own, never over a file already there.
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,16 @@
 namespace quintava {
 
 constexpr const char* kRescueFileStem = "quintava-unsaved";
+constexpr int kMaxRescueFiles = 999;
+// Room for the longest rescue file name and its terminating zero.
+constexpr std::size_t kRescueNameSize = 32;
+// What the user is told once the terminal is back, followed by the file's name.
+constexpr const char* kRescuedNote = "quintava: unsaved edits written to ";
+
+// The n-th name a rescue file may take (1: quintava-unsaved.dat, 2: quintava-unsaved-2.dat, ...,
+// up to kMaxRescueFiles), written to `out` with its terminating zero; false for an n out of range.
+// Safe in a signal handler.
+bool rescueFileName(int n, char (&out)[kRescueNameSize]);
 
 // Writes `program` to `directory`/quintava-unsaved.dat, or quintava-unsaved-2.dat and so on when
 // that name is taken. Returns the path written, or nothing when no file could be written.

@@ -104,14 +104,16 @@ Application::Application(char* programName, const ScreenOptions& options)
 }
 
 void Application::takeTerminal() {
+  keepTerminalAsFound();  // before the framework makes it raw: a crash gives it back
   initTerminal();
   // The views choose their own glyphs by the locale (block, middle dot, box lines under UTF-8):
   // with ASCII asked for they take the path of a C locale.
   if (options_.ascii) FTermData::getInstance().setUTF8Console(false);
 }
 
-void Application::watchSignals(std::function<std::string(int)> onEnd) {
+void Application::watchSignals(std::function<std::string(int)> onEnd, std::function<void()> eachPass) {
   onEnd_ = std::move(onEnd);
+  eachPass_ = std::move(eachPass);
   SignalWatch::instance().install();
   extendKeyMap();  // the terminal is set up: its own key strings are known now
   width_ = getDesktopWidth();
@@ -195,7 +197,12 @@ void Application::processExternalUserEvent() {
   if (router.finishClosing()) return;
   router.deliverHeld();
   actOnSignals();
+  if (eachPass_) eachPass_();
   waitForInput();
+}
+
+void Application::actOnPendingSignals() {
+  if (auto* app = dynamic_cast<Application*>(getApplicationObject())) app->actOnSignals();
 }
 
 // The framework resizes its areas but leaves the main widget's pattern and the shadows undrawn.

@@ -23,8 +23,12 @@ class Application : public finalcut::FApplication {
   void takeTerminal();
 
   // Once the screen is up: catches the signals that end or suspend the program. `onEnd` runs
-  // before the terminal is given back and returns a line for stderr (empty for none).
-  void watchSignals(std::function<std::string(int signo)> onEnd);
+  // before the terminal is given back and returns a line for stderr (empty for none). `eachPass`
+  // runs once a pass of the loop, before it waits: where what a crash needs is kept current.
+  void watchSignals(std::function<std::string(int signo)> onEnd, std::function<void()> eachPass = {});
+  // Acts now on the signals that came (an end ends the program here), where the loop cannot come
+  // round first: a transfer that a signal stopped must not show its outcome.
+  static void actOnPendingSignals();
   // Draws the desktop and every window again and sends every cell to the terminal.
   void repaintScreen();
   // Ctrl-Z or SIGTSTP: the terminal back to the shell, stopped until fg, then everything again.
@@ -45,6 +49,7 @@ class Application : public finalcut::FApplication {
 
   ScreenOptions options_;
   std::function<std::string(int)> onEnd_;
+  std::function<void()> eachPass_;
   std::size_t width_ = 0, height_ = 0;             // the screen last drawn
   std::size_t askedWidth_ = 0, askedHeight_ = 0;   // a size the framework was told of again
   static constexpr unsigned kFrameworkSleepUs = 0;    // the framework's own wait between passes

@@ -7,6 +7,9 @@
 
 #include <final/final.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace quintava {
@@ -42,6 +45,19 @@ void flushFramework() {
   if (auto out = FVTerm::getFOutput()) out->flush();
 }
 
+// The bytes that give the screen back: no mouse reports, plain colours, the cursor shown, the
+// keypad and the normal screen as the shell had them.
+std::string leaveBytes() {
+  return std::string(kMouseOff) + "\033[0m" + capability("ve", "\033[?25h") + capability("ke", "") +
+         capability("te", "\033[?1049l");
+}
+
+// What a crash gives back, kept beforehand: a handler may not build strings or ask the framework.
+termios foundMode{};
+bool foundModeKept = false;
+char crashLeave[256];
+std::size_t crashLeaveSize = 0;
+
 }  // namespace
 
 void leaveTerminal() {
@@ -51,10 +67,29 @@ void leaveTerminal() {
   runningFlags = ::fcntl(STDIN_FILENO, F_GETFL);
   if (FTerm::canChangeColorPalette()) FColorPalette::getInstance()->resetColorPalette();
   flushFramework();
-  writeTerminal(std::string(kMouseOff) + "\033[0m" + capability("ve", "\033[?25h") +
-                capability("ke", "") + capability("te", "\033[?1049l"));
+  writeTerminal(leaveBytes());
   FTermios::restoreTTYsettings();
   if (runningFlags >= 0) ::fcntl(STDIN_FILENO, F_SETFL, runningFlags & ~O_NONBLOCK);
+}
+
+void keepTerminalAsFound() { foundModeKept = ::tcgetattr(STDIN_FILENO, &foundMode) == 0; }
+
+void prepareLeaveAfterCrash() {
+  const std::string bytes = leaveBytes();
+  crashLeaveSize = std::min(bytes.size(), sizeof crashLeave);
+  std::memcpy(crashLeave, bytes.data(), crashLeaveSize);
+}
+
+void leaveTerminalAfterCrash() {
+  for (std::size_t done = 0; done < crashLeaveSize;) {
+    const ssize_t n = ::write(STDOUT_FILENO, crashLeave + done, crashLeaveSize - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  if (foundModeKept) ::tcsetattr(STDIN_FILENO, TCSANOW, &foundMode);
+  const int flags = ::fcntl(STDIN_FILENO, F_GETFL);
+  if (flags >= 0) ::fcntl(STDIN_FILENO, F_SETFL, flags & ~O_NONBLOCK);
 }
 
 void reenterTerminal() {

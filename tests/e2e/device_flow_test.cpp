@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "editor_screen.h"
 #include "quintava_session.h"
 #include "simulator.h"
 
@@ -82,6 +83,29 @@ TEST_F(DeviceFlow, AControllerThatGoesAwayMidTransferIsNamedSo) {
   sim->stop();
   ASSERT_TRUE((*q)->waitFor([&] { return (*q)->contains("error !"); }, 8s)) << (*q)->screen();
   EXPECT_TRUE((*q)->contains("The device went away")) << (*q)->screen();
+}
+
+// A hang-up or SIGTERM while a controller dribbles its replies: the transfer stops at once and the
+// program ends within a fraction of a second, not when the transfer's own deadline runs out (2.7 s);
+// the edits are kept and the words say what the stopped write left on the controller.
+TEST_F(DeviceFlow, ASignalMidWriteStopsTheTransferAndEndsAtOnce) {
+  for (const int signo : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sigabbrev_np(signo));
+    std::filesystem::remove(dir / "quintava-unsaved.dat");
+    Simulator sim(link, eeprom, Simulator::Pace::Wire, {"--dribble", "400"});
+    auto q = start();
+    editStepOne(**q);
+    choose(*q, "Write data to device", "Download data to device");
+    ASSERT_TRUE((*q)->waitForText("WAIT", 5s)) << (*q)->screen();
+    const auto sent = std::chrono::steady_clock::now();
+    ::kill((*q)->pid(), signo);
+    EXPECT_EQ((*q)->waitForExit(5s), 128 + signo) << (*q)->screen();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+    EXPECT_LT(took.count(), 1500) << "the signal waited for the transfer";
+    EXPECT_TRUE((*q)->cookedWithEcho());
+    EXPECT_TRUE((*q)->contains("quintava: unsaved edits written to quintava-unsaved.dat")) << (*q)->screen();
+    EXPECT_TRUE((*q)->contains("the controller may hold a partial program")) << (*q)->screen();
+  }
 }
 
 TEST_F(DeviceFlow, StoppedSimulatorIsACommunicationErrorAndARestartedOneWorks) {

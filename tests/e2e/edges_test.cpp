@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "editor_screen.h"
 #include "quintava_session.h"
 #include "spare_pty.h"
@@ -51,27 +54,80 @@ TEST(Edges, ATerminalThatGoesAwayWithoutASighupEndsTheProgramWithItsEditsKept) {
   EXPECT_TRUE(fs::exists(dir / "quintava-unsaved.dat"));
 }
 
-// Every signal whose default action ends the process: the edits are written to the rescue file, the
-// terminal is given back, and the status is 128 + the signal's number.
+// Every signal whose default action ends the process, sent on the main screen with unsaved edits
+// and with a dialog open: the edits are written to the rescue file (not for SIGINT: the user chose
+// to interrupt), the terminal is given back as the shell had it, and the program ends itself with
+// 128 + the signal's number instead of being killed by it.
 class EndingSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(EndingSignal, WritesTheRescueFileRestoresTheTerminalAndExitsWith128PlusN) {
-  TempDir dir;
-  preparePort(dir.path());
-  QuintavaSession q(dir.path());
-  ASSERT_TRUE(q.ready());
-  editStepOne(*q);
-  ::kill(q->pid(), GetParam());
-  EXPECT_EQ(q->waitForExit(3s), 128 + GetParam()) << q->screen();
-  EXPECT_FALSE(q->altScreen());
-  EXPECT_TRUE(q->cursorVisible());
-  EXPECT_EQ(readFile(dir / "quintava-unsaved.dat").substr(0, 25), "TarvolindQuintava\r\n1  1\r\n");
+  const int signo = GetParam();
+  for (const bool inDialog : {false, true}) {
+    SCOPED_TRACE(inDialog ? "a dialog open" : "the main screen");
+    TempDir dir;
+    preparePort(dir.path());
+    QuintavaSession q(dir.path());
+    ASSERT_TRUE(q.ready());
+    editStepOne(*q);
+    if (inDialog) {
+      q->pressF(4);
+      ASSERT_TRUE(q->waitForText("Step 2")) << q->screen();
+    }
+    ::kill(q->pid(), signo);
+    EXPECT_EQ(q->waitForExit(3s), 128 + signo) << q->screen();
+    EXPECT_EQ(q->endSignal(), 0) << "killed by the signal";
+    EXPECT_FALSE(q->altScreen());
+    EXPECT_TRUE(q->cursorVisible());
+    EXPECT_TRUE(q->cookedWithEcho()) << "the terminal was left raw";
+    if (signo == SIGINT)
+      EXPECT_FALSE(fs::exists(dir / "quintava-unsaved.dat"));
+    else
+      EXPECT_EQ(readFile(dir / "quintava-unsaved.dat").substr(0, 25), "TarvolindQuintava\r\n1  1\r\n");
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
-                         ::testing::Values(SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
-                                           SIGPWR, SIGTERM, SIGHUP),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+std::vector<int> everyEndingSignal() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS, SIGFPE,
+                              SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT,
+                              SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+  for (int rt : {SIGRTMIN, SIGRTMIN + 1, SIGRTMAX}) signals.push_back(rt);
+  return signals;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::ValuesIn(everyEndingSignal()), [](const auto& info) {
+  return info.param >= SIGRTMIN ? "RT" + std::to_string(info.param - SIGRTMIN) : std::string(sigabbrev_np(info.param));
+});
+
+// A real crash, raised by the kernel (or an abort of the program's own) with unsaved edits: the
+// edits are written to the rescue file and the terminal given back from the signal handler itself,
+// and the process then ends by the same signal, as a crash must. Run on quintava's own main and
+// layers with a thread that crashes when asked.
+TEST(Edges, ACrashKeepsTheEditsGivesTheTerminalBackAndEndsByTheSameSignal) {
+  const std::pair<const char*, int> faults[] = {{"segv", SIGSEGV}, {"bus", SIGBUS}, {"fpe", SIGFPE}, {"abort", SIGABRT}};
+  for (const auto& [fault, signo] : faults) {
+    SCOPED_TRACE(fault);
+    TempDir dir;
+    preparePort(dir.path());
+    SparePty spare;
+    ASSERT_TRUE(spare.ok());
+    Launch l;
+    l.program = QUINTAVA_CRASH_PROBE_BINARY;
+    l.workDir = dir.path();
+    l.env = {{"QUINTAVA_COM1", spare.path()}};
+    Terminal t(l);
+    ASSERT_TRUE(t.waitFor([&] { return t.contains("F10-Quit") && t.contains("Settings"); }, 10s)) << t.screen();
+    editStepOne(t);
+    t.settle();
+    writeFile(dir / "crash-now", fault);
+    ASSERT_TRUE(t.waitForExit(5s)) << t.screen();
+    EXPECT_EQ(t.endSignal(), signo) << "not ended by the signal of the crash";
+    EXPECT_FALSE(t.altScreen());
+    EXPECT_TRUE(t.cursorVisible());
+    EXPECT_TRUE(t.cookedWithEcho()) << "the terminal was left raw";
+    EXPECT_EQ(readFile(dir / "quintava-unsaved.dat").substr(0, 25), "TarvolindQuintava\r\n1  1\r\n");
+    EXPECT_TRUE(t.contains("quintava: unsaved edits written to quintava-unsaved.dat")) << t.screen();
+  }
+}
 
 // A device that exists but is no serial port is not called missing; the console, where
 // QUINTAVA_COMn names it, is used and said to be the console.

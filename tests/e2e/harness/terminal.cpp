@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -385,11 +386,20 @@ std::optional<int> Terminal::waitForExit(std::chrono::milliseconds timeout) {
     if (r == pid_) {
       pump(50ms);  // what it wrote on the way out
       exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      endSignal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
       return exitStatus_;
     }
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     pump(20ms);
   }
+}
+
+// The master side reports the modes of the terminal the program had, also after it has ended.
+bool Terminal::cookedWithEcho() const {
+  termios modes{};
+  if (master_ < 0 || tcgetattr(master_, &modes) != 0) return false;
+  const tcflag_t wanted = ICANON | ECHO | ISIG;
+  return (modes.c_lflag & wanted) == wanted;
 }
 
 }  // namespace quintava::e2e

@@ -105,6 +105,10 @@ class Terminal {
 
   // The program's end: its exit status, or nullopt when it is still running after the timeout.
   std::optional<int> waitForExit(std::chrono::milliseconds timeout = 5s);
+  // The signal that ended the program (killed by it, not an exit status), or 0.
+  int endSignal() const { return endSignal_; }
+  // Canonical input, echo and signal keys on, as a shell has its terminal.
+  bool cookedWithEcho() const;
   bool altScreen() const { return altScreen_; }
   bool cursorVisible() const { return cursorVisible_; }
   // Where the terminal's cursor stands: 0-based (column, row).
@@ -129,6 +133,7 @@ class Terminal {
   int master_ = -1;
   pid_t pid_ = -1;
   std::optional<int> exitStatus_;
+  int endSignal_ = 0;
   int columns_, rows_;
   bool altScreen_ = false, cursorVisible_ = true;
   bool collecting_ = false;  // burst(): libvterm's key bytes are gathered instead of written
