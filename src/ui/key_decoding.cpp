@@ -33,6 +33,32 @@ constexpr CommonKey kCommonKeys[] = {
     {FKey::F5, "\033[15~"},      {FKey::F6, "\033[17~"},      {FKey::F7, "\033[18~"},
     {FKey::F8, "\033[19~"},      {FKey::F9, "\033[20~"},      {FKey::F10, "\033[21~"},
     {FKey::F11, "\033[23~"},     {FKey::F12, "\033[24~"},
+    // With Shift and with Ctrl. xterm (tmux, PuTTY, most others): CSI 1;2 and CSI 1;5 before the
+    // letter, ;2 and ;5 before the tilde; the VT220 forms of Home and End take the same.
+    {FKey::Shift_up, "\033[1;2A"},      {FKey::Shift_down, "\033[1;2B"},
+    {FKey::Shift_right, "\033[1;2C"},   {FKey::Shift_left, "\033[1;2D"},
+    {FKey::Shift_home, "\033[1;2H"},    {FKey::Shift_end, "\033[1;2F"},
+    {FKey::Shift_home, "\033[1;2~"},    {FKey::Shift_end, "\033[4;2~"},
+    {FKey::Shift_insert, "\033[2;2~"},  {FKey::Shift_del_char, "\033[3;2~"},
+    {FKey::Shift_page_up, "\033[5;2~"}, {FKey::Shift_page_down, "\033[6;2~"},
+    {FKey::Ctrl_up, "\033[1;5A"},       {FKey::Ctrl_down, "\033[1;5B"},
+    {FKey::Ctrl_right, "\033[1;5C"},    {FKey::Ctrl_left, "\033[1;5D"},
+    {FKey::Ctrl_home, "\033[1;5H"},     {FKey::Ctrl_end, "\033[1;5F"},
+    {FKey::Ctrl_home, "\033[1;5~"},     {FKey::Ctrl_end, "\033[4;5~"},
+    {FKey::Ctrl_insert, "\033[2;5~"},   {FKey::Ctrl_del_char, "\033[3;5~"},
+    {FKey::Ctrl_page_up, "\033[5;5~"},  {FKey::Ctrl_page_down, "\033[6;5~"},
+    // rxvt: Shift makes the arrows' letter small after CSI and ends the others in $; Ctrl makes it
+    // small after SS3 and ends the others in ^.
+    {FKey::Shift_up, "\033[a"},         {FKey::Shift_down, "\033[b"},
+    {FKey::Shift_right, "\033[c"},      {FKey::Shift_left, "\033[d"},
+    {FKey::Shift_home, "\033[7$"},      {FKey::Shift_end, "\033[8$"},
+    {FKey::Shift_insert, "\033[2$"},    {FKey::Shift_del_char, "\033[3$"},
+    {FKey::Shift_page_up, "\033[5$"},   {FKey::Shift_page_down, "\033[6$"},
+    {FKey::Ctrl_up, "\033Oa"},          {FKey::Ctrl_down, "\033Ob"},
+    {FKey::Ctrl_right, "\033Oc"},       {FKey::Ctrl_left, "\033Od"},
+    {FKey::Ctrl_home, "\033[7^"},       {FKey::Ctrl_end, "\033[8^"},
+    {FKey::Ctrl_insert, "\033[2^"},     {FKey::Ctrl_del_char, "\033[3^"},
+    {FKey::Ctrl_page_up, "\033[5^"},    {FKey::Ctrl_page_down, "\033[6^"},
 };
 
 // The entries the framework reads, in the order it tries them: the common forms first, then what
@@ -49,8 +75,15 @@ void build() {
   std::size_t n = 0;
   for (const CommonKey& k : kCommonKeys)
     if (n < map.size()) map[n++] = {k.key, k.bytes, std::strlen(k.bytes), {}};
+  // TERM's own after them, but for strings already there: the map has a fixed number of slots.
+  const auto known = [&map, &n](const FKeyMap::KeyCapMap& entry) {
+    const std::string_view s(entry.string, entry.length);
+    for (std::size_t i = 0; i < n; ++i)
+      if (std::string_view(map[i].string, map[i].length) == s) return true;
+    return false;
+  };
   for (const auto& entry : FKeyMap::getKeyCapMap())
-    if (n < map.size() && entry.string != nullptr && entry.length > 0) map[n++] = entry;
+    if (n < map.size() && entry.string != nullptr && entry.length > 0 && !known(entry)) map[n++] = entry;
   for (std::size_t i = n; i < map.size(); ++i) map[i] = map[0];
   built = true;
 }
@@ -83,6 +116,9 @@ std::size_t sequenceAt(std::string_view bytes) {
   if (bytes.size() >= 3 && bytes[2] == '[') return bytes.size() >= 4 ? 4 : std::string_view::npos;
   std::size_t i = 2;
   while (i < bytes.size() && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
+  // rxvt ends its shifted keys in '$' (ESC [ 2 $), elsewhere an intermediate byte.
+  const bool digitsOnly = i > 2 && bytes.substr(2, i - 2).find_first_not_of("0123456789") == std::string_view::npos;
+  if (digitsOnly && i < bytes.size() && bytes[i] == '$') return i + 1;
   while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] <= 0x2F) ++i;
   if (i >= bytes.size()) return std::string_view::npos;
   return bytes[i] >= 0x40 && bytes[i] <= 0x7E ? i + 1 : 0;

@@ -1,7 +1,7 @@
 #pragma once
 // Keys however the terminal encodes them, whatever TERM says (as vim, mc and nano read them): the
-// common forms of the cursor keys, Home, End, Page Up/Down, Insert, Delete and F1-F12 join the
-// framework's map of TERM's own. And where the framework's parser stops at the head of its buffer
+// common forms of the cursor keys, Home, End, Page Up/Down, Insert, Delete (also with Shift or Ctrl)
+// and F1-F12 join the framework's map of TERM's own. And where the framework's parser stops at the head of its buffer
 // for good (ESC ESC, a complete sequence no map knows), the buffer is decoded here instead, so that
 // ESC ESC is Esc and then the rest, and an unknown sequence never eats the keys after it.
 #include <final/final.h>

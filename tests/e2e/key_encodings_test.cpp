@@ -66,5 +66,66 @@ INSTANTIATE_TEST_SUITE_P(Terms, UnderTerm,
                            return name;
                          });
 
+// Shift+Right chooses a run of steps in the overview, Ctrl-Ins copies it, Shift-Ins pastes it and
+// Shift-Del cuts it, in the xterm and the rxvt forms, under TERMs whose terminfo names none of them
+// (screen, linux, vt220, putty) or only its own form (xterm, rxvt-unicode). The common forms are
+// read ahead of TERM's own, so the expectation holds with the terminfo entry and without it (a
+// machine without the putty entry starts the program on the framework's fallback).
+class ModifiedKeysUnderTerm : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ModifiedKeysUnderTerm, ChooseCopyPasteAndCutARunOfSteps) {
+  const std::string term = GetParam();
+  SCOPED_TRACE(std::system(("infocmp '" + term + "' >/dev/null 2>&1").c_str()) == 0 ? "with its terminfo entry"
+                                                                                      : "without a terminfo entry");
+  TempDir dir;
+  writeFile(dir / "three.dat", "TarvolindQuintava\r\n5 42\r\n2  5\r\n129 10\r\n" + [] {
+    std::string rest;
+    for (int i = 3; i < 50; ++i) rest += "0  1\r\n";
+    return rest + "3";
+  }());
+  writeFile(dir / "quintava.cfg", "Serialport: COM1");
+  SparePty line;
+  Launch l;
+  l.program = quintavaBinary();
+  l.args = {"three.dat"};
+  l.workDir = dir.path();
+  l.term = term;
+  l.env = {{"QUINTAVA_COM1", line.path()}};
+  Terminal t(l);
+  ASSERT_TRUE(t.waitFor([&] { return t.contains("F10-Quit"); }, 10s)) << t.screen();
+  t.sendRaw("\033[15~");  // F5
+  ASSERT_TRUE(t.waitForText("Step 1 of 3:")) << t.screen();
+
+  const struct {
+    const char* form;
+    const char *shiftRight, *ctrlInsert, *shiftInsert, *shiftDelete;
+  } forms[] = {
+      {"xterm", "\033[1;2C", "\033[2;5~", "\033[2;2~", "\033[3;2~"},
+      {"rxvt", "\033[c", "\033[2^", "\033[2$", "\033[3$"},
+  };
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.form);
+    // Steps 1 and 2 chosen and copied, pasted before step 2: five steps (four if only one was chosen).
+    t.sendRaw(f.shiftRight);
+    ASSERT_TRUE(t.waitForText("Step 2 of 3:")) << t.screen();
+    t.sendRaw(f.ctrlInsert);
+    t.sendRaw(f.shiftInsert);
+    EXPECT_TRUE(t.waitForText("of 5:")) << t.screen();
+    // The run, still chosen, cut again.
+    t.sendRaw(f.shiftDelete);
+    EXPECT_TRUE(t.waitForText("Step 1 of 3:")) << t.screen();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, ModifiedKeysUnderTerm,
+                         ::testing::Values("xterm", "screen", "screen-256color", "linux", "vt220", "putty",
+                                           "rxvt-unicode"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
 }  // namespace
 }  // namespace quintava::e2e

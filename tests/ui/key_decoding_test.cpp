@@ -1,6 +1,12 @@
 // The decoding of what the framework's parser gives up on: Esc Esc, unknown sequences, Alt keys,
-// text, and bytes that end in the middle of a key.
+// text, and bytes that end in the middle of a key; and the common forms of the keys as the
+// framework's own parser reads them with the map it is given.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
 
 #include "ui/key_decoding.h"
 
@@ -41,6 +47,75 @@ TEST(KeyDecoding, TheParserIsStuckOnlyWhereItCannotGoOn) {
   EXPECT_FALSE(parserStuckAt("\033[1"));    // not complete yet
   EXPECT_FALSE(parserStuckAt("\033[<0;1;1M"));  // a mouse report
   EXPECT_FALSE(parserStuckAt("x"));
+  EXPECT_TRUE(parserStuckAt("\033\177\033"));  // Alt-Backspace, then Esc
+}
+
+// The framework's parser reading `bytes` from a pipe in place of the terminal, with the map that
+// extendKeyMap() gives it (no terminfo is loaded here: only the common forms and its own known keys).
+class FrameworkParser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::pipe(pipe_), 0);
+    savedStdin_ = ::dup(STDIN_FILENO);
+    ::dup2(pipe_[0], STDIN_FILENO);
+    auto& kb = finalcut::FKeyboard::getInstance();
+    kb.setPressCommand(finalcut::FKeyboardCommand{[this] { keys_.push_back(finalcut::FKeyboard::getInstance().getKey()); }});
+    extendKeyMap();
+  }
+  void TearDown() override {
+    finalcut::FKeyboard::getInstance().clearKeyBuffer();
+    ::dup2(savedStdin_, STDIN_FILENO);
+    ::close(savedStdin_);
+    ::close(pipe_[0]);
+    ::close(pipe_[1]);
+  }
+  std::vector<FKey> parse(const std::string& bytes) {
+    auto& kb = finalcut::FKeyboard::getInstance();
+    keys_.clear();
+    kb.clearKeyBuffer();
+    EXPECT_EQ(::write(pipe_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    pollfd in{pipe_[0], POLLIN, 0};
+    while (::poll(&in, 1, 0) > 0) kb.fetchKeyCode();
+    while (kb.hasDataInQueue()) kb.processQueuedInput();  // one key a call
+    return keys_;
+  }
+  int pipe_[2] = {-1, -1};
+  int savedStdin_ = -1;
+  std::vector<FKey> keys_;
+};
+
+TEST_F(FrameworkParser, ReadsShiftAndCtrlWithTheEditingKeysInEachCommonForm) {
+  const struct {
+    FKey key;
+    std::vector<const char*> forms;  // xterm, then VT220, then rxvt
+  } cases[] = {
+      {FKey::Shift_left, {"\033[1;2D", "\033[d"}},
+      {FKey::Shift_right, {"\033[1;2C", "\033[c"}},
+      {FKey::Shift_up, {"\033[1;2A", "\033[a"}},
+      {FKey::Shift_down, {"\033[1;2B", "\033[b"}},
+      {FKey::Shift_home, {"\033[1;2H", "\033[1;2~", "\033[7$"}},
+      {FKey::Shift_end, {"\033[1;2F", "\033[4;2~", "\033[8$"}},
+      {FKey::Shift_insert, {"\033[2;2~", "\033[2$"}},
+      {FKey::Shift_del_char, {"\033[3;2~", "\033[3$"}},
+      {FKey::Ctrl_left, {"\033[1;5D", "\033Od"}},
+      {FKey::Ctrl_right, {"\033[1;5C", "\033Oc"}},
+      {FKey::Ctrl_up, {"\033[1;5A", "\033Oa"}},
+      {FKey::Ctrl_down, {"\033[1;5B", "\033Ob"}},
+      {FKey::Ctrl_home, {"\033[1;5H", "\033[1;5~", "\033[7^"}},
+      {FKey::Ctrl_end, {"\033[1;5F", "\033[4;5~", "\033[8^"}},
+      {FKey::Ctrl_insert, {"\033[2;5~", "\033[2^"}},
+      {FKey::Ctrl_del_char, {"\033[3;5~", "\033[3^"}},
+  };
+  for (const auto& c : cases)
+    for (const char* form : c.forms) {
+      const std::vector<FKey> one{c.key}, two{c.key, c.key};
+      EXPECT_EQ(parse(form), one) << form + 1;
+      EXPECT_EQ(parse(std::string(form) + form), two) << form + 1 << " twice in one read";
+      // Where the framework's parser stops (after an Esc), the same table decodes it.
+      const auto afterEsc = decodeKeys(std::string("\033") + form + "x");
+      ASSERT_TRUE(afterEsc.has_value()) << form + 1;
+      EXPECT_EQ(*afterEsc, (std::vector<FKey>{FKey::Escape, c.key, static_cast<FKey>('x')})) << form + 1;
+    }
 }
 
 }  // namespace
