@@ -118,10 +118,14 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
   app.footer(footer("  quintava-cli write prog.dat -p COM1 -p COM2   # two controllers at once, each verified\n"));
   Options o;
   std::string length;
+  const auto consoleFlag = [&](CLI::App* c) {
+    c->add_flag("--console", o.console, "a device named with -p may be the kernel's console (else it is refused)");
+  };
   const auto portsOption = [&](CLI::App* c) {
     c->add_option("-p,--port", o.ports, "COM1..COM4 or a device path; repeat for several controllers at once")
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    consoleFlag(c);
   };
   const auto common = [&](CLI::App* c, const char* example) {
     c->add_flag("--json", o.json, "one JSON object per port per line");
@@ -146,6 +150,7 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
   auto* read = app.add_subcommand("read", "read the controller's program into a file");
   read->add_option("OUT", o.outFile, "the program file to write (.dat), - for standard output")->required();
   read->add_option("-p,--port", o.ports, "COM1..COM4 or a device path")->expected(0, 1);
+  consoleFlag(read);
   read->add_option("--length", length,
                    "the program length to store, 1 to 50 (default 50): the controller does not report it");
   common(read, "  quintava-cli read held.dat -p COM1 --length 12   # the controller's program as a 12-step file\n");

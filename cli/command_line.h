@@ -14,6 +14,7 @@ struct Options {
   std::string programFile, outFile, settingsFile, fromFile, jsonFile;
   std::vector<std::string> ports;
   bool json = false, noVerify = false, save = false, quiet = false;
+  bool console = false;  // a device named with -p may be the kernel's console
   int length = 50;
   std::map<std::string, std::string> settings;  // "clock" -> "external" and so on, as given
 };

@@ -126,7 +126,7 @@ class JobRun {
     result_.port = port;
     result_.action = job.action;
     if (port.index >= 0) line_.setPortIndex(port.index);
-    else line_.useDevice(port.device);
+    else line_.useDevice(port.device, job.console);
     if (job.stop) line_.setCancel(job.stop->cancel);
   }
 

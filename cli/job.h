@@ -44,6 +44,7 @@ struct Job {
   StepProgram program;      // what is written or verified against
   DeviceSettings settings;  // for write and settings
   bool verify = true;       // write: read back and compare
+  bool console = false;     // a device path may be the kernel's console
   int readLength = kMaxSteps;
   std::string outFile;      // read: where the program goes; "-" is standard output
   const StopRequest* stop = nullptr;

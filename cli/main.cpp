@@ -143,6 +143,7 @@ int importProgram(const Options& o) {
 // The job the options ask for, every input checked; a status when something is refused.
 std::variant<Job, int> jobFor(const Options& o) {
   Job job;
+  job.console = o.console;
   const bool writes = o.command == "write", sends = writes || o.command == "settings";
   if (writes || o.command == "verify") {
     auto program = programFrom(o.programFile, true);

@@ -42,10 +42,10 @@ _quintava_cli() {
   local options
   case $command in
     "") COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur")); return ;;
-    write) options="-p --port --settings --no-verify --json -q --quiet --help" ;;
-    verify) options="-p --port --json -q --quiet --help" ;;
-    read) options="-p --port --length --json -q --quiet --help" ;;
-    settings) options="-p --port --from --clock --start --run --speed --end --save --json -q --quiet --help" ;;
+    write) options="-p --port --console --settings --no-verify --json -q --quiet --help" ;;
+    verify) options="-p --port --console --json -q --quiet --help" ;;
+    read) options="-p --port --console --length --json -q --quiet --help" ;;
+    settings) options="-p --port --console --from --clock --start --run --speed --end --save --json -q --quiet --help" ;;
     show) options="--json --help" ;;
     import) options="-o --out --help" ;;
     ports) options="--json --help" ;;

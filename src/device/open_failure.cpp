@@ -74,6 +74,10 @@ OpenFailure makeOpenFailure(OpenCause cause, const std::string& device, const st
       failure.hint = "It is never used as a port unless QUINTAVA_COMn names it. Map the controller's port, "
                      "e.g. QUINTAVA_COM1=/dev/ttyUSB0.";
       break;
+    case OpenCause::NamedConsole:
+      failure.hint = "Opening it would set the machine's console to 2400 baud. Give --console as well to use it "
+                     "all the same.";
+      break;
     case OpenCause::SettingsRejected:
       failure.hint = "The device did not keep 2400 baud 8N1 without flow control" +
                      (detail.empty() ? std::string(".") : " (" + detail + ").");

@@ -11,6 +11,7 @@ enum class OpenCause {
   NotATerminal,
   OwnTerminal,       // the terminal the program itself runs in
   KernelConsole,     // a COMn's default device is the kernel's console: never opened
+  NamedConsole,      // a device named by path is the kernel's console: opened only when that is meant
   SettingsRejected,  // the device did not keep 2400 8N1 raw
   Other,
 };

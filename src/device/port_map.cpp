@@ -63,6 +63,22 @@ std::vector<std::string> namesIn(const std::string& dir, const std::string& pref
   return names;
 }
 
+// What is a console on every Linux machine, whatever the kernel was told: /dev/console and the
+// virtual consoles /dev/tty0 (the one in front) to /dev/tty63.
+constexpr unsigned kTtyMajor = 4, kConsoleMajor = 5, kConsoleMinor = 1, kVirtualConsoles = 64;
+
+bool isConsoleAlways(const std::string& path) {
+  const std::string prefix = "/dev/tty";
+  if (path == "/dev/console") return true;
+  return path.size() > prefix.size() && path.rfind(prefix, 0) == 0 &&
+         path.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+}
+
+bool isConsoleAlways(dev_t device) {
+  return (::major(device) == kConsoleMajor && ::minor(device) == kConsoleMinor) ||
+         (::major(device) == kTtyMajor && ::minor(device) < kVirtualConsoles);
+}
+
 }  // namespace
 
 std::vector<std::string> consolesIn(const std::string& cmdline) {
@@ -93,6 +109,7 @@ std::vector<std::string> kernelConsoles() {
 bool isKernelConsole(const std::string& path) {
   struct stat node {};
   const bool known = ::stat(path.c_str(), &node) == 0 && S_ISCHR(node.st_mode);
+  if (isConsoleAlways(path) || (known && isConsoleAlways(node.st_rdev))) return true;
   for (const std::string& console : kernelConsoles()) {
     if (console == path) return true;
     struct stat other {};

@@ -28,7 +28,8 @@ std::vector<std::string> consolesIn(const std::string& cmdline);
 // QUINTAVA_KERNEL_CMDLINE, when set, stands for the kernel command line and nothing else is read,
 // so that a test can say console=ttyS0 without touching a console.
 std::vector<std::string> kernelConsoles();
-// The device is one of the kernel's consoles (the same device number, or the same name).
+// The device is one of the kernel's consoles (the same device number, or the same name): those of
+// kernelConsoles(), /dev/console, and the virtual consoles /dev/tty0../dev/tty63.
 bool isKernelConsole(const std::string& path);
 // COMn is not mapped and its default device is the kernel's console: it counts as missing and is
 // never opened.

@@ -27,9 +27,12 @@ std::optional<OpenFailure> SerialLine::lineInit() {
   lineRelease();
   const std::string path = devicePath();
   // The kernel's console as nobody's choice is never opened: it is where the machine's own log and
-  // login are, and opening it would set it to 2400 baud.
-  if (devicePath_.empty() && comIsDefaultConsole(portIndex_ + 1)) {
-    lastFailure_ = makeOpenFailure(OpenCause::KernelConsole, path, "It is the kernel's console");
+  // login are, and opening it would set it to 2400 baud. Named by path, it may be a typo for an
+  // adapter (ttyS0 for ttyUSB0): opened only when the console was meant.
+  const bool named = !devicePath_.empty();
+  if (named ? !consoleMeant_ && isKernelConsole(path) : comIsDefaultConsole(portIndex_ + 1)) {
+    lastFailure_ = makeOpenFailure(named ? OpenCause::NamedConsole : OpenCause::KernelConsole, path,
+                                   "It is the kernel's console");
     trace_.event("not opened: " + path + " is the kernel's console");
     return lastFailure_;
   }

@@ -32,8 +32,12 @@ class SerialLine final : public ByteLine {
   // lineInit (or reopen).
   void setPortIndex(int portIndex);
   int portIndex() const { return portIndex_; }
-  // Any device by its path instead of a COM port (a command line may name one).
-  void useDevice(std::string path) { devicePath_ = std::move(path); }
+  // Any device by its path instead of a COM port (a command line may name one). The kernel's
+  // console is opened so only when `console` says it was meant.
+  void useDevice(std::string path, bool console = false) {
+    devicePath_ = std::move(path);
+    consoleMeant_ = console;
+  }
   // The device behind the selected port, from QUINTAVA_COMn or /dev/ttyS*, or the one named.
   std::string devicePath() const;
   bool isOpen() const { return port_ != nullptr; }
@@ -66,6 +70,7 @@ class SerialLine final : public ByteLine {
   LineTrace trace_;
   int portIndex_ = 0;
   std::string devicePath_;  // set: this device, whatever the port index
+  bool consoleMeant_ = false;
   std::unique_ptr<PosixPort> port_;
   std::optional<OpenFailure> lastFailure_;
   std::string transaction_;

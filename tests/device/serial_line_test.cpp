@@ -298,6 +298,45 @@ TEST(KernelConsole, ADefaultCom1ThatIsTheConsoleIsNeverOpened) {
   ::unsetenv("QUINTAVA_KERNEL_CMDLINE");
 }
 
+// A device named by path that is a console (the kernel's command line says so, or it is one on
+// every machine) is refused without being opened unless the console was meant; then it is opened
+// like any other. Every open is refused here, so the machine's consoles are never touched.
+TEST(KernelConsole, ANamedConsoleIsOpenedOnlyWhenItIsMeant) {
+  ::setenv("QUINTAVA_KERNEL_CMDLINE", "quiet console=ttyS0,115200", 1);
+  std::vector<std::string> tried;
+  watchDeviceOpens([&](const std::string& path) {
+    tried.push_back(path);
+    return false;
+  });
+  const struct {
+    const char* device;
+    bool console;
+  } cases[] = {
+      {"/dev/ttyS0", true},  {"/dev/console", true}, {"/dev/tty0", true},
+      {"/dev/tty12", true},  {"/dev/ttyS1", false},  {"/dev/ttyUSB0", false},
+  };
+  for (const auto& c : cases)
+    for (const bool meant : {false, true}) {
+      SCOPED_TRACE(std::string(c.device) + (meant ? " with --console" : ""));
+      EXPECT_EQ(isKernelConsole(c.device), c.console);
+      tried.clear();
+      SerialLine line(LineTrace(""));
+      line.useDevice(c.device, meant);
+      const auto failure = line.lineInit();
+      ASSERT_TRUE(failure.has_value());
+      if (c.console && !meant) {
+        EXPECT_EQ(failure->cause, OpenCause::NamedConsole);
+        EXPECT_EQ(failure->reason, "It is the kernel's console");
+        EXPECT_NE(failure->hint.find("--console"), std::string::npos) << failure->hint;
+        EXPECT_EQ(tried, std::vector<std::string>{});
+      } else {
+        EXPECT_EQ(tried, std::vector<std::string>{c.device});
+      }
+    }
+  watchDeviceOpens({});
+  ::unsetenv("QUINTAVA_KERNEL_CMDLINE");
+}
+
 TEST_F(SerialLineTest, AConsoleThatQuintavaComNamesIsUsedAndKnownAsTheConsole) {
   QuietPty pty(link);
   const std::string device = ::ttyname(pty.slave);

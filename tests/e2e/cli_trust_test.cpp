@@ -291,6 +291,36 @@ TEST_F(CliTrust, TheKernelsConsoleIsNeverADefaultPort) {
   EXPECT_EQ(readFile(dir / "trace").find("open /dev/ttyS0"), std::string::npos);
 }
 
+// A console named with -p is refused, saying why, unless --console says it is meant; QUINTAVA_COMn
+// may still name it. The console here is a simulated controller's terminal, named so on the kernel
+// command line: no real console is ever near.
+TEST_F(CliTrust, AConsoleNamedWithPIsUsedOnlyWithConsole) {
+  controller("c1");
+  const std::string device = fs::read_symlink(dir / "c1").string();
+  ASSERT_EQ(device.rfind("/dev/", 0), 0u) << device;
+  const std::string env = "QUINTAVA_KERNEL_CMDLINE='console=" + device.substr(5) + ",115200' QUINTAVA_TRACE='" +
+                          path("trace") + "' QUINTAVA_COM1='" + path("c1") + "'";
+  const struct {
+    std::string args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"read - " + port("c1"), 3, "It is the kernel's console"},
+      {"settings -p '" + device + "'", 3, "Give --console as well"},
+      {"read - --console " + port("c1"), 0, "read 50 steps to standard output"},
+      {"read - -p COM1", 0, "read 50 steps to standard output"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    fs::remove(dir / "trace");
+    const CliRun r = cli(c.args, env);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    const bool opened = readFile(dir / "trace").find(" open ") != std::string::npos;
+    EXPECT_EQ(opened, c.status == 0) << readFile(dir / "trace");
+  }
+}
+
 }  // namespace
 }  // namespace quintava::e2e
 
