@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "model/deadline.h"
+#include "ui/focus_cursor.h"
 #include "ui/key_decoding.h"
 #include "ui/key_router.h"
 #include "ui/signal_watch.h"
@@ -198,6 +199,7 @@ void Application::processExternalUserEvent() {
   router.deliverHeld();
   actOnSignals();
   if (eachPass_) eachPass_();
+  if (auto* area = placeCursorOnFocus()) updateVTermCursor(area);
   waitForInput();
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ui/help_colors.h"
+#include "ui/theme.h"
 #include "help/help_glyphs.h"
 
 namespace quintava {
@@ -153,18 +154,18 @@ void printRow(FWidget& view, const Row& row, int y, bool mono) {
       case CellKind::Ref: view.setColor(colors.refFg, colors.refBg); break;
       case CellKind::Selected: view.setColor(colors.selectedFg, colors.selectedBg); break;
     }
-    if (mono) view.setReverse(row[start].kind == CellKind::Selected);
+    if (mono) setMarks(row[start].kind == CellKind::Selected ? kFocusMark : kNoMark);
     view.print() << FString{text};
     start = end;
   }
-  if (mono) view.unsetReverse();
+  if (mono) setMarks(kNoMark);
 }
 
 }  // namespace
 
 void HelpView::draw() {
   const auto& lines = viewport_.layout().lines;
-  const bool mono = FVTerm::getFOutput()->isMonochron();
+  const bool mono = monochrome();
   Row row(static_cast<std::size_t>(viewport_.width()));
   for (int y = 0; y < viewport_.height(); ++y) {
     std::fill(row.begin(), row.end(), Cell{});
@@ -175,6 +176,20 @@ void HelpView::draw() {
     }
     printRow(*this, row, y, mono);
   }
+  placeCursor();
+}
+
+// The terminal's cursor on the selected reference where it is in view, else on the first cell.
+void HelpView::placeCursor() {
+  FPoint at{1, 1};
+  const int selected = viewport_.selected();
+  if (selected >= 0) {
+    const auto& ref = viewport_.layout().crossRefs[static_cast<std::size_t>(selected)];
+    const int x = ref.column - viewport_.left(), y = ref.row - viewport_.top();
+    if (y >= 0 && y < viewport_.height() && x + ref.width > 0 && x < viewport_.width())
+      at = FPoint{std::max(0, x) + 1, y + 1};
+  }
+  setCursorPos(at);
 }
 
 }  // namespace quintava

@@ -37,6 +37,7 @@ class HelpView : public SizedWidget {
  private:
   void follow(std::int32_t target);
   void changed();  // after any move: the text is drawn again and the window told
+  void placeCursor();
 
   const HelpFile& file_;
   HelpViewport viewport_{1, 1};

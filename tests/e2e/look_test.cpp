@@ -140,3 +140,88 @@ TEST_F(PreparedFolder, AsciiWritesNoByteOutsideAscii) {
 
 }  // namespace
 }  // namespace quintava::e2e
+
+namespace quintava::e2e {
+namespace {
+
+std::string attrs(const Cell& c) { return std::string(c.bold ? "b" : "") + (c.reverse ? "r" : "") + (c.underline ? "u" : ""); }
+
+// Where the user is: the keys that bring the focus there, the text of the focused item, and the
+// text of an item of the same kind in the same window that is not focused.
+struct Place {
+  const char* name;
+  std::vector<Stroke> keys;
+  std::string focused;
+  std::string other;
+};
+
+constexpr int kMarkBefore = 5;  // the cells before an item's text that belong to it: "[ ]  out 1"
+
+// The attributes of an item's cells, from its mark to its text's end, aligned on the text's start.
+std::vector<std::string> itemAttributes(Terminal& t, const std::pair<int, int>& at, int width) {
+  std::vector<std::string> out;
+  for (int x = at.first - kMarkBefore; x < at.first + width; ++x) out.push_back(x < 0 ? "" : attrs(t.cell(x, at.second)));
+  return out;
+}
+
+// The focused item: the terminal's cursor visible on its row, at its text or the mark just before
+// it; without colour its cells' attributes differ from those of the other item.
+void expectFocusShown(QuintavaSession& q, const Place& p, bool mono) {
+  ASSERT_TRUE(q->waitForText(p.focused)) << p.name << "\n" << q->screen();
+  q->settle();
+  const auto at = q->find(p.focused);
+  const int width = static_cast<int>(std::min(p.focused.size(), p.other.size()));
+  ASSERT_TRUE(q->waitFor([&] {
+    const auto [x, y] = q->cursor();
+    return q->cursorVisible() && y == at->second && x >= at->first - kMarkBefore && x < at->first + static_cast<int>(p.focused.size());
+  }, 2s)) << p.name << ": the cursor is at " << q->cursor().first << "," << q->cursor().second
+          << (q->cursorVisible() ? "" : " (hidden)") << ", the item at " << at->first << "," << at->second << "\n"
+          << q->screen();
+  if (!mono) return;
+  const auto other = q->find(p.other);
+  ASSERT_TRUE(other) << p.name;
+  EXPECT_NE(itemAttributes(*q, *at, width), itemAttributes(*q, *other, width))
+      << p.name << ": \"" << p.focused << "\" is drawn as \"" << p.other << "\" is\n" << q->screen();
+}
+
+// Dialogs, menus, the file dialog's list and the help window's links, with and without colour.
+TEST_F(PreparedFolder, TheFocusedItemHasTheCursorAndAMarkWithoutColour) {
+  writeFile(dir.path() / "a.dat", threeSteps());
+  const std::vector<Place> places = {
+      {"a check box", {fkey(4)}, "out 1", "out 2"},
+      {"the delay line", {key(Key::Tab)}, "Delay:", ""},  // the line under its label, checked below
+      {"a button", {key(Key::Tab)}, "OK-Next", "Goto"},
+      {"another button", {key(Key::Tab)}, "Goto", "End"},
+      {"a menu item", {key(Key::Escape), alt('f')}, "Save edited file", "Load edited file"},
+      {"the next menu item", {key(Key::Down)}, "Load edited file", "Save edited file"},
+      {"a list entry", {key(Key::Escape), fkey(3), key(Key::Tab)}, "[..]", "a.dat"},
+      {"a radio button", {key(Key::Escape), alt('s'), key(Key::Enter)}, "Internal clock", "External clock"},
+      // The help's links are written with no-break spaces: one word of each is looked for.
+      {"a help link", {key(Key::Escape), fkey(1)}, "screen", "Editing"},
+      {"the next help link", {key(Key::Tab)}, "Editing", "screen"},
+  };
+  struct Look {
+    std::string term;
+    Env env;
+    bool mono;
+  };
+  for (const Look& look : {Look{"vt100", {}, true}, Look{"xterm-256color", {{"NO_COLOR", "1"}}, true},
+                           Look{"xterm-256color", {}, false}}) {
+    QuintavaSession q(dir.path(), look.env, look.term);
+    ASSERT_TRUE(q.ready()) << look.term;
+    for (const Place& p : places) {
+      SCOPED_TRACE(look.term + (look.env.empty() ? "" : " NO_COLOR") + ": " + p.name);
+      q->typeKeys(p.keys);
+      if (std::string(p.name) == "the delay line") {
+        // The line edit's own cell: one row under its label.
+        ASSERT_TRUE(q->waitFor([&] { return q->cursor().second == q->find("Delay:")->second + 1; }, 2s)) << q->screen();
+        EXPECT_TRUE(q->cursorVisible());
+        continue;
+      }
+      ASSERT_NO_FATAL_FAILURE(expectFocusShown(q, p, look.mono));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quintava::e2e
