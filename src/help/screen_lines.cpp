@@ -60,7 +60,8 @@ std::vector<std::string> fitLines(const std::vector<std::string>& lines, int col
     }
     while (!rest.empty() && helpTextWidth(rest) > columns) {
       const auto [end, next] = nextBreak(rest, columns);
-      fitted.emplace_back(withoutBlanks(rest.substr(0, end)));
+      // Blanks before a word that needs a line of its own make no line.
+      if (const auto piece = withoutBlanks(rest.substr(0, end)); !piece.empty()) fitted.emplace_back(piece);
       rest.remove_prefix(next);
     }
     if (!withoutBlanks(rest).empty()) fitted.emplace_back(withoutBlanks(rest));

@@ -40,6 +40,8 @@ const FitCase kCases[] = {
     {"five programs on the port wrap at blanks",
      {kFivePrograms}, 62, 12,
      {"The port is also open in sleep (pid 101), sleep (pid 102),", "sleep (pid 103), sleep (pid 104), minicom (pid 105)."}},
+    {"blanks before a word that needs a line of its own make no line",
+     {"        Checksum error"}, 12, 12, {"Checksum", "error"}},
     {"a '/' at the start of a word is no place to break",
      {"/abcdefghij"}, 5, 12, {"/abcd", "efghi", "j"}},
     {"columns, not bytes: a wide character takes two",
