@@ -45,6 +45,9 @@ void flushFramework() {
   if (auto out = FVTerm::getFOutput()) out->flush();
 }
 
+// The palette is the framework's to change only where the user let it (not with NO_COLOR).
+bool changesPalette() { return FStartOptions::getInstance().color_change && FTerm::canChangeColorPalette(); }
+
 // The bytes that give the screen back: no mouse reports, plain colours, the cursor shown, the
 // keypad and the normal screen as the shell had them.
 std::string leaveBytes() {
@@ -65,7 +68,7 @@ void leaveTerminal() {
   left = true;
   ::tcgetattr(STDIN_FILENO, &runningMode);
   runningFlags = ::fcntl(STDIN_FILENO, F_GETFL);
-  if (FTerm::canChangeColorPalette()) FColorPalette::getInstance()->resetColorPalette();
+  if (changesPalette()) FColorPalette::getInstance()->resetColorPalette();
   flushFramework();
   writeTerminal(leaveBytes());
   FTermios::restoreTTYsettings();
@@ -97,8 +100,13 @@ void reenterTerminal() {
   left = false;
   if (runningFlags >= 0) ::fcntl(STDIN_FILENO, F_SETFL, runningFlags);
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &runningMode);
-  writeTerminal(capability("ti", "\033[?1049h") + capability("ks", "") + kMouseOn + capability("vi", "\033[?25l"));
-  if (FTerm::canChangeColorPalette()) FColorPalette::getInstance()->setColorPalette();
+  // Mouse reports only where the program asked for them at start (not with --no-mouse); the cursor
+  // hidden as the framework hides it, and the framework told, so that it shows it again on the
+  // focused item.
+  const bool mouse = FStartOptions::getInstance().mouse_support;
+  writeTerminal(capability("ti", "\033[?1049h") + capability("ks", "") + (mouse ? kMouseOn : "") + capability("vi", ""));
+  if (FTerm::isCursorHideable()) FTermData::getInstance().setCursorHidden(true);
+  if (changesPalette()) FColorPalette::getInstance()->setColorPalette();
   if (auto out = FVTerm::getFOutput()) out->clearTerm();
   flushFramework();
 }

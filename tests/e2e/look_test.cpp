@@ -89,11 +89,13 @@ TEST_F(PreparedFolder, NoMouseAsksTheTerminalForNoMouseReports) {
   for (const auto& c : cases) {
     QuintavaSession q(dir.path(), c.env, "xterm-256color", {}, c.args);
     ASSERT_NO_FATAL_FAILURE(openProgramDialog(q)) << c.name;
-    // Menus and the suspend/resume path take the terminal again; none of them asks either.
+    // Menus, and taking the terminal again after a suspend, ask for nothing either.
     q->press(Key::Escape);
     q->pressAlt('f');
     ASSERT_TRUE(q->waitForText("Save edited file")) << c.name;
     q->press(Key::Escape);
+    // Ctrl-Z: with no shell to stop it, the program gives the terminal back and takes it again.
+    q->sendRaw("\x1a");
     q->settle();
     EXPECT_EQ(asksForMouse(q->output()), c.mouse) << c.name;
   }
@@ -191,6 +193,8 @@ TEST_F(PreparedFolder, TheFocusedItemHasTheCursorAndAMarkWithoutColour) {
       {"a check box", {fkey(4)}, "out 1", "out 2"},
       {"the delay line", {key(Key::Tab)}, "Delay:", ""},  // the line under its label, checked below
       {"a button", {key(Key::Tab)}, "OK-Next", "Goto"},
+      // Ctrl-Z: here, with no shell to stop it, the program gives the terminal back and takes it again.
+      {"the button after a suspend", {bytesOf("\x1a")}, "OK-Next", "Goto"},
       {"another button", {key(Key::Tab)}, "Goto", "End"},
       {"a menu item", {key(Key::Escape), alt('f')}, "Save edited file", "Load edited file"},
       {"the next menu item", {key(Key::Down)}, "Load edited file", "Save edited file"},
