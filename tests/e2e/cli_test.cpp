@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 
 #include "cli_run.h"
@@ -204,14 +203,23 @@ TEST_F(Cli, EachCommandsHelpHasItsOwnExampleAndDescribesEveryOption) {
     const std::string example = "Example:\n  quintava-cli " + command + " ";
     EXPECT_NE(help.out.find(example), std::string::npos) << help.out;
     // An option line is "  --name TYPE   what it does"; after a long name the words are on the next line.
-    const std::regex bare{R"(  -\S+( [A-Z]+(:\{[^}]*\})?)?( REQUIRED)?\s*)"};
+    const auto bare = [](const std::string& line) {
+      std::istringstream words(line);
+      std::string word;
+      if (line.rfind("  -", 0) != 0 || !(words >> word)) return false;
+      while (words >> word) {
+        const std::string type = word.substr(0, word.find(':'));
+        if (type.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos) return false;
+      }
+      return true;  // the name, its type and REQUIRED, and nothing after them
+    };
     std::istringstream lines(help.out.substr(help.out.find("Options:"), help.out.find("Exit status:")));
     std::string line, named;
     while (std::getline(lines, line)) {
       if (!named.empty()) {
         EXPECT_EQ(line.rfind("                ", 0), 0u) << named << " has no description";
       }
-      named = std::regex_match(line, bare) ? line : "";
+      named = bare(line) ? line : "";
     }
   }
   EXPECT_NE(cli("settings --help").out.find("clock mode: internal = Internal clock (Start mode), external = External "
