@@ -2,11 +2,13 @@
 
 #include <csignal>
 #include <cstring>
+#include <optional>
 
 #include "dialogs/check_save_dialog.h"
 #include "files/crash_rescue.h"
 #include "files/program_file.h"
 #include "files/unsaved_rescue.h"
+#include "model/program_edits.h"
 #include "model/version.h"
 #include "ui/application.h"
 #include "ui/close_codes.h"
@@ -21,6 +23,17 @@ namespace quintava {
 
 using namespace finalcut;
 
+namespace {
+
+// The framework has no name for Alt-Backspace, so the Edit menu writes its items' keys in their
+// texts, in one column.
+constexpr const char* kEditProgramText = "Edit program         F4";
+constexpr const char* kOverviewText = "Program overview     F5";
+constexpr const char* kUndoText = "Undo      Alt+Backspace";
+constexpr const char* kRedoText = "Redo             Ctrl+Y";
+
+}  // namespace
+
 struct TControllerApp::Menus {
   explicit Menus(FWidget* owner)
       : bar(owner),
@@ -28,8 +41,8 @@ struct TControllerApp::Menus {
         settings("&Settings ", &bar), quit("&Quit", &bar),
         helpItem(FKey::F1, "Help    ", &help), about("About...     ", &help),
         save(FKey::F2, "Save edited file      ", &file), load(FKey::F3, "Load edited file      ", &file),
-        editProgram(FKey::F4, "Edit program   ", &edit), overview(FKey::F5, "Program overview", &edit),
-        undo(kUndoKey, "Undo", &edit), redo(kRedoKey, "Redo", &edit),
+        editProgram(kEditProgramText, &edit), overview(kOverviewText, &edit), undo(kUndoText, &edit),
+        redo(kRedoText, &edit),
         write("Write data to device     ", &connect), read("Read data from device     ", &connect),
         setup("Setup     ", &settings), setComPort("Set COM port     ", &settings),
         quitItem(FKey::F10, "Quit     ", &quit) {
@@ -65,7 +78,12 @@ TControllerApp::TControllerApp(FWidget* parent) : FWidget(parent) {
   bind(menus_->overview, Command::Overview);
   bind(menus_->undo, Command::Undo);
   bind(menus_->redo, Command::Redo);
-  menus_->undo.addAccelerator(kUndoKeyToo);  // terminals that send ESC BS for Alt-Backspace
+  // The Edit menu's keys, which its texts show: the framework's own call would show them again.
+  const std::pair<FMenuItem*, FKey> editKeys[] = {
+      {&menus_->editProgram, FKey::F4}, {&menus_->overview, FKey::F5}, {&menus_->undo, kUndoKey},
+      {&menus_->undo, kUndoKeyToo},  // terminals that send ESC BS for Alt-Backspace
+      {&menus_->redo, kRedoKey}};
+  for (const auto& [item, key] : editKeys) item->FWidget::addAccelerator(key, item);
   bind(menus_->write, Command::WriteDevice);
   bind(menus_->read, Command::ReadDevice);
   bind(menus_->setup, Command::Setup);
@@ -88,24 +106,27 @@ TControllerApp::TControllerApp(FWidget* parent) : FWidget(parent) {
   });
 
   statusLine_ = std::make_unique<StatusLine>(this);
-  struct Item { FKey key; const char* text; Command command; };
+  struct Item { FKey key; const char* text; std::optional<Command> command; };
   const Item items[] = {
       {FKey::F1, "Help", Command::Help},          {FKey::F2, "Save", Command::SaveFile},
       {FKey::F3, "Load", Command::LoadFile},      {FKey::F4, "Edit", Command::EditProgram},
       {FKey::F5, "Overview", Command::Overview},
-      {FKey::F10, "Quit", Command::QuitProgram},
+      {FKey::F10, "Quit", Command::QuitProgram},  {FKey::Escape, "Close", std::nullopt},
   };
   for (const auto& item : items) {
     auto key = std::make_unique<FStatusKey>(item.key, item.text, &statusLine_->bar);
     FStatusKey* k = key.get();
-    const Command command = item.command;
-    k->addCallback("activate", [this, k, command] {
-      k->unsetActive();  // the key would stay drawn pressed while its command runs
-      statusLine_->bar.redraw();
-      dispatch(command);
-    });
+    if (const auto command = item.command) {
+      k->addCallback("activate", [this, k, command] {
+        k->unsetActive();  // the key would stay drawn pressed while its command runs
+        statusLine_->bar.redraw();
+        dispatch(*command);
+      });
+    }
     statusLine_->keys.push_back(std::move(key));
   }
+  showStatusKeys(StatusPlace::MainScreen);
+  Application::setStatusLineClick([this](int x) { return statusKeyAt(x); });
 
   countSerialPorts();
   // Both labels sit on the second-to-last row of the desktop, in front of every dialog.
@@ -122,6 +143,35 @@ TControllerApp::TControllerApp(FWidget* parent) : FWidget(parent) {
   updateUndoItems();
 }
 
+void TControllerApp::showStatusKeys(StatusPlace place) {
+  FStatusBar& bar = statusLine_->bar;
+  for (const auto& key : statusLine_->keys) bar.remove(key.get());
+  for (const auto& key : statusLine_->keys) {
+    const bool everywhere = key->getKey() == FKey::F1;
+    const bool inWindow = key->getKey() == FKey::Escape;
+    if (everywhere || (place == StatusPlace::MainScreen) != inWindow) bar.insert(key.get());
+  }
+  bar.setMessage(place == StatusPlace::Overview ? "Space 0-9 +- Ins Del E ^C ^X ^V AltBS ^Y Enter R" : "");
+  bar.redraw();
+}
+
+// The key whose item is at column x (1-based) of the status line, for the keys that work in a
+// window: F1 and Esc.
+FKey TControllerApp::statusKeyAt(int x) const {
+  const FStatusBar& bar = statusLine_->bar;
+  int from = 1;
+  for (std::size_t i = 1; i <= bar.getCount(); ++i) {
+    const FStatusKey* key = bar.getStatusKey(static_cast<int>(i));
+    // Drawn as " F1-Help" and a separator.
+    const int width = 1 + static_cast<int>(FVTerm::getFOutput()->getKeyName(key->getKey()).getLength() + 1 +
+                                           key->getText().getLength());
+    if (x >= from && x < from + width)
+      return key->getKey() == FKey::F1 || key->getKey() == FKey::Escape ? key->getKey() : FKey::None;
+    from += width + 1;
+  }
+  return FKey::None;
+}
+
 // Undo and Redo are greyed when there is nothing to undo or redo.
 void TControllerApp::updateUndoItems() {
   if (!menus_) return;
@@ -129,9 +179,11 @@ void TControllerApp::updateUndoItems() {
   menus_->redo.setEnable(state_.history.canRedo());
 }
 
+// The step editor and the overview then open on the step that changed.
 void TControllerApp::undoOrRedo(bool undo) {
-  if (undo) state_.history.undo(state_.program);
-  else state_.history.redo(state_.program);
+  const StepProgram before = state_.program;
+  if (!(undo ? state_.history.undo(state_.program) : state_.history.redo(state_.program))) return;
+  state_.program.currentStep = static_cast<std::int16_t>(std::min(changedStep(before, state_.program), kMaxSteps - 1));
 }
 
 TControllerApp::~TControllerApp() {
@@ -147,6 +199,12 @@ void TControllerApp::startUp() {
   loadSettingsFile();
   if (loadPortConfig() == PortFile::MustChoose) choosePort(PortChoice::AtStartUp);
   lineInit();
+}
+
+void TControllerApp::startWith(const std::string& path) {
+  loadProgramFile(path);
+  state_.history = UndoHistory(state_.program);
+  updateUndoItems();
 }
 
 std::string TControllerApp::endBySignal(int signo) {

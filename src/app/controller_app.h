@@ -41,6 +41,9 @@ class TControllerApp : public finalcut::FWidget {
 
   // Start-up steps that may show dialogs; run once the screen is up, before the event loop.
   void startUp();
+  // The program file named on the command line, loaded as F3 loads one: the undo history starts
+  // from it, so undo never empties the program the user started with.
+  void startWith(const std::string& path);
   // The program is ended by `signo`: unsaved edits are rescued (any signal but SIGINT) and the line
   // is released. Returns what to tell the user once the terminal is back: where the edits went, and
   // a write to the controller that the signal stopped.
@@ -77,6 +80,11 @@ class TControllerApp : public finalcut::FWidget {
 
   TopLabel& portLabel() { return *portLabel_; }
 
+  // Where the user is, for the keys the status line shows: the main screen's commands, or in a
+  // window F1 and Esc (and in the overview the keys of its grid).
+  enum class StatusPlace { MainScreen, Window, Overview };
+  void showStatusKeys(StatusPlace place);
+
  protected:
   void draw() override;
   void adjustSize() override;  // the terminal was resized
@@ -97,6 +105,7 @@ class TControllerApp : public finalcut::FWidget {
   // its outcome is shown. `left` is what the stop left on the controller.
   enum class LeftMidRecord { Nothing, Program, Settings };
   void endIfStopped(LeftMidRecord left);
+  finalcut::FKey statusKeyAt(int x) const;  // a click on the status line under a window
 
   AppState state_;
   LineCancel stop_;  // cancelled by a signal that ends the program: a transfer stops at once

@@ -80,7 +80,7 @@ int main(int argc, char* argv[]) {
   main.show();
   app.watchSignals([&main](int signo) { return main.endBySignal(signo); }, [&main] { main.keepForCrash(); });
   main.startUp();
-  if (!programFile.empty()) main.loadProgramFile(programFile);
+  if (!programFile.empty()) main.startWith(programFile);
   app.exec();
   return 0;
 }

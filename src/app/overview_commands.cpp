@@ -10,7 +10,12 @@ namespace quintava {
 // The overview until Esc; Enter opens the step editor on the chosen step and comes back after it.
 void TControllerApp::showOverview() {
   int selected = state_.program.currentStep;
+  struct MainKeysAfter {
+    TControllerApp& app;
+    ~MainKeysAfter() { app.showStatusKeys(StatusPlace::MainScreen); }
+  } mainKeysAfter{*this};
   for (;;) {
+    showStatusKeys(StatusPlace::Overview);
     OverviewDialog overview = makeOverviewDialog(this, state_.program, state_.settings, state_.history, selected);
     int command = cmCancel;
     {
@@ -21,6 +26,7 @@ void TControllerApp::showOverview() {
     overview.dialog.reset();  // a closed dialog must not keep the focus
     if (command != cmOK) return;
     state_.program.currentStep = static_cast<std::int16_t>(selected);
+    showStatusKeys(StatusPlace::Window);
     editProgram();
     state_.history.note(state_.program);  // the step editor's changes, undone apart from the overview's
   }

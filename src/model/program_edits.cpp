@@ -80,6 +80,17 @@ void deleteSteps(StepProgram& program, int first, int last) {
   program.programModified = true;
 }
 
+int changedStep(const StepProgram& before, const StepProgram& after) {
+  const int shorter = std::min(lengthOf(before), lengthOf(after)), longer = std::max(lengthOf(before), lengthOf(after));
+  for (int i = 0; i < longer; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (before.stepOutputs[at] != after.stepOutputs[at] || before.stepDelays[at] != after.stepDelays[at] ||
+        before.delayText[at] != after.delayText[at])
+      return i;
+  }
+  return shorter == longer ? 0 : shorter;
+}
+
 bool sameProgram(const StepProgram& a, const StepProgram& b) {
   return a.stepOutputs == b.stepOutputs && a.stepDelays == b.stepDelays && a.delayText == b.delayText &&
          a.programLength == b.programLength;

@@ -40,6 +40,10 @@ bool pasteSteps(StepProgram& program, int step, const std::vector<StepCopy>& ste
 // Steps first..last taken out, as deleteStep takes one; the program keeps at least one step.
 void deleteSteps(StepProgram& program, int first, int last);
 
+// Where `after` differs from `before`: the first step that differs, or where the shorter of the two
+// ends when only the length does (0 when they are the same).
+int changedStep(const StepProgram& before, const StepProgram& after);
+
 // The steps, delays and length two programs hold are the same (what a file would hold).
 bool sameProgram(const StepProgram& a, const StepProgram& b);
 

@@ -4,26 +4,95 @@
 
 namespace quintava {
 
+namespace {
+
+int delayOf(const StepProgram& program, int step) {
+  return std::clamp<int>(program.stepDelays[static_cast<std::size_t>(step)], 1, 99);
+}
+
+// A step's cells when the longest delay `longest` gets `cells`: in proportion, rounded, at least 1.
+int widthFor(int delay, int longest, int cells) { return std::max(1, (2 * delay * cells + longest) / (2 * longest)); }
+
+int totalFor(const std::vector<int>& delays, int longest, int cells) {
+  int total = 0;
+  for (int d : delays) total += widthFor(d, longest, cells);
+  return total;
+}
+
+constexpr int kMostCellsToTellApart = 3;
+
+// A label fits when it stays inside the row and keeps a blank from every label placed.
+bool standsApart(const TimelineLabel& label, const std::vector<TimelineLabel>& placed, int width) {
+  const int end = label.at + static_cast<int>(label.text.size());
+  if (label.at < 0 || end > width) return false;
+  for (const TimelineLabel& p : placed)
+    if (label.at <= p.at + static_cast<int>(p.text.size()) && p.at <= end) return false;
+  return true;
+}
+
+// The labels in order of preference: each that stands apart is kept. The result runs left to right.
+std::vector<TimelineLabel> placeApart(const std::vector<TimelineLabel>& wanted, int width) {
+  std::vector<TimelineLabel> placed;
+  for (const TimelineLabel& label : wanted)
+    if (standsApart(label, placed, width)) placed.push_back(label);
+  std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
+  return placed;
+}
+
+// One label per block: the cursor's first (moved left where it would leave a row `width` long),
+// then those that fit inside their own blocks with a blank after them, which can never touch each
+// other, then the rest where they find room.
+std::vector<TimelineLabel> blockLabels(const Timeline& timeline, int scroll, int cursor, int width,
+                                       std::string (*text)(const StepProgram*, int), const StepProgram* program) {
+  std::vector<TimelineLabel> first, inside, rest;
+  for (const TimelineBlock& b : timeline.blocks) {
+    TimelineLabel label{b.column - scroll, text(program, b.step), b.step};
+    const int length = static_cast<int>(label.text.size());
+    if (b.step == cursor) {
+      label.at = std::min(label.at, width - length);
+      first.push_back(label);
+    } else {
+      (length < b.width ? inside : rest).push_back(label);
+    }
+  }
+  first.insert(first.end(), inside.begin(), inside.end());
+  first.insert(first.end(), rest.begin(), rest.end());
+  return first;
+}
+
+}  // namespace
+
 Timeline layoutTimeline(const StepProgram& program, int columns) {
   Timeline t;
   const int n = std::clamp<int>(program.programLength, 1, kMaxSteps);
-  long total = 0;
-  for (int i = 0; i < n; ++i) total += std::clamp<int>(program.stepDelays[i], 1, 99);
-  t.fits = n <= columns;
-  // Each step has its one cell; the rest of the room is shared out in proportion to the delays.
-  const long spare = t.fits ? columns - n : 0;
+  std::vector<int> delays;
+  for (int i = 0; i < n; ++i) delays.push_back(delayOf(program, i));
+  const int longest = *std::max_element(delays.begin(), delays.end());
+  const int shortest = *std::min_element(delays.begin(), delays.end());
+  // The widest the longest step may be with the whole program in the room.
+  int cells = 0;
+  while (cells < columns && totalFor(delays, longest, cells + 1) <= columns) ++cells;
+  // The fewest cells that show the longest step wider than the shortest one.
+  int least = 1;
+  while (longest != shortest && least < kMostCellsToTellApart &&
+         widthFor(longest, longest, least) == widthFor(shortest, longest, least))
+    ++least;
+  cells = std::max(cells, least);
   for (int i = 0; i < n; ++i) {
-    const long delay = std::clamp<int>(program.stepDelays[i], 1, 99);
-    const int width = 1 + static_cast<int>(spare * delay / total);
+    const int width = widthFor(delays[static_cast<std::size_t>(i)], longest, cells);
     t.blocks.push_back({i, t.width, width});
     t.width += width;
   }
+  t.fits = t.width <= columns;
   return t;
 }
 
 int scrollFor(const Timeline& timeline, int step, int columns, int current) {
-  if (timeline.width <= columns || step < 0 || step >= static_cast<int>(timeline.blocks.size())) return 0;
-  const TimelineBlock& b = timeline.blocks[static_cast<std::size_t>(step)];
+  const int blocks = static_cast<int>(timeline.blocks.size());
+  if (timeline.width <= columns || step < 0 || step > blocks) return 0;
+  // The end of the program is the cell after the last block; the view shows it in its extra cell.
+  const TimelineBlock b = step == blocks ? TimelineBlock{step, timeline.width - 1, 1}
+                                         : timeline.blocks[static_cast<std::size_t>(step)];
   int first = std::clamp(current, 0, timeline.width - columns);
   if (b.column < first) first = b.column;
   if (b.column + b.width > first + columns) first = b.column + b.width - columns;
@@ -34,6 +103,32 @@ int stepAt(const Timeline& timeline, int cell) {
   for (const TimelineBlock& b : timeline.blocks)
     if (cell >= b.column && cell < b.column + b.width) return b.step;
   return -1;
+}
+
+std::vector<TimelineLabel> stepLabels(const Timeline& timeline, int scroll, int columns, int cursor) {
+  const int width = columns + 1;
+  std::vector<TimelineLabel> wanted = blockLabels(
+      timeline, scroll, cursor, width, [](const StepProgram*, int step) { return std::to_string(step + 1); }, nullptr);
+  // "end" over the end of the program, moved left where it would leave the view.
+  const int end = timeline.width - scroll;
+  if (end >= 0 && end <= columns) wanted.insert(wanted.begin(), {std::min(end, width - 3), "end", -1});
+  return placeApart(wanted, width);
+}
+
+std::vector<TimelineLabel> delayLabels(const Timeline& timeline, const StepProgram& program, int scroll, int columns,
+                                       int cursor) {
+  return placeApart(blockLabels(timeline, scroll, cursor, columns,
+                                [](const StepProgram* p, int step) { return std::to_string(delayOf(*p, step)); },
+                                &program),
+                    columns);
+}
+
+std::string labelRow(const std::vector<TimelineLabel>& labels, int width) {
+  std::string row(static_cast<std::size_t>(std::max(0, width)), ' ');
+  for (const TimelineLabel& l : labels)
+    if (l.at >= 0 && l.at + static_cast<int>(l.text.size()) <= width)
+      row.replace(static_cast<std::size_t>(l.at), l.text.size(), l.text);
+  return row;
 }
 
 }  // namespace quintava

@@ -146,6 +146,11 @@ bool closesOpenMenu(const Report& report) {
   return onTitle || (!inMenu && !onBar);
 }
 
+std::function<FKey(int)>& statusLineClick() {
+  static std::function<FKey(int)> handler;
+  return handler;
+}
+
 // Wheel reports and the left button pass; an X11 release (3) names no button and passes too.
 bool otherButton(const Report& report) {
   const int which = report.button & 3;
@@ -153,6 +158,10 @@ bool otherButton(const Report& report) {
 }
 
 }  // namespace
+
+void Application::setStatusLineClick(std::function<FKey(int x)> handler) {
+  statusLineClick() = std::move(handler);
+}
 
 bool dropNonLeftButtonReport(char* buffer, std::size_t size, FKey kind) {
   return dropReportIf(buffer, size, kind, otherButton);
@@ -165,11 +174,16 @@ void Application::filterMouse() {
   const FKey kind = kb.getKey();
   // The report is dropped for another button, and for a click that closes the open menu.
   bool closesMenu = false;
-  const auto drop = [&closesMenu](const Report& report) {
+  FKey typed = FKey::None;  // a click on the status line under a modal window: a key
+  const auto drop = [&closesMenu, &typed](const Report& report) {
     closesMenu = closesOpenMenu(report);
-    return otherButton(report) || closesMenu;
+    const bool onStatusLine = report.press && (report.button & 67) == 0 && getModalDialogCounter() > 0 &&
+                              report.y == static_cast<int>(FVTerm::getFOutput()->getLineNumber());
+    if (onStatusLine && statusLineClick()) typed = statusLineClick()(report.x);
+    return otherButton(report) || closesMenu || typed != FKey::None;
   };
   if (dropReportIf(buf, FKeyboard::FIFO_BUF_SIZE, kind, drop)) {
+    if (typed != FKey::None) KeyRouter::instance().typeLater(typed);
     kb.hasUnprocessedInput() = std::strlen(buf) > 0;
     if (closesMenu) KeyRouter::instance().closeOpenMenu();
     return;

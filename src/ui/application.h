@@ -33,6 +33,9 @@ class Application : public finalcut::FApplication {
   void repaintScreen();
   // Ctrl-Z or SIGTSTP: the terminal back to the shell, stopped until fg, then everything again.
   void suspend();
+  // While a modal window holds the screen the framework drops a left click on the status line: the
+  // handler may name a key for the column clicked, which is then taken as if typed.
+  static void setStatusLineClick(std::function<finalcut::FKey(int x)> handler);
 
  protected:
   void processExternalUserEvent() override;

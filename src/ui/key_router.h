@@ -53,6 +53,9 @@ class KeyRouter {
   // it: they follow every key it has already parsed, the ones it still queues included.
   void takeBufferedKeys();
 
+  // A key as if typed after those read so far (a click that stands for a key).
+  void typeLater(finalcut::FKey key) { later_.push_back(key); }
+
   // Drops every key and click typed so far: the terminal's buffer, the framework's and the held ones.
   void dropTypedAhead();
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
-#include "model/program_edits.h"
 #include "model/running_time.h"
 #include "model/settings_words.h"
 #include "ui/edit_keys.h"
@@ -17,8 +17,17 @@ using namespace finalcut;
 namespace {
 
 constexpr int kTickMs = 50;  // how often a dry run looks at its clock
+constexpr int kAxisRow = 1, kFirstOutputRow = 2, kDelayRowY = 10;  // rows of the view, 1-based
 
 bool wideGlyphs() { return FTerm::hasUTF8(); }
+bool monochrome() { return FVTerm::getFOutput()->isMonochron(); }
+
+// Without colour the marks are attributes; each cell sets all three, so none leaks to the next.
+void setMarks(bool bold, bool underline, bool reverse) {
+  FVTerm::setBold(bold);
+  FVTerm::setUnderline(underline);
+  FVTerm::setReverse(reverse);
+}
 
 std::string seconds(double s, bool tenths) {
   char text[32];
@@ -26,27 +35,80 @@ std::string seconds(double s, bool tenths) {
   return text;
 }
 
+constexpr auto kCtrlC = static_cast<FKey>(0x03);
+constexpr auto kCtrlV = static_cast<FKey>(0x16);
+constexpr auto kCtrlX = static_cast<FKey>(0x18);
+
+// What was copied or cut, for a paste in any overview of this run.
+std::vector<StepCopy>& clipboard() {
+  static std::vector<StepCopy> steps;
+  return steps;
+}
+
+// The grid's key for a key of the terminal.
+std::optional<GridKey> gridKeyOf(FKey key) {
+  const auto code = static_cast<std::uint32_t>(key);
+  if (code >= '0' && code <= '9') return GridKey::Digit;
+  if (isUndoKey(key)) return GridKey::Undo;
+  if (isRedoKey(key)) return GridKey::Redo;
+  switch (key) {
+    case FKey::Left: return GridKey::Left;
+    case FKey::Right: return GridKey::Right;
+    case FKey::Shift_left: return GridKey::ShiftLeft;
+    case FKey::Shift_right: return GridKey::ShiftRight;
+    case FKey::Home: return GridKey::Home;
+    case FKey::End: return GridKey::End;
+    case FKey::Up: return GridKey::Up;
+    case FKey::Down: return GridKey::Down;
+    case FKey::Space: return GridKey::Space;
+    case FKey::Insert: return GridKey::Insert;
+    case FKey::Del_char: return GridKey::Delete;
+    case FKey::Ctrl_insert: return GridKey::Copy;
+    case FKey::Shift_del_char: return GridKey::Cut;
+    case FKey::Shift_insert: return GridKey::Paste;
+    default: break;
+  }
+  if (key == static_cast<FKey>('+')) return GridKey::Plus;
+  if (key == static_cast<FKey>('-')) return GridKey::Minus;
+  if (key == static_cast<FKey>('e') || key == static_cast<FKey>('E')) return GridKey::EndHere;
+  if (key == kCtrlC) return GridKey::Copy;
+  if (key == kCtrlX) return GridKey::Cut;
+  if (key == kCtrlV) return GridKey::Paste;
+  return std::nullopt;
+}
+
+// Keys that only move: they work while a dry run plays.
+bool onlyMoves(GridKey key) {
+  switch (key) {
+    case GridKey::Left: case GridKey::Right: case GridKey::ShiftLeft: case GridKey::ShiftRight:
+    case GridKey::Home: case GridKey::End: case GridKey::Up: case GridKey::Down: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 TimelineView::TimelineView(FWidget* parent, StepProgram& program, const DeviceSettings& settings, UndoHistory& history,
                            int selected)
-    : SizedWidget(parent), program_(program), settings_(settings), history_(history) {
+    : SizedWidget(parent), program_(program), settings_(settings), grid_(program, history, clipboard(), selected) {
   setFocusable();
-  selected_ = std::clamp(selected, 0, std::max(0, static_cast<int>(program.programLength) - 1));
+  setVisibleCursor();  // a braille display or screen reader follows it to the grid's cursor
 }
+
+int TimelineView::selected() const { return std::min(grid_.cursor(), grid_.length() - 1); }
 
 int TimelineView::columns() const { return std::max(1, static_cast<int>(getWidth()) - kLabelWidth - 1); }
 
 void TimelineView::resized() {
   timeline_ = layoutTimeline(program_, columns());
-  selected_ = std::clamp(selected_, 0, static_cast<int>(timeline_.blocks.size()) - 1);
-  scroll_ = scrollFor(timeline_, selected_, columns(), scroll_);
+  scroll_ = scrollFor(timeline_, grid_.cursor(), columns(), scroll_);
 }
 
-void TimelineView::select(int step) {
-  selected_ = std::clamp(step, 0, static_cast<int>(timeline_.blocks.size()) - 1);
-  scroll_ = scrollFor(timeline_, selected_, columns(), scroll_);
+void TimelineView::show(GridOutcome outcome) {
+  resized();
   redraw();
+  const std::string refusal = gridOutcomeText(outcome);
+  if (!refusal.empty()) showError(this, refusal);
 }
 
 void TimelineView::startRun() {
@@ -72,109 +134,20 @@ void TimelineView::onTimer(FTimerEvent*) {
   if (step != player_.step() || outputs != player_.outputs()) redraw();
 }
 
-namespace {
-
-constexpr auto kCtrlC = static_cast<FKey>(0x03);
-constexpr auto kCtrlV = static_cast<FKey>(0x16);
-constexpr auto kCtrlX = static_cast<FKey>(0x18);
-
-// What was copied or cut, for a paste in any overview of this run.
-std::vector<StepCopy>& clipboard() {
-  static std::vector<StepCopy> steps;
-  return steps;
-}
-
-}  // namespace
-
-int TimelineView::selectionStart() const { return anchor_ < 0 ? selected_ : std::min(anchor_, selected_); }
-int TimelineView::selectionEnd() const { return anchor_ < 0 ? selected_ : std::max(anchor_, selected_); }
-
-void TimelineView::edited() {
-  history_.note(program_);
-  resized();
-  redraw();
-}
-
-bool TimelineView::editKey(FKey key) {
-  const auto code = static_cast<std::uint32_t>(key);
-  const bool digit = row_ == kDelayRow && code >= '0' && code <= '9';
-  if (!digit) typed_.clear();  // digits type one delay together, any other key ends it
-  // The steps chosen (one, or a run with Shift) taken out, the cursor on what comes after them.
-  const auto removeChosen = [this] {
-    deleteSteps(program_, selectionStart(), selectionEnd());
-    selected_ = selectionStart();
-    anchor_ = -1;
-  };
-  if (isUndoKey(key) || isRedoKey(key)) {
-    if (isUndoKey(key) ? history_.undo(program_) : history_.redo(program_)) {
-      anchor_ = -1;
-      edited();
-    }
-    return true;
-  }
-  if (key == FKey::Space && row_ < kDelayRow) {
-    switchOutput(program_, selected_, row_);
-  } else if (digit) {
-    typed_ += static_cast<char>(code);  // a second digit adds to the first
-    const int delay = std::stoi(typed_);
-    if (typed_.size() == 2) typed_.clear();  // two digits make a whole delay
-    if (!setDelay(program_, selected_, delay)) {
-      typed_.clear();
-      showError(this, "Delay value 1-99 !");
-      return true;
-    }
-  } else if (row_ == kDelayRow && (key == static_cast<FKey>('+') || key == static_cast<FKey>('-'))) {
-    changeDelay(program_, selected_, key == static_cast<FKey>('+') ? 1 : -1);
-  } else if (key == FKey::Insert) {
-    if (!insertStep(program_, selected_)) {
-      showError(this, "The program has 50 steps:\nthere is no room for another.");
-      return true;
-    }
-  } else if (key == FKey::Del_char) {
-    removeChosen();
-  } else if (key == static_cast<FKey>('e') || key == static_cast<FKey>('E')) {
-    endAfter(program_, selected_);
-  } else if (key == kCtrlC || key == FKey::Ctrl_insert || key == kCtrlX || key == FKey::Shift_del_char) {
-    clipboard() = copySteps(program_, selectionStart(), selectionEnd());
-    if (key == kCtrlC || key == FKey::Ctrl_insert) return true;
-    removeChosen();
-  } else if (key == kCtrlV || key == FKey::Shift_insert) {
-    if (clipboard().empty()) return true;
-    if (!pasteSteps(program_, selected_, clipboard())) {
-      showError(this, "The paste would push steps\npast step 50.");
-      return true;
-    }
-  } else {
-    return false;
-  }
-  edited();
-  return true;
-}
-
 void TimelineView::onKeyPress(FKeyEvent* ev) {
   const FKey key = ev->key();
-  const int last = static_cast<int>(timeline_.blocks.size()) - 1;
-  const bool shifted = key == FKey::Shift_left || key == FKey::Shift_right;
-  if (key == FKey::Left || key == FKey::Right || shifted) {
-    if (shifted && anchor_ < 0) anchor_ = selected_;
-    if (!shifted) anchor_ = -1;
-    typed_.clear();
-    select(selected_ + (key == FKey::Right || key == FKey::Shift_right ? 1 : -1));
-  } else if (key == FKey::Home || key == FKey::End) {
-    anchor_ = -1;
-    typed_.clear();
-    select(key == FKey::Home ? 0 : last);
-  } else if (key == FKey::Up || key == FKey::Down) {
-    row_ = (row_ + (key == FKey::Down ? 1 : kDelayRow)) % (kDelayRow + 1);
-    typed_.clear();
-    redraw();
-  } else if (key == static_cast<FKey>('r') || key == static_cast<FKey>('R') || (playing_ && key == FKey::Space)) {
+  const std::optional<GridKey> gridKey = gridKeyOf(key);
+  if (key == static_cast<FKey>('r') || key == static_cast<FKey>('R') || (playing_ && key == FKey::Space)) {
     if (!playing_) startRun();
     else player_.press(ProgramPlayer::Clock::now());  // the start button, or a clock pulse
     redraw();
-  } else if (!playing_ && editKey(key)) {
-    // taken by the grid
+  } else if (gridKey && (!playing_ || onlyMoves(*gridKey))) {
+    const GridOutcome outcome = grid_.press(*gridKey, static_cast<char>(static_cast<std::uint32_t>(key)));
+    // A key that means nothing here goes on to the window, but undo and redo are the grid's.
+    if (outcome == GridOutcome::Ignored && *gridKey != GridKey::Undo && *gridKey != GridKey::Redo) return;
+    show(outcome);
   } else if (isEnterKey(key)) {
+    if (grid_.pastTheEnd()) return ev->accept();  // no step to edit there
     stopRun();
     if (onEdit_) onEdit_();
   } else if (isEscapeKey(key) && playing_) {
@@ -190,97 +163,102 @@ void TimelineView::onMouseDoubleClick(FMouseEvent* ev) { onMouseDown(ev); }
 
 void TimelineView::onMouseDown(FMouseEvent* ev) {
   if (ev->getButton() != MouseButton::Left) return;
-  const int cell = ev->getX() - 1 - kLabelWidth + scroll_;
-  const int step = stepAt(timeline_, cell);
-  if (step < 0) return;
-  // Rows 2..9 are the outputs, row 10 the delays (1-based, as the view counts them).
-  const int row = ev->getY() - 2;
+  const int cell = ev->getX() - 1 - kLabelWidth;
+  // Rows 2..9 are the outputs, row 10 the delays; a click on a row's label chooses the row.
+  const int row = ev->getY() - kFirstOutputRow;
   const bool onGrid = row >= 0 && row <= kDelayRow && !playing_;
-  if (onGrid && step == selected_ && row == row_ && row < kDelayRow) {
-    switchOutput(program_, step, row);  // a click on the cursor's cell switches it
-    edited();
-    return;
-  }
-  anchor_ = -1;
-  typed_.clear();
-  if (onGrid) row_ = row;
-  select(step);
+  int step = stepAt(timeline_, cell + scroll_);
+  if (cell + scroll_ == timeline_.width) step = grid_.length();  // the end of the program
+  if (cell < 0) step = grid_.cursor();
+  if (step < 0 || (cell < 0 && !onGrid)) return;
+  show(grid_.click(step, onGrid ? row : -1));
 }
 
 void TimelineView::draw() {
   // Every row painted in full first: a child that is not a window must not clear its area.
   const FString blank{getWidth(), L' '};
+  setMarks(false, false, false);
   setColor(FColor::Black, FColor::LightGray);
   for (int y = 1; y <= kRows; ++y) print() << FPoint{1, y} << blank;
-  drawAxis(1);
+  drawAxis(kAxisRow);
   drawOutputs();
   drawRunRows();
   drawSummary();
+  setMarks(false, false, false);
+  placeCursor();
 }
 
-// Step numbers over the start of their blocks, where they fit, and the end of the program.
+void TimelineView::placeCursor() {
+  const int at = (grid_.pastTheEnd() ? timeline_.width : timeline_.blocks[static_cast<std::size_t>(grid_.cursor())].column) - scroll_;
+  const int y = grid_.row() == kDelayRow ? kDelayRowY : kFirstOutputRow + grid_.row();
+  setCursorPos(FPoint{1 + kLabelWidth + std::clamp(at, 0, columns()), y});
+}
+
+// Step numbers over the start of their blocks where they stand apart, and the end of the program.
 void TimelineView::drawAxis(int y) {
-  std::string row(static_cast<std::size_t>(columns()), ' ');
-  int freeFrom = 0;
-  for (const TimelineBlock& b : timeline_.blocks) {
-    const int at = b.column - scroll_;
-    const std::string number = std::to_string(b.step + 1);
-    if (at < freeFrom || at < 0 || at + static_cast<int>(number.size()) > columns()) continue;
-    row.replace(static_cast<std::size_t>(at), number.size(), number);
-    freeFrom = at + static_cast<int>(number.size()) + 1;
-  }
-  print() << FPoint{1, y} << FString{"step  "} << FString{row};
-  // "end" over the end of the program, moved left where it would reach the frame.
-  const int end = timeline_.width - scroll_;
-  const int width = static_cast<int>(getWidth());
-  if (end >= 0 && end <= columns())
-    print() << FPoint{1 + std::min(kLabelWidth + end, width - 3), y} << FString{"end"};
+  const auto labels = stepLabels(timeline_, scroll_, columns(), grid_.cursor());
+  print() << FPoint{1, y} << FString{"step  "} << FString{labelRow(labels, columns() + 1)};
 }
 
 void TimelineView::drawOutputs() {
-  const bool mono = FVTerm::getFOutput()->isMonochron();
+  const bool mono = monochrome();
   const bool utf8 = wideGlyphs();
   const int end = timeline_.width - scroll_;
+  const bool atEnd = grid_.pastTheEnd() && !playing_;
   for (int k = 0; k < 8; ++k) {
-    const int y = 2 + k;
-    const bool cursorRow = k == row_ && !playing_;
+    const int y = kFirstOutputRow + k;
+    const bool cursorRow = k == grid_.row() && !playing_;
     setColor(cursorRow ? FColor::White : FColor::Black, cursorRow ? FColor::Blue : FColor::LightGray);
+    if (mono) setMarks(false, false, cursorRow);
     print() << FPoint{1, y} << FString{"out " + std::to_string(k + 1)};
+    setMarks(false, false, false);
     setColor(FColor::Black, FColor::LightGray);
     print() << FPoint{6, y} << FString{" "};
     for (int cell = 0; cell < columns(); ++cell) {
       const int step = stepAt(timeline_, cell + scroll_);
       if (step < 0) continue;
       const bool on = ((program_.stepOutputs[static_cast<std::size_t>(step)] >> k) & 1) != 0;
-      const bool chosen = step == selected_;
-      const bool inRun = anchor_ >= 0 && step >= selectionStart() && step <= selectionEnd();
+      const bool chosen = step == grid_.cursor() && !playing_;
+      const bool inRun = grid_.hasRun() && step >= grid_.runFirst() && step <= grid_.runLast();
       const bool running = playing_ && step == player_.step();
-      if (mono) setReverse(on);
+      // Without colour: the cursor's step bold, its cell and the chosen run underlined.
+      if (mono) setMarks(chosen || running, inRun || (chosen && cursorRow), on);
       else setColor(on ? (running ? FColor::Yellow : FColor::Blue) : FColor::DarkGray,
                     chosen ? FColor::Cyan : inRun ? FColor::LightGreen : FColor::LightGray);
       // A block's first cell starts it, so equal neighbours stay apart.
       const bool first = cell + scroll_ == timeline_.blocks[static_cast<std::size_t>(step)].column;
       const wchar_t glyph = on ? (utf8 ? L'\u2588' : L'#') : (first ? (utf8 ? L'\u2502' : L'|') : (utf8 ? L'\u00B7' : L'.'));
       print() << FPoint{1 + kLabelWidth + cell, y} << glyph;
-      if (mono) unsetReverse();
     }
-    setColor(FColor::Red, FColor::LightGray);
+    // The end of the program; the cursor stands on it when it is past the last step.
+    setColor(FColor::Red, atEnd ? FColor::Cyan : FColor::LightGray);
+    setMarks(mono && atEnd, mono && atEnd && cursorRow, false);
     if (end >= 0 && end < columns() + 1) print() << FPoint{1 + kLabelWidth + end, y} << (utf8 ? L'\u2503' : L'!');
+    setMarks(false, false, false);
   }
 }
 
-// Each step's delay at the start of its block, the cursor's step marked when the cursor is on it.
+// Each step's delay at the start of its block where it stands apart; the cursor's always.
 void TimelineView::drawDelays(int y) {
-  setColor(row_ == kDelayRow ? FColor::White : FColor::Black, row_ == kDelayRow ? FColor::Blue : FColor::LightGray);
+  const bool mono = monochrome();
+  const bool cursorRow = grid_.row() == kDelayRow;
+  setColor(cursorRow ? FColor::White : FColor::Black, cursorRow ? FColor::Blue : FColor::LightGray);
+  setMarks(false, false, mono && cursorRow);
   print() << FPoint{1, y} << FString{"delay "};
-  for (const TimelineBlock& b : timeline_.blocks) {
-    const int at = b.column - scroll_;
-    const std::string delay = std::to_string(program_.stepDelays[static_cast<std::size_t>(b.step)]);
-    if (at < 0 || at + static_cast<int>(delay.size()) > columns()) continue;
-    const bool cursor = b.step == selected_ && row_ == kDelayRow;
-    setColor(cursor ? FColor::White : FColor::Black, cursor ? FColor::Blue : FColor::LightGray);
-    print() << FPoint{1 + kLabelWidth + at, y} << FString{delay};
+  for (const TimelineLabel& label : delayLabels(timeline_, program_, scroll_, columns(), grid_.cursor())) {
+    const bool cursor = label.step == grid_.cursor();
+    const bool inRun = grid_.hasRun() && label.step >= grid_.runFirst() && label.step <= grid_.runLast();
+    if (mono) {
+      setMarks(cursor, inRun, cursor && cursorRow);
+      setColor(FColor::Black, FColor::LightGray);
+    } else {
+      setMarks(false, false, false);
+      setColor(cursor && cursorRow ? FColor::White : FColor::Black,
+               cursor ? (cursorRow ? FColor::Blue : FColor::Cyan) : inRun ? FColor::LightGreen : FColor::LightGray);
+    }
+    print() << FPoint{1 + kLabelWidth + label.at, y} << FString{label.text};
   }
+  setMarks(false, false, false);
   setColor(FColor::Black, FColor::LightGray);
 }
 
@@ -288,42 +266,49 @@ void TimelineView::drawDelays(int y) {
 void TimelineView::drawRunRows() {
   setColor(FColor::Black, FColor::LightGray);
   const bool utf8 = wideGlyphs();
-  if (!playing_) drawDelays(10);
+  if (!playing_) drawDelays(kDelayRowY);
   if (playing_ && player_.step() >= 0) {
     const int at = timeline_.blocks[static_cast<std::size_t>(player_.step())].column - scroll_;
-    if (at >= 0 && at < columns()) print() << FPoint{1 + kLabelWidth + at, 10} << (utf8 ? L'\u25B2' : L'^');
+    if (at >= 0 && at < columns()) print() << FPoint{1 + kLabelWidth + at, kDelayRowY} << (utf8 ? L'\u25B2' : L'^');
   }
   std::string lamps = "lamps ";
   for (int k = 0; k < 8; ++k) {
     const bool on = playing_ && ((player_.outputs() >> k) & 1) != 0;
     lamps += std::to_string(k + 1) + (on ? "[*] " : "[ ] ");
   }
-  std::string state = "R: dry run";
-  if (playing_) {
-    switch (player_.state()) {
-      case ProgramPlayer::State::WaitingForButton: state = "waiting for the start button: R"; break;
-      case ProgramPlayer::State::Playing: state = "playing step " + std::to_string(player_.step() + 1) + "; Esc stops"; break;
-      case ProgramPlayer::State::Stepping: state = "step mode: R is the clock pulse; Esc stops"; break;
-      case ProgramPlayer::State::Finished: state = "finished"; break;
-    }
-  }
-  printRow(11, lamps + state);
+  printRow(11, lamps + (playing_ ? "" : "R: dry run"));
 }
 
 void TimelineView::drawSummary() {
   setColor(FColor::Black, FColor::LightGray);
-  const int n = static_cast<int>(timeline_.blocks.size());
-  const int s = selected_;
-  std::string outputs;
-  for (int k = 0; k < 8; ++k)
-    if ((program_.stepOutputs[static_cast<std::size_t>(s)] >> k) & 1) outputs += " out " + std::to_string(k + 1);
-  printRow(12, "Step " + std::to_string(s + 1) + " of " + std::to_string(n) + ": " +
-                   std::to_string(program_.stepDelays[static_cast<std::size_t>(s)]) + " s," +
-                   (outputs.empty() ? " all off" : outputs));
+  const int n = grid_.length();
+  const int s = grid_.cursor();
+  if (grid_.pastTheEnd()) {
+    printRow(12, "After step " + std::to_string(n) + ": Ins appends a step, ^V pastes after the last");
+  } else {
+    std::string outputs;
+    for (int k = 0; k < 8; ++k)
+      if ((program_.stepOutputs[static_cast<std::size_t>(s)] >> k) & 1) outputs += " out " + std::to_string(k + 1);
+    // A first 0 waits for the second digit: it is shown as typed.
+    const std::string delay = grid_.typed().empty() ? std::to_string(program_.stepDelays[static_cast<std::size_t>(s)])
+                                                    : grid_.typed() + "_";
+    printRow(12, "Step " + std::to_string(s + 1) + " of " + std::to_string(n) + ": " + delay + " s," +
+                     (outputs.empty() ? " all off" : outputs));
+  }
   printRow(13, "Length " + stepsText(n) + ": " + seconds(runningSeconds(program_, false), false) + " at Normal speed, " +
                    seconds(runningSeconds(program_, true), true) + " at Fast speed");
   printRow(14, "Settings: " + settingsSentence(settings_));
-  printRow(15, "Space on/off 0-9+- delay Ins Del E ^C^X^V AltBS undo ^Y redo R run Enter edit");
+  // The keys that work now: the run's while it plays, the grid's otherwise.
+  std::string keys = "Space on/off 0-9+- delay Ins Del E ^C^X^V AltBS undo ^Y redo R run Enter edit";
+  if (playing_) {
+    switch (player_.state()) {
+      case ProgramPlayer::State::WaitingForButton: keys = "waiting for the start button: R"; break;
+      case ProgramPlayer::State::Playing: keys = "playing step " + std::to_string(player_.step() + 1) + "; Esc stops"; break;
+      case ProgramPlayer::State::Stepping: keys = "step mode: R is the clock pulse; Esc stops"; break;
+      case ProgramPlayer::State::Finished: keys = "finished; Esc closes the run"; break;
+    }
+  }
+  printRow(15, keys);
 }
 
 // A row of text, cut at the view's right edge: it never reaches the window's frame.

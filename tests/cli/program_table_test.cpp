@@ -29,17 +29,17 @@ TEST(ShowTable, TheTotalLineCountsStepsInWords) {
 }
 
 TEST(ShowTimeline, RowsOfCellsAsWideAsTheDelaysAndTheEndOfTheProgram) {
-  // 8 cells for the steps in a 15-column terminal: 3, 2 and 2 of them (2 s, 1 s, 1 s).
+  // 8 cells for the steps in a 15-column terminal: 4, 2 and 2 of them (2 s, 1 s, 1 s).
   EXPECT_EQ(timelineText(threeSteps(), 15),
-            "step  1  2 3 \n"
-            "out 1 ###|.##|\n"
-            "out 2 |..##|.|\n"
-            "out 3 ###|.|.|\n"
-            "out 4 |..|.|.|\n"
-            "out 5 |..|.|.|\n"
-            "out 6 |..|.|.|\n"
-            "out 7 |..|.|.|\n"
-            "out 8 |..|.##|\n");
+            "step  1   2 3 \n"
+            "out 1 ####|.##|\n"
+            "out 2 |...##|.|\n"
+            "out 3 ####|.|.|\n"
+            "out 4 |...|.|.|\n"
+            "out 5 |...|.|.|\n"
+            "out 6 |...|.|.|\n"
+            "out 7 |...|.|.|\n"
+            "out 8 |...|.##|\n");
 }
 
 TEST(ShowTimeline, AProgramWiderThanTheTerminalIsCutWithAMark) {

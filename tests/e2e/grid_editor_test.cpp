@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         Edit{"InsertCopiesTheStep", {kInsert}, "5 42\r\n5 42\r\n2 5\r\n129 10\r\n", "4"},
         Edit{"DeleteRemovesTheStep", {key(Right), kDelete}, "5 42\r\n129 10\r\n0 1\r\n", "2"},
         Edit{"EEndsTheProgramThere", {key(Right), text("e")}, "5 42\r\n2 5\r\n129 10\r\n", "2"},
-        Edit{"CopyAndPasteARun", {kShiftRight, kCopy, key(Right), key(Right), kPaste},
+        Edit{"CopyAndPasteARun", {kShiftRight, kCopy, key(Right), kPaste},
              "5 42\r\n2 5\r\n5 42\r\n2 5\r\n129 10\r\n", "5"},
         Edit{"CutARun", {kShiftRight, kCut}, "129 10\r\n0 1\r\n", "1"},
         Edit{"UndoAndRedo", {key(Space), kInsert, kUndo, kRedo, kUndo}, "4 42\r\n2 5\r\n129 10\r\n0 1\r\n", "3"}),

@@ -92,5 +92,93 @@ TEST_F(Overview, TheDryRunMovesThePlayHeadAndLightsTheLampsAndF1ExplainsIt) {
   EXPECT_TRUE(t.waitForText("The program overview")) << t.screen();
 }
 
+// The status line shows what works where the user is: in the overview F1, Esc and the grid's keys,
+// in the step editor over it F1 and Esc, and a click on F1-Help opens the help in both.
+TEST_F(Overview, TheStatusLineShowsTheKeysThatWorkThereAndF1HelpTakesAClick) {
+  auto q = startWithProgram();
+  Terminal& t = **q;
+  const auto statusLine = [&] { return t.row(24); };
+  t.pressF(5);
+  ASSERT_TRUE(t.waitForText("Esc-Close")) << t.screen();
+  EXPECT_NE(statusLine().find("F1-Help"), std::string::npos) << statusLine();
+  EXPECT_NE(statusLine().find("Ins Del"), std::string::npos) << statusLine();
+  for (const char* dead : {"F2-", "F3-", "F4-", "F10-"}) EXPECT_EQ(statusLine().find(dead), std::string::npos) << statusLine();
+  ASSERT_TRUE(t.clickText("F1-Help"));
+  EXPECT_TRUE(t.waitForText("The program overview")) << "the click gave no help\n" << t.screen();
+  t.press(Key::Escape);
+  ASSERT_TRUE(t.waitForNoText("The program overview")) << t.screen();
+  t.press(Key::Enter);
+  ASSERT_TRUE(t.waitForText("Step 1 ")) << t.screen();
+  ASSERT_TRUE(t.clickText("F1-Help"));
+  EXPECT_TRUE(t.waitForText("Editing the steps")) << "the click gave no help in the step editor\n" << t.screen();
+  t.press(Key::Escape);
+  ASSERT_TRUE(t.waitForNoText("Editing the steps")) << t.screen();
+  t.press(Key::Escape);
+  ASSERT_TRUE(t.waitForText("Length 3 steps")) << "back in the overview\n" << t.screen();
+  t.press(Key::Escape);
+  EXPECT_TRUE(t.waitForText("F10-Quit")) << "the main screen's keys come back\n" << t.screen();
+  EXPECT_FALSE(t.contains("Esc-Close")) << t.screen();
+}
+
+// The program named on the command line is where the history begins: undo right after the start
+// has nothing to take back, and quitting asks nothing.
+TEST_F(Overview, TheHistoryBeginsAtTheProgramGivenOnTheCommandLine) {
+  QuintavaSession q(dir.path(), {}, "xterm-256color", {}, {"three.dat"});
+  ASSERT_TRUE(q.ready()) << q->screen();
+  q->sendRaw("\033\x7f");  // Alt-Backspace
+  q->settle();
+  q->pressF(5);
+  EXPECT_TRUE(q->waitForText("Length 3 steps")) << "undo took the loaded program away\n" << q->screen();
+  q->press(Key::Escape);
+  ASSERT_TRUE(q->waitForNoText("Length 3 steps"));
+  q->pressF(10);
+  EXPECT_EQ(q->waitForExit(3s), 0) << "quitting asked to save\n" << q->screen();
+}
+
+// Without colour (TERM=vt100, NO_COLOR) the cursor's step, its cell, its row and a chosen run are
+// marked by attributes that plain cells do not carry, and the terminal's cursor stands on the
+// cursor's cell.
+class OverviewWithoutColour : public Overview, public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
+
+TEST_P(OverviewWithoutColour, TheCursorAndTheChosenRunAreMarkedByAttributes) {
+  const auto [term, noColor] = GetParam();
+  std::map<std::string, std::string> env;
+  if (noColor) env["NO_COLOR"] = "1";
+  QuintavaSession q(dir.path(), env, term, {}, {"three.dat"});
+  Terminal& t = *q;
+  ASSERT_TRUE(q.ready()) << t.screen();
+  t.pressF(5);
+  ASSERT_TRUE(t.waitForText("Step 1 of 3")) << t.screen();
+  t.settle();
+  const auto out1 = t.find("out 1 ");
+  ASSERT_TRUE(out1);
+  // At 80 columns the steps of 42, 5 and 10 s are 52, 6 and 12 cells wide.
+  const int x0 = out1->first + 6, y1 = out1->second;
+  const int step1 = x0 + 20, step3 = x0 + 64;
+  const auto marks = [&](int x, int y) {
+    const Cell c = t.cell(x, y);
+    return std::string(c.bold ? "bold " : "") + (c.underline ? "underline " : "") + (c.reverse ? "reverse" : "");
+  };
+  EXPECT_NE(marks(step1, y1), marks(step3, y1)) << "out 1 on the cursor's step looks as on step 3";
+  EXPECT_NE(marks(step1, y1 + 3), marks(step3, y1 + 3)) << "the cursor's step carries no mark";
+  EXPECT_EQ(marks(step1, y1 + 3), marks(step1, y1 + 5)) << "the cursor's step is marked alike in every other row";
+  EXPECT_NE(marks(out1->first, y1), marks(out1->first, y1 + 1)) << "the cursor's row is not marked";
+  EXPECT_TRUE(t.cursorVisible());
+  EXPECT_EQ(t.cursor(), std::make_pair(x0, y1)) << "the terminal's cursor is not on the cursor's cell";
+  // Shift+Right chooses steps 1 and 2, the cursor on step 2: step 1 stays marked apart from step 3.
+  t.sendRaw("\033[1;2C");
+  ASSERT_TRUE(t.waitForText("Step 2 of 3")) << t.screen();
+  t.settle();
+  EXPECT_NE(marks(step1, y1 + 3), marks(step3, y1 + 3)) << "the chosen run carries no mark";
+  EXPECT_EQ(t.cursor(), std::make_pair(x0 + 52, y1));
+  t.press(Key::Down);
+  t.settle();
+  EXPECT_EQ(t.cursor(), std::make_pair(x0 + 52, y1 + 1)) << "the terminal's cursor does not follow the row";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, OverviewWithoutColour,
+                         ::testing::Values(std::make_pair("vt100", false), std::make_pair("xterm-256color", true)),
+                         [](const auto& info) { return std::string(info.param.second ? "NoColor" : "Vt100"); });
+
 }  // namespace
 }  // namespace quintava::e2e

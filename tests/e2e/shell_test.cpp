@@ -28,8 +28,8 @@ TEST_F(Shell, EachMenuOpensWithItsAltKeyAndShowsItsItems) {
   const Case cases[] = {
       {'h', {"Help       F1", "About..."}},
       {'f', {"Save edited file        F2", "Load edited file        F3"}},
-      // The new last item widens the menu; "Edit program" keeps its text and its key.
-      {'e', {"Edit program      F4", "Program overview  F5"}},
+      // Undo and Redo show their keys beside the F-keys, in one column.
+      {'e', {"Edit program         F4", "Program overview     F5", "Undo      Alt+Backspace", "Redo             Ctrl+Y"}},
       {'c', {"Write data to device", "Read data from device"}},
       {'s', {"Setup", "Set COM port"}},
       {'q', {"Quit       F10"}},

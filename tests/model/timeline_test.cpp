@@ -31,12 +31,14 @@ TEST(Timeline, WidthsFollowTheDelaysScaledToTheRoom) {
     bool fits;
   } cases[] = {
       {"one step takes the room", {5}, 60, {60}, true},
-      {"in proportion", {1, 2, 1}, 64, {16, 31, 16}, true},
+      {"in proportion", {1, 2, 1}, 64, {16, 32, 16}, true},
       {"all 1 s share it evenly", {1, 1, 1, 1}, 40, {10, 10, 10, 10}, true},
-      {"a long step beside short ones", {99, 1, 1}, 30, {27, 1, 1}, true},  // rounding down: equal delays, equal widths
-      {"50 steps of 99 s in 70 cells", std::vector<int>(50, 99), 70, std::vector<int>(50, 1), true},
+      {"a long step beside short ones", {99, 1, 1}, 30, {28, 1, 1}, true},
+      {"50 equal steps in 70 cells: one each", std::vector<int>(50, 99), 70, std::vector<int>(50, 1), true},
+      {"longer is wider even when it scrolls", {99, 40, 99, 40}, 5, {2, 1, 2, 1}, false},
+      {"three cells at most to tell them apart", {99, 98}, 3, {3, 3}, false},
       {"more steps than cells: one each, scrolled", std::vector<int>(50, 1), 40, std::vector<int>(50, 1), false},
-      {"delays out of range count as 1 and 99", {0, 200}, 102, {2, 100}, true},
+      {"delays out of range count as 1 and 99", {0, 200}, 102, {1, 101}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,6 +73,103 @@ TEST(Timeline, ScrollingKeepsTheChosenStepInView) {
   EXPECT_EQ(scrollFor(t, 2, 20, 6), 2);     // back to the left
   EXPECT_EQ(scrollFor(t, 49, 20, 0), 30);   // the end
   EXPECT_EQ(scrollFor(layoutTimeline(programOf({1, 2}), 20), 1, 20, 5), 0);  // it fits: no scrolling
+  EXPECT_EQ(scrollFor(t, 50, 20, 0), 30);   // past the last step: the end, in the view's extra cell
+}
+
+// Two labels stand apart when a blank is between them; every label stays in its row.
+void expectApart(const std::vector<TimelineLabel>& labels, int width) {
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    EXPECT_GE(labels[i].at, 0) << labels[i].text;
+    EXPECT_LE(labels[i].at + static_cast<int>(labels[i].text.size()), width) << labels[i].text;
+    if (i > 0) {
+      EXPECT_GT(labels[i].at, labels[i - 1].at + static_cast<int>(labels[i - 1].text.size()))
+          << "'" << labels[i - 1].text << "' glued to '" << labels[i].text << "'";
+    }
+  }
+}
+
+const TimelineLabel* labelOf(const std::vector<TimelineLabel>& labels, int step) {
+  for (const auto& l : labels)
+    if (l.step == step) return &l;
+  return nullptr;
+}
+
+// 50 long steps, 99 s and 40 s in turn, in the overview of an 80-, 120- and 200-column screen (its
+// timeline has the screen's width less 9 cells), and a short program.
+TEST(Timeline, LongProgramsAreDrawnTrulyAtEveryWidth) {
+  std::vector<int> alternating;
+  for (int i = 0; i < 50; ++i) alternating.push_back(i % 2 == 0 ? 99 : 40);
+  const struct {
+    const char* name;
+    std::vector<int> delays;
+    int columns;
+    bool scrolls;
+  } cases[] = {
+      {"50 steps at 80 columns", alternating, 71, true},
+      {"50 steps at 120 columns", alternating, 111, false},
+      {"50 steps at 200 columns", alternating, 191, false},
+      {"3 steps at 80 columns", {42, 5, 10}, 71, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StepProgram p = programOf(c.delays);
+    const Timeline t = layoutTimeline(p, c.columns);
+    const int last = static_cast<int>(c.delays.size()) - 1;
+    EXPECT_EQ(!t.fits, c.scrolls);
+    // Longer delays, wider steps.
+    for (const auto& a : t.blocks)
+      for (const auto& b : t.blocks)
+        if (c.delays[static_cast<std::size_t>(a.step)] > c.delays[static_cast<std::size_t>(b.step)]) {
+          EXPECT_GT(a.width, b.width) << "step " << a.step + 1 << " beside step " << b.step + 1;
+        }
+    // The room is used: all of it when the view scrolls, nine tenths at least when it fits.
+    EXPECT_GE(10 * t.width, 9 * c.columns) << t.width;
+    // Home, then End: the cursor's step in view, its number and delay shown, and the end apart.
+    int scroll = 0;
+    for (int cursor : {0, last, last + 1}) {
+      scroll = scrollFor(t, cursor, c.columns, scroll);
+      const auto steps = stepLabels(t, scroll, c.columns, cursor);
+      const auto delays = delayLabels(t, p, scroll, c.columns, cursor);
+      expectApart(steps, c.columns + 1);
+      expectApart(delays, c.columns);
+      if (cursor > last) {
+        ASSERT_NE(labelOf(steps, -1), nullptr) << "no end after End and Right";
+        continue;
+      }
+      // A step with room for its delay inside its block shows it (the cursor's here is inside its own).
+      if (cursor == 0) {
+        for (const auto& block : t.blocks) {
+          const auto text = std::to_string(c.delays[static_cast<std::size_t>(block.step)]);
+          if (static_cast<int>(text.size()) < block.width && block.column - scroll >= 0 &&
+              block.column - scroll + block.width <= c.columns) {
+            EXPECT_NE(labelOf(delays, block.step), nullptr) << "step " << block.step + 1 << ": " << labelRow(delays, c.columns);
+          }
+        }
+      }
+      const TimelineBlock& b = t.blocks[static_cast<std::size_t>(cursor)];
+      EXPECT_GE(b.column - scroll, 0);
+      EXPECT_LE(b.column + b.width - scroll, c.columns) << "the cursor's step out of view";
+      ASSERT_NE(labelOf(delays, cursor), nullptr) << labelRow(delays, c.columns);
+      EXPECT_EQ(labelOf(delays, cursor)->text, std::to_string(c.delays[static_cast<std::size_t>(cursor)]));
+      if (cursor == last) {
+        ASSERT_NE(labelOf(steps, -1), nullptr) << "no end after End";
+        if (!c.scrolls) {
+          EXPECT_EQ(labelOf(steps, -1)->at, std::min(t.width, c.columns - 2));
+        }
+      }
+    }
+  }
+}
+
+// Labels with room in their own blocks come before one that would run into its neighbour's block,
+// and the cursor's comes before them all.
+TEST(Timeline, ALabelThatWouldTouchItsNeighbourIsLeftOutAndTheCursorsComesFirst) {
+  const StepProgram p = programOf({99, 1, 99});
+  const Timeline t = layoutTimeline(p, 30);  // 14, 1 and 14 cells
+  EXPECT_EQ(labelRow(stepLabels(t, 0, 30, 0), 31), "1              3            end");
+  EXPECT_EQ(labelRow(delayLabels(t, p, 0, 30, 0), 30), "99             99             ");
+  EXPECT_EQ(labelRow(stepLabels(t, 0, 30, 1), 31), "1             2             end");
+  EXPECT_EQ(labelRow(delayLabels(t, p, 0, 30, 1), 30), "99            1               ");
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+#pragma once
+// The overview's grid as an editor, without a screen: a cursor on a step (or one place past the
+// last, where the program grows) and a row (out 1..8, then the delay), a run of steps chosen with
+// Shift, digits typed into a delay, a clipboard, and undo and redo that bring the cursor to the
+// step they change. The screen turns its keys into GridKey and shows what press() refuses.
+#include <string>
+#include <vector>
+
+#include "model/program_edits.h"
+#include "model/step_program.h"
+#include "model/undo_history.h"
+
+namespace quintava {
+
+enum class GridKey {
+  Left, Right, ShiftLeft, ShiftRight, Home, End, Up, Down,
+  Space, Digit, Plus, Minus, Insert, Delete, EndHere, Copy, Cut, Paste, Undo, Redo,
+};
+
+enum class GridOutcome {
+  Ignored,     // the key means nothing where the cursor is
+  Moved,       // the cursor, the row or the chosen run moved; the program is as it was
+  Changed,     // the program changed (and the change is noted in the history)
+  BadDelay,    // "Delay value 1-99 !"
+  NoRoom,      // the program has 50 steps
+  PasteTooLong // the paste would push steps past step 50
+};
+
+// What the screen says for a refusal; empty for the other outcomes.
+std::string gridOutcomeText(GridOutcome outcome);
+
+class GridEditor {
+ public:
+  static constexpr int kDelayRow = 8;  // out 1..8 are rows 0..7
+
+  // The program, history and clipboard must outlive the editor.
+  GridEditor(StepProgram& program, UndoHistory& history, std::vector<StepCopy>& clipboard, int cursor);
+
+  GridOutcome press(GridKey key, char digit = 0);
+  // A click on a cell: the cursor goes there; on the cursor's own cell of an output it switches it.
+  GridOutcome click(int step, int row);
+
+  int cursor() const { return cursor_; }
+  int row() const { return row_; }
+  int length() const;
+  bool pastTheEnd() const { return cursor_ >= length(); }
+  // The chosen run, first..last; one step (the cursor's) when none is chosen.
+  int runFirst() const;
+  int runLast() const;
+  bool hasRun() const { return anchor_ >= 0; }
+  const std::string& typed() const { return typed_; }  // digits of a delay being typed
+
+ private:
+  void moveTo(int step);
+  GridOutcome edit(GridKey key, char digit);
+  GridOutcome typeDigit(char digit);
+  GridOutcome changed();
+  GridOutcome travel(bool undo);
+  void removeRun();
+
+  StepProgram& program_;
+  UndoHistory& history_;
+  std::vector<StepCopy>& clipboard_;
+  int cursor_ = 0;
+  int row_ = 0;
+  int anchor_ = -1;     // the other end of a run chosen with Shift, or -1
+  std::string typed_;
+};
+
+}  // namespace quintava
