@@ -290,8 +290,7 @@ void TimelineView::drawSummary() {
     for (int k = 0; k < 8; ++k)
       if ((program_.stepOutputs[static_cast<std::size_t>(s)] >> k) & 1) outputs += " out " + std::to_string(k + 1);
     // A first 0 waits for the second digit: it is shown as typed.
-    const std::string delay = grid_.typed().empty() ? std::to_string(program_.stepDelays[static_cast<std::size_t>(s)])
-                                                    : grid_.typed() + "_";
+    const std::string delay = grid_.typed() == "0" ? "0_" : std::to_string(program_.stepDelays[static_cast<std::size_t>(s)]);
     printRow(12, "Step " + std::to_string(s + 1) + " of " + std::to_string(n) + ": " + delay + " s," +
                      (outputs.empty() ? " all off" : outputs));
   }

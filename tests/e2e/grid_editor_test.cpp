@@ -70,6 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
         Edit{"CopyAndPasteARun", {kShiftRight, kCopy, key(Right), kPaste},
              "5 42\r\n2 5\r\n5 42\r\n2 5\r\n129 10\r\n", "5"},
         Edit{"CutARun", {kShiftRight, kCut}, "129 10\r\n0 1\r\n", "1"},
+        Edit{"InsertPastTheLastStepAppends", {key(Key::End), key(Right), kInsert, key(Space)},
+             "5 42\r\n2 5\r\n129 10\r\n128 10\r\n", "4"},  // the cursor on the new step
+        Edit{"PastePastTheLastStep", {kShiftRight, kCopy, key(Key::End), key(Right), kPaste},
+             "5 42\r\n2 5\r\n129 10\r\n5 42\r\n2 5\r\n", "5"},
+        Edit{"ZeroFiveIsFive", {key(Up), text("0"), text("5"), key(Right), text("0"), text("7")},
+             "5  5\r\n2  7\r\n129 10\r\n", "3"},
         Edit{"UndoAndRedo", {key(Space), kInsert, kUndo, kRedo, kUndo}, "4 42\r\n2 5\r\n129 10\r\n0 1\r\n", "3"}),
     [](const ::testing::TestParamInfo<Edit>& info) { return std::string(info.param.name); });
 
@@ -91,6 +97,34 @@ TEST(GridEditorMouse, AClickOnTheCursorsCellSwitchesIt) {
   EXPECT_TRUE(q->waitForText("Step 1 of 3: 42 s, out 1 out 3")) << "the first click only moves\n" << q->screen();
   q->click(x, y);
   EXPECT_TRUE(q->waitForText("Step 1 of 3: 42 s, out 1 out 2 out 3")) << q->screen();
+}
+
+// A click on the delay row, on a step or on the row's label, chooses that row: digits then type
+// the delay.
+TEST(GridEditorMouse, AClickOnTheDelayRowChoosesIt) {
+  TempDir dir;
+  preparePort(dir.path());
+  writeFile(dir / "three.dat", threeSteps());
+  QuintavaSession q(dir.path(), {}, "xterm-256color", {}, {"three.dat"});
+  ASSERT_TRUE(q.ready());
+  q->pressF(5);
+  ASSERT_TRUE(q->waitForText("Program overview"));
+  q->settle();
+  ASSERT_TRUE(q->clickText("delay "));
+  q->type("9");
+  EXPECT_TRUE(q->waitForText("Step 1 of 3: 9 s")) << "a click on the label did not choose the row\n" << q->screen();
+  q->press(Key::Up);  // away from the delay row
+  q->settle();
+  const auto row = q->find("delay 9");
+  ASSERT_TRUE(row);
+  const std::string text = q->row(row->second);
+  const auto five = text.find(" 5 ");  // step 2's delay, under its block
+  ASSERT_NE(five, std::string::npos);
+  int column = 0;  // the row holds frame glyphs of several bytes
+  for (std::size_t i = 0; i <= five; ++i) column += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+  q->click(column, row->second);
+  q->type("7");
+  EXPECT_TRUE(q->waitForText("Step 2 of 3: 7 s")) << q->screen();
 }
 
 // Undo on the main screen, with Undo in the Edit menu; undoing back to the saved state clears the

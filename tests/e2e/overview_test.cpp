@@ -120,17 +120,20 @@ TEST_F(Overview, TheStatusLineShowsTheKeysThatWorkThereAndF1HelpTakesAClick) {
   EXPECT_FALSE(t.contains("Esc-Close")) << t.screen();
 }
 
-// The program named on the command line is where the history begins: undo right after the start
-// has nothing to take back, and quitting asks nothing.
+// The program named on the command line is where the history begins: undo right after the start,
+// in the overview or after it on the main screen, has nothing to take back, and quitting asks nothing.
 TEST_F(Overview, TheHistoryBeginsAtTheProgramGivenOnTheCommandLine) {
   QuintavaSession q(dir.path(), {}, "xterm-256color", {}, {"three.dat"});
   ASSERT_TRUE(q.ready()) << q->screen();
+  q->pressF(5);
+  ASSERT_TRUE(q->waitForText("Length 3 steps")) << q->screen();
   q->sendRaw("\033\x7f");  // Alt-Backspace
   q->settle();
-  q->pressF(5);
-  EXPECT_TRUE(q->waitForText("Length 3 steps")) << "undo took the loaded program away\n" << q->screen();
+  EXPECT_TRUE(q->contains("Length 3 steps: 57 s")) << "undo took the loaded program away\n" << q->screen();
   q->press(Key::Escape);
   ASSERT_TRUE(q->waitForNoText("Length 3 steps"));
+  q->sendRaw("\033\x7f");
+  q->settle();
   q->pressF(10);
   EXPECT_EQ(q->waitForExit(3s), 0) << "quitting asked to save\n" << q->screen();
 }
@@ -166,6 +169,8 @@ TEST_P(OverviewWithoutColour, TheCursorAndTheChosenRunAreMarkedByAttributes) {
   EXPECT_TRUE(t.cursorVisible());
   EXPECT_EQ(t.cursor(), std::make_pair(x0, y1)) << "the terminal's cursor is not on the cursor's cell";
   // Shift+Right chooses steps 1 and 2, the cursor on step 2: step 1 stays marked apart from step 3.
+  // (vt100's terminfo names no Shift+Right: there the run is left to the other case.)
+  if (std::string(term) == "vt100") return;
   t.sendRaw("\033[1;2C");
   ASSERT_TRUE(t.waitForText("Step 2 of 3")) << t.screen();
   t.settle();

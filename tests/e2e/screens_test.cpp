@@ -132,6 +132,9 @@ TEST_P(OverviewFrame, EveryTextStaysInsideTheFrame) {
       }
       t.type("r");  // the dry run
       check("running");
+      if (stepMode) {
+        EXPECT_TRUE(t.waitForText("step mode: R is the clock pulse; Esc stops")) << "the hint is cut\n" << t.screen();
+      }
       if (!stepMode && steps == 1) {
         EXPECT_TRUE(t.waitForText("finished", 3s)) << t.screen();
         EXPECT_FALSE(t.contains("Esc stops")) << t.screen();
