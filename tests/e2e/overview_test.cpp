@@ -169,8 +169,6 @@ TEST_P(OverviewWithoutColour, TheCursorAndTheChosenRunAreMarkedByAttributes) {
   EXPECT_TRUE(t.cursorVisible());
   EXPECT_EQ(t.cursor(), std::make_pair(x0, y1)) << "the terminal's cursor is not on the cursor's cell";
   // Shift+Right chooses steps 1 and 2, the cursor on step 2: step 1 stays marked apart from step 3.
-  // (vt100's terminfo names no Shift+Right: there the run is left to the other case.)
-  if (std::string(term) == "vt100") return;
   t.sendRaw("\033[1;2C");
   ASSERT_TRUE(t.waitForText("Step 2 of 3")) << t.screen();
   t.settle();
