@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace quintava::cli {
@@ -57,6 +58,9 @@ StopSignals& StopSignals::install(bool tellUser) {
     if (signo == SIGHUP && ::sigaction(signo, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
     ::sigaction(signo, &action, nullptr);
   }
+  if (!self.cancel_.wakes())
+    std::fprintf(stderr, "quintava-cli: a second Ctrl-C cannot stop the exchanges at once (%s): each stops at its "
+                 "next reply or within about 2 s\n", std::strerror(self.cancel_.openError()));
   return self;
 }
 

@@ -3,9 +3,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace quintava {
 
-LineCancel::LineCancel() { (void)::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK); }
+LineCancel::LineCancel() {
+  if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    openError_ = errno;
+    pipe_[0] = pipe_[1] = -1;
+  }
+}
 
 LineCancel::~LineCancel() {
   for (int fd : pipe_)

@@ -17,9 +17,14 @@ class LineCancel {
   bool cancelled() const { return cancelled_.load(); }
   // Readable once cancelled: a wait polls it beside the device.
   int fd() const { return pipe_[0]; }
+  // Whether a cancel wakes a wait at once; when the pipe could not be made (openError() says why), a
+  // wait sees the cancel only when it next wakes by itself, at its deadline.
+  bool wakes() const { return pipe_[0] >= 0; }
+  int openError() const { return openError_; }
 
  private:
   int pipe_[2] = {-1, -1};
+  int openError_ = 0;
   std::atomic<bool> cancelled_{false};
 };
 

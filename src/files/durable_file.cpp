@@ -100,7 +100,11 @@ FileResult<> writeBeside(const PlacedName& at, const std::string& bytes, Placing
   if (placing == Placing::Replace && exists) {
     // The owner and group stay where the process may keep them (root saving a user's file); a
     // setuid or setgid bit is not handed on to contents it was never meant for.
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) (void)::fchown(file.get(), old.st_uid, old.st_gid);
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+      if (::fchown(file.get(), old.st_uid, old.st_gid) != 0) {
+        // Refused unless the process may give files away (root): the file is then the saver's.
+      }
+    }
     check(::fchmod(file.get(), old.st_mode & 0777 & ~static_cast<mode_t>(S_ISUID | S_ISGID)) == 0);
   }
   if (failure == 0) check(writeAll(file.get(), bytes));
