@@ -22,7 +22,7 @@ constexpr const char* kUsage =
     "  --no-mouse  leave the mouse to the terminal, so that its selection and copy work\n"
     "              (also QUINTAVA_NO_MOUSE=1)\n"
     "  --ascii     frames, the desktop pattern and the timeline in ASCII, for a font without\n"
-    "              line glyphs (also QUINTAVA_ASCII=1)\n"
+    "              line glyphs; file names outside ASCII as \\xNN (also QUINTAVA_ASCII=1)\n"
     "  --help      this text\n"
     "  --version   the version\n"
     "NO_COLOR set to any non-empty value gives the look without colour.\n"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 
@@ -107,9 +108,13 @@ Application::Application(char* programName, const ScreenOptions& options)
 void Application::takeTerminal() {
   keepTerminalAsFound();  // before the framework makes it raw: a crash gives it back
   initTerminal();
-  // The views choose their own glyphs by the locale (block, middle dot, box lines under UTF-8):
-  // with ASCII asked for they take the path of a C locale.
-  if (options_.ascii) FTermData::getInstance().setUTF8Console(false);
+  // With ASCII asked for, the program takes the path of a C locale once the framework has chosen
+  // its ASCII encoding: the views draw their own glyphs in ASCII (they choose by the console), and
+  // text outside ASCII (a file name in UTF-8) is written \xNN instead of a byte of another code.
+  if (options_.ascii) {
+    FTermData::getInstance().setUTF8Console(false);
+    std::setlocale(LC_CTYPE, "C");
+  }
 }
 
 void Application::watchSignals(std::function<std::string(int)> onEnd, std::function<void()> eachPass) {

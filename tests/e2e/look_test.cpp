@@ -123,6 +123,7 @@ TEST_F(PreparedFolder, AsciiWritesNoByteOutsideAscii) {
       {"QUINTAVA_ASCII=1", {}, {{"QUINTAVA_ASCII", "1"}}, true},
   };
   writeFile(dir.path() / "three.dat", threeSteps());
+  writeFile(dir.path() / "\xC3\xA9t\xC3\xA9.dat", threeSteps());  // a name in UTF-8 in the file dialog
   for (const auto& c : cases) {
     auto args = c.args;
     args.push_back("three.dat");
@@ -134,6 +135,12 @@ TEST_F(PreparedFolder, AsciiWritesNoByteOutsideAscii) {
     ASSERT_TRUE(q->waitForText("Program overview")) << c.name;
     q->pressF(1);
     q->settle(300ms);
+    q->press(Key::Escape);
+    q->press(Key::Escape);
+    ASSERT_TRUE(q->waitForNoText("Program overview")) << c.name;
+    q->pressF(3);
+    ASSERT_TRUE(q->waitForText("three.dat")) << c.name;
+    q->settle();
     const std::string found = firstNonAscii(q->output());
     if (c.ascii) EXPECT_EQ(found, "") << c.name << "\n" << q->screen();
     else EXPECT_NE(found, "") << c.name;
