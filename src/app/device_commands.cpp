@@ -18,15 +18,14 @@ namespace quintava {
 
 namespace {
 
-// Whether the controller took the command: from then on it is in the middle of a record until the
-// exchange is done, and a stop leaves it there.
+// Whether bytes of the exchange's records reached the line: a stop from then on leaves the
+// controller holding part of them.
 class RecordWatch : public TransferObserver {
  public:
-  void progress(const TransferProgress& now) override { recordBegun_ = recordBegun_ || now.bytes > kCommandBytes; }
+  void progress(const TransferProgress& now) override { recordBegun_ = now.recordBytes > 0; }
   bool recordBegun() const { return recordBegun_; }
 
  private:
-  static constexpr std::size_t kCommandBytes = 2;  // the command byte and its acknowledgement
   bool recordBegun_ = false;
 };
 
