@@ -90,19 +90,27 @@ TControllerApp::TControllerApp(FWidget* parent) : FWidget(parent) {
   bind(menus_->setComPort, Command::SetComPort);
   bind(menus_->quitItem, Command::QuitProgram);
 
-  // F1 in an open menu: the help on what the menu holds.
+  // F1 in an open menu: the help on what the menu holds, and back to the menu after it.
   KeyRouter::instance().setMenuHelpHandler([this](FMenu* menu) {
-    const std::pair<const FMenu*, std::int64_t> topics[] = {
-        {&menus_->help, topics::hcHelpWindow}, {&menus_->file, kFilesHelpContext},
-        {&menus_->edit, kEditingHelpContext},  {&menus_->connect, kTransferHelpContext},
-        {&menus_->settings, kSettingsHelpContext}, {&menus_->quit, topics::hcScreen},
+    const struct { const FMenu* menu; std::int64_t topic; FKey opens; } places[] = {
+        {&menus_->help, topics::hcHelpWindow, FKey::Meta_h},    {&menus_->file, kFilesHelpContext, FKey::Meta_f},
+        {&menus_->edit, kEditingHelpContext, FKey::Meta_e},     {&menus_->connect, kTransferHelpContext, FKey::Meta_c},
+        {&menus_->settings, kSettingsHelpContext, FKey::Meta_s}, {&menus_->quit, topics::hcScreen, FKey::Meta_q},
     };
     std::int64_t context = topics::hcScreen;
-    for (const auto& [m, topic] : topics)
-      if (m == menu) context = topic;
+    FKey opens = FKey::None;
+    for (const auto& place : places)
+      if (place.menu == menu) {
+        context = place.topic;
+        opens = place.opens;
+      }
     KeyRouter::instance().closeOpenMenu();
-    const HelpContext where(context);
-    helpHook();
+    {
+      const HelpContext where(context);
+      helpHook();
+    }
+    // As the user opened it: before the keys typed after the help's Esc, which belong to the menu.
+    if (opens != FKey::None) KeyRouter::instance().typeNext(opens);
   });
 
   statusLine_ = std::make_unique<StatusLine>(this);

@@ -55,6 +55,8 @@ class KeyRouter {
 
   // A key as if typed after those read so far (a click that stands for a key).
   void typeLater(finalcut::FKey key) { later_.push_back(key); }
+  // A key as if typed before those still held (what brings the user back where a window left them).
+  void typeNext(finalcut::FKey key) { held_.push_front(key); }
 
   // Drops every key and click typed so far: the terminal's buffer, the framework's and the held ones.
   void dropTypedAhead();
