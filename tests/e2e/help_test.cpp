@@ -195,9 +195,6 @@ TEST_F(Help, F1OpensTheTopicOfEachPlace) {
       {"About", item('h', "About...", 1), "Written by Quintava,", " About Quintava", false},
       {"Check Save from F3", [&] { q->pressF(3); }, "Edited file not saved!", " Messages and what to do", true},
       {"Check Save from F10", [&] { q->pressF(10); }, "Edited file not saved!", " Messages and what to do", true},
-      // A menu's help goes back to the menu.
-      {"File menu", [&] { q->pressAlt('f'); }, "Load edited file", " Program files", false},
-      {"Edit menu", [&] { q->pressAlt('e'); }, "Program overview", " Editing the steps", false},
   };
   bool edited = false;
   for (const Place& place : places) {

@@ -28,7 +28,9 @@ TEST(Menus, F1InAnOpenMenuOpensTheTopicOfThatMenu) {
     EXPECT_TRUE(q->waitForText(c.topic)) << c.menu << "\n" << q->screen();
     q->press(Key::Escape);
     ASSERT_TRUE(q->waitForNoText(c.topic)) << q->screen();
-    EXPECT_FALSE(q->contains(c.item)) << "the menu stayed open under the help\n" << q->screen();
+    EXPECT_TRUE(q->waitForText(c.item)) << "back to the menu after its help\n" << q->screen();
+    q->press(Key::Escape);
+    ASSERT_TRUE(q->waitForNoText(c.item)) << q->screen();
   }
   q->pressF(4);  // the keys still act on the main screen
   EXPECT_TRUE(q->waitForText("Step 1")) << q->screen();
