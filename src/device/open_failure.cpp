@@ -3,6 +3,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "device/port_map.h"
 
@@ -33,18 +34,26 @@ std::string permissionHint(const std::string& device) {
          ") may open it. A udev rule or the administrator can give it to a group such as dialout.";
 }
 
+std::string serialPortsHere(const std::vector<std::string>& ports) {
+  if (ports.empty()) return "No serial port was found on this machine.";
+  std::string hint = "Serial ports here:";
+  for (std::size_t i = 0; i < ports.size(); ++i) hint += (i == 0 ? " " : ", ") + ports[i];
+  return hint + ".";
+}
+
 std::string noSuchDeviceHint() {
   const std::vector<std::string> ports = listSerialPorts();
-  std::string hint;
-  if (ports.empty()) {
-    hint = "No serial port was found on this machine.";
-  } else {
-    hint = "Serial ports here:";
-    for (std::size_t i = 0; i < ports.size(); ++i) hint += (i == 0 ? " " : ", ") + ports[i];
-    hint += ".";
-  }
   const std::string example = ports.empty() ? "/dev/ttyUSB0" : ports.front();
-  return hint + " Map one to COMn with QUINTAVA_COMn, e.g. QUINTAVA_COM1=" + example + ".";
+  return serialPortsHere(ports) + " Map one to COMn with QUINTAVA_COMn, e.g. QUINTAVA_COM1=" + example + ".";
+}
+
+// Where a link points, when the device's own name is a link whose target is gone; else empty.
+std::string danglingTarget(const std::string& device) {
+  struct stat st {};
+  if (::lstat(device.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
+  std::string target(4096, '\0');
+  const ssize_t n = ::readlink(device.c_str(), target.data(), target.size());
+  return n > 0 ? target.substr(0, static_cast<std::size_t>(n)) : std::string("its target");
 }
 
 }  // namespace
@@ -87,6 +96,15 @@ OpenFailure makeOpenFailure(OpenCause cause, const std::string& device, const st
       break;
   }
   return failure;
+}
+
+void noteMappedDevice(OpenFailure& failure, int comNumber) {
+  if (failure.cause != OpenCause::NoSuchDevice) return;
+  const std::string variable = "QUINTAVA_COM" + std::to_string(comNumber);
+  const std::string target = danglingTarget(failure.device);
+  failure.hint = "The device that " + variable + " names is missing" +
+                 (target.empty() ? std::string(" (unplugged?).") : ": a link to " + target + ", which is gone (unplugged?).") +
+                 " Plug it in, or set " + variable + " to another device. " + serialPortsHere(listSerialPorts());
 }
 
 }  // namespace quintava

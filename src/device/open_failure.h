@@ -27,4 +27,9 @@ struct OpenFailure {
 OpenFailure makeOpenFailure(OpenCause cause, const std::string& device, const std::string& reason,
                             const std::string& detail = {});
 
+// A missing device that QUINTAVA_COMn already names: the hint says that the mapped device is gone
+// (unplugged, or a link whose target is gone) instead of telling how to map one. Other failures are
+// left as they are.
+void noteMappedDevice(OpenFailure& failure, int comNumber);
+
 }  // namespace quintava

@@ -39,6 +39,7 @@ std::optional<OpenFailure> SerialLine::lineInit() {
   PosixPort::OpenResult opened = PosixPort::open(path);
   if (auto* failure = std::get_if<OpenFailure>(&opened)) {
     trace_.event("open " + path + " failed: " + failure->reason);
+    if (devicePath_.empty() && comPortMapped(portIndex_ + 1)) noteMappedDevice(*failure, portIndex_ + 1);
     lastFailure_ = *failure;
     return lastFailure_;
   }
@@ -77,6 +78,7 @@ bool SerialLine::lineReady() {
 
 void SerialLine::beginTransaction(std::string_view name, std::chrono::milliseconds whole) {
   transaction_ = std::string(name);
+  latest_ = transaction_;
   deadline_ = std::chrono::steady_clock::now() + whole;
   outOfTime_ = false;
   wentAway_ = false;

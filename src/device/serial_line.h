@@ -48,6 +48,8 @@ class SerialLine final : public ByteLine {
   void lineRelease();
   // The device went away (unplugged, its other end closed) during the latest transaction.
   bool wentAway() const { return wentAway_; }
+  // The name of the latest transaction (kept once it has ended), so its outcome can be worded.
+  const std::string& latestTransaction() const { return latest_; }
   // A reply the latest transaction waited for did not come (a time-out, or its time ran out).
   bool replyMissing() const { return replyMissing_; }
   // Every wait ends at once once `cancel` is cancelled, and nothing more is sent or awaited.
@@ -74,6 +76,7 @@ class SerialLine final : public ByteLine {
   std::unique_ptr<PosixPort> port_;
   std::optional<OpenFailure> lastFailure_;
   std::string transaction_;
+  std::string latest_;
   std::optional<std::chrono::steady_clock::time_point> deadline_;
   bool outOfTime_ = false;
   bool wentAway_ = false;

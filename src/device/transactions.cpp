@@ -203,7 +203,7 @@ Outcome sendSettings(ByteLine& line, const DeviceSettings& settings, TransferObs
 
 Outcome downloadProgram(ByteLine& line, const DeviceSettings& settings, const StepProgram& program,
                         TransferObserver& observer, const WaitFunction& wait) {
-  return transaction(line, observer, "download", kDownloadWireBytes, kHeaderWaitMs + kStepBlocks * kBlockWaitMs,
+  return transaction(line, observer, kDownloadTransaction, kDownloadWireBytes, kHeaderWaitMs + kStepBlocks * kBlockWaitMs,
                      [&](CountedLine& counted) { return runDownload(counted, settings, program, observer, wait); });
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <string_view>
 
 #include "device/byte_line.h"
 #include "model/device_settings.h"
@@ -42,6 +43,9 @@ class TransferObserver {
   // After every byte sent or received, from the first command byte on.
   virtual void progress(const TransferProgress& /*now*/) {}
 };
+
+// The download's name in the trace; a download cut off midway is worded by it.
+constexpr std::string_view kDownloadTransaction = "download";
 
 // How each outcome is named in the line trace.
 const char* outcomeName(Outcome outcome);

@@ -12,6 +12,7 @@ TransferResult resultOf(Outcome outcome, const SerialLine& line) {
   if (line.wentAway()) {
     // The line knows it was a disconnect, whatever the protocol made of the missing bytes.
     result.line = LineState::WentAway;
+    result.partialProgram = line.latestTransaction() == kDownloadTransaction;
   } else if (!line.isOpen() && line.lastOpenFailure()) {
     result.line = LineState::OpenFailed;
     result.openFailure = line.lastOpenFailure();

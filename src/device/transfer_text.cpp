@@ -47,11 +47,16 @@ void addLine(TransferText& text, const std::string& line) {
 }  // namespace
 
 TransferText transferText(const TransferResult& result) {
-  TransferText text = outcomeWords(result.outcome);
+  // A device that went away is a lost connection, whatever the protocol made of the bytes that
+  // never came (a missing sum is no sum that differed).
+  TransferText text = outcomeWords(result.line == LineState::WentAway && !result.succeeded()
+                                       ? Outcome::CommunicationError
+                                       : result.outcome);
   if (!text.error) return text;
   switch (result.line) {
     case LineState::WentAway:
       addLine(text, kWentAwayLine);
+      if (result.partialProgram) addLine(text, kPartialProgramLine);
       break;
     case LineState::OpenFailed:
       // One box: the message first, then which device could not be opened, why, and what helps.

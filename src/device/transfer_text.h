@@ -24,6 +24,8 @@ TransferText transferText(const TransferResult& result);
 constexpr const char* kWentAwayLine = "The device went away (unplugged?).";
 // The second line when the port stopped taking the bytes of an exchange.
 constexpr const char* kNotSentLine = "The port took no more bytes to send.";
+// The line added when a download was cut off: what the controller now holds is unknown.
+constexpr const char* kPartialProgramLine = "The controller may hold a partial program: write it again.";
 // The line added when a sum never came.
 constexpr const char* kFellSilentLine = "No sum came: the controller stopped answering.";
 

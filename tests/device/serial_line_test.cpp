@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "device/open_failure.h"
 #include "device/port_users.h"
@@ -26,7 +27,10 @@
 #include "model/version.h"
 #include "device/port_map.h"
 #include "device/serial_line.h"
+#include "device/protocol.h"
 #include "device/transactions.h"
+#include "device/transfer_result.h"
+#include "device/transfer_text.h"
 #include "pty_peer.h"
 #include "support/scratch.h"
 
@@ -172,26 +176,93 @@ TEST_F(SerialLineTest, PeerGoingAwayIsADisconnectAndANewPeerIsUsedWithoutRestart
   EXPECT_EQ(sendSettings(line, DeviceSettings{}), Outcome::Success);
 }
 
+// Reads `count` bytes from fd, waiting up to 5 s for them; false when they do not come.
+bool readBytes(int fd, std::size_t count) {
+  std::uint8_t byte = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 5000) != 1 || ::read(fd, &byte, 1) != 1) return false;
+  }
+  return true;
+}
+
+// The controller is unplugged after the header and the first block of a download: the words say
+// so and that the controller may hold part of the program, never that a sum differed. A read
+// that loses its device says nothing of a program.
+TEST_F(SerialLineTest, AControllerUnpluggedMidDownloadIsNamedSoAndMayHoldAPartialProgram) {
+  for (const bool download : {true, false}) {
+    SCOPED_TRACE(download ? "download" : "read");
+    QuietPty pty(link);
+    SerialLine line(LineTrace(""));
+    ASSERT_FALSE(line.lineInit().has_value());
+    std::thread controller([&] {
+      if (!readBytes(pty.master, 1)) return;  // the command
+      const std::uint8_t ack = kAck;
+      (void)!::write(pty.master, &ack, 1);
+      if (download && readBytes(pty.master, kRecordSize)) {  // the header, then the first block
+        (void)!::write(pty.master, &ack, 1);
+        readBytes(pty.master, kRecordSize);
+      } else if (!download) {
+        (void)!::write(pty.master, "\x01\x02", 2);  // the stream's first bytes
+      }
+      ::close(pty.master);
+      ::close(pty.slave);
+      pty.master = pty.slave = -1;
+    });
+    StepProgram program;
+    initStepProgram(program);
+    TransferObserver quiet;
+    const Outcome outcome = download ? downloadProgram(line, DeviceSettings{}, program, quiet, [](int) {})
+                                     : readProgram(line, program, quiet);
+    controller.join();
+    const TransferResult result = resultOf(outcome, line);
+    EXPECT_EQ(result.line, LineState::WentAway);
+    EXPECT_EQ(result.partialProgram, download);
+    const std::vector<std::string> lines = transferText(result).lines;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Communication error !");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), kWentAwayLine), lines.end());
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), kPartialProgramLine) != lines.end(), download);
+  }
+}
+
+// A device that QUINTAVA_COMn names but that is missing is called so (the mapping is already
+// there); a device named by its path is told how to map one.
 TEST_F(SerialLineTest, OpenFailuresNameDeviceCauseAndHint) {
   struct Case {
     std::string path;
+    bool mapped;  // named by QUINTAVA_COM2, else by its path
     OpenCause cause;
     std::string hintPart;
   };
   const std::string plainFile = (dir / "not-a-tty").string();
   std::ofstream(plainFile) << "x";
-  for (const Case& c : {Case{(dir / "missing").string(), OpenCause::NoSuchDevice, "QUINTAVA_COM1="},
-                        Case{plainFile, OpenCause::NotATerminal, "QUINTAVA_COMn"}}) {
+  const std::string gone = (dir / "gone").string();
+  fs::create_symlink(dir / "ttyUSB7", gone);  // a by-id link left behind by an adapter pulled out
+  const std::string missing = (dir / "missing").string();
+  const std::string mappedMissing = "The device that QUINTAVA_COM2 names is missing (unplugged?).";
+  for (const Case& c : {Case{missing, true, OpenCause::NoSuchDevice, mappedMissing},
+                        Case{gone, true, OpenCause::NoSuchDevice,
+                             "The device that QUINTAVA_COM2 names is missing: a link to " + (dir / "ttyUSB7").string() +
+                                 ", which is gone (unplugged?)."},
+                        Case{missing, false, OpenCause::NoSuchDevice, "Map one to COMn with QUINTAVA_COMn"},
+                        Case{plainFile, true, OpenCause::NotATerminal, "QUINTAVA_COMn"}}) {
+    SCOPED_TRACE(c.path + (c.mapped ? " mapped" : " by path"));
     ::setenv("QUINTAVA_COM2", c.path.c_str(), 1);
     SerialLine line(LineTrace(""));
-    line.setPortIndex(1);
+    if (c.mapped) line.setPortIndex(1);
+    else line.useDevice(c.path);
     const auto failure = line.lineInit();
-    ASSERT_TRUE(failure.has_value()) << c.path;
+    ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->cause, c.cause);
     EXPECT_EQ(failure->device, c.path);
     EXPECT_FALSE(failure->reason.empty());
     EXPECT_NE(failure->hint.find(c.hintPart), std::string::npos) << failure->hint;
+    if (c.mapped) {
+      EXPECT_EQ(failure->hint.find("Map one"), std::string::npos) << failure->hint;
+    }
   }
+  ::unsetenv("QUINTAVA_COM2");
 }
 
 TEST_F(SerialLineTest, PortIndexOutsideTheFourPortsIsIgnored) {

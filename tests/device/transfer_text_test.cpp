@@ -40,10 +40,17 @@ TEST(TransferText, TheLineTellsWhatTheProtocolCannot) {
     LineState line;
     std::vector<std::string> others;
     std::vector<std::string> lines;
+    bool partialProgram = false;
   } cases[] = {
       {Outcome::CommunicationError, LineState::WentAway, {},
        {"Communication error !", "Check the connect !", kWentAwayLine}},
-      {Outcome::DownloadChecksumError, LineState::WentAway, {}, {"Checksum error !", kWentAwayLine}},
+      // Gone midway: no sum differed, and a download may have left part of the program behind.
+      {Outcome::ReadChecksumError, LineState::WentAway, {},
+       {"Communication error !", "Check the connect !", kWentAwayLine}},
+      {Outcome::DownloadChecksumError, LineState::WentAway, {},
+       {"Communication error !", "Check the connect !", kWentAwayLine, kPartialProgramLine}, true},
+      {Outcome::CommunicationError, LineState::WentAway, {},
+       {"Communication error !", "Check the connect !", kWentAwayLine, kPartialProgramLine}, true},
       {Outcome::DownloadChecksumError, LineState::FellSilent, {}, {"Checksum error !", kFellSilentLine}},
       {Outcome::ReadChecksumError, LineState::FellSilent, {}, {"Checksum error !", kFellSilentLine}},
       {Outcome::EepromError, LineState::Open, {"cat (pid 9)"},
@@ -53,7 +60,7 @@ TEST(TransferText, TheLineTellsWhatTheProtocolCannot) {
         "It is in use by cat (pid 9)."}},
   };
   for (const auto& c : cases) {
-    TransferResult result{c.outcome, c.line, std::nullopt, c.others};
+    TransferResult result{c.outcome, c.line, std::nullopt, c.others, c.partialProgram};
     if (c.line == LineState::OpenFailed) result.openFailure = busy;
     EXPECT_EQ(transferText(result).lines, c.lines);
   }

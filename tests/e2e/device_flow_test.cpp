@@ -74,7 +74,8 @@ TEST_F(DeviceFlow, ReadOpensTheEditorOnStepOneWithWhatTheControllerHolds) {
   EXPECT_FALSE((*q)->contains("Download OK."));
 }
 
-// Unplugged in the middle of a download: the message says that the device went away.
+// Unplugged in the middle of a download: the message says that the device went away and that the
+// controller may hold part of the program, not that a sum differed.
 TEST_F(DeviceFlow, AControllerThatGoesAwayMidTransferIsNamedSo) {
   auto sim = std::make_unique<Simulator>(link, eeprom, Simulator::Pace::Wire, std::vector<std::string>{"--dribble", "150"});
   auto q = start();
@@ -83,6 +84,8 @@ TEST_F(DeviceFlow, AControllerThatGoesAwayMidTransferIsNamedSo) {
   sim->stop();
   ASSERT_TRUE((*q)->waitFor([&] { return (*q)->contains("error !"); }, 8s)) << (*q)->screen();
   EXPECT_TRUE((*q)->contains("The device went away")) << (*q)->screen();
+  EXPECT_TRUE((*q)->contains("The controller may hold a partial program: write it again.")) << (*q)->screen();
+  EXPECT_FALSE((*q)->contains("Checksum error")) << (*q)->screen();
 }
 
 // A hang-up or SIGTERM while a controller dribbles its replies: the transfer stops at once and the
