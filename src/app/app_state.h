@@ -2,7 +2,10 @@
 // Everything the program keeps from start-up to exit. One instance, owned by TControllerApp.
 // The port the controller hangs on is the line's: SerialLine::portIndex().
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "files/file_stamp.h"
 
 #include "model/device_settings.h"
 #include "model/step_program.h"
@@ -16,6 +19,7 @@ struct AppState {
   DeviceSettings settings;
   std::int16_t serialPortCount = 0;  // ports present, 0..4
   std::string programFile;           // the program file last loaded or saved: where Save starts
+  std::optional<FileStamp> programFileStamp;  // that file as it was then: saving back asks nothing
   bool helpInUse = false;
 };
 

@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <cstring>
 #include <vector>
 
@@ -10,6 +8,7 @@
 #include "ui/run_dialog.h"
 #include "dialogs/program_file_dialog.h"
 #include "files/file_result.h"
+#include "files/file_stamp.h"
 #include "files/path_parts.h"
 #include "files/program_file_io.h"
 #include "ui/message_box.h"
@@ -39,9 +38,11 @@ void TControllerApp::loadProgramFile(const std::string& path) {
   else showError(this, withCause("Load error !", loaded.error(), shownFileName(baseOf(path))));
 }
 
-// The file is named on the main screen, and the next Save starts in its folder with its name.
+// The file is named on the main screen, and the next Save starts in its folder with its name and
+// saves back to it without asking while it stays as it is now.
 void TControllerApp::fileChosen(const std::string& path) {
   state_.programFile = path;
+  state_.programFileStamp = fileStampOf(path);
   fileLabel_->setText(shownFileName(baseOf(path)));
   fileLabel_->show();
 }
@@ -53,11 +54,9 @@ bool TControllerApp::saveProgramFile() {
   for (;;) {
     path = askProgramFile(this, ProgramFileDialogKind::Save, proposed);
     if (!path) return false;
-    // An existing file is replaced only when the user says so; Enter or No goes back to the Save
-    // dialog with the name kept, to choose another.
-    struct stat existing {};
-    if (::stat(path->c_str(), &existing) != 0 || !S_ISREG(existing.st_mode) ||
-        runDialog(makeReplaceDialog(this)) == cmYes)
+    // Another existing file (or the own one changed on disk since) is replaced only when the user
+    // says so; Enter or No goes back to the Save dialog with the name kept, to choose another.
+    if (!replacingAsksFirst(*path, state_.programFileStamp) || runDialog(makeReplaceDialog(this)) == cmYes)
       break;
     proposed = *path;
   }

@@ -1,5 +1,7 @@
 // Program files as a person uses them: F2 saves under a typed name, a restart and F3 load it back,
 // a file that is wrong or missing is refused, and a quit whose save did not happen goes back.
+#include <sys/stat.h>
+
 #include <functional>
 
 #include "editor_screen.h"
@@ -281,6 +283,36 @@ TEST_F(Files, SavingOverAnExistingFileAsksFirst) {
   q->pressAlt('y');
   ASSERT_TRUE(q->waitFor([&] { return readFile(dir / "old.dat").rfind(kHeader + "1  1\r\n", 0) == 0; }))
       << q->screen();
+}
+
+// Saving back to the file just loaded or saved asks nothing; once that file was changed on disk, the
+// save asks again.
+TEST_F(Files, SavingBackToTheOwnFileAsksNothingUntilItChangesOnDisk) {
+  writeFile(dir / "mine.dat", threeSteps());
+  const auto inode = [&] {
+    struct stat st {};
+    return ::stat((dir / "mine.dat").c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  QuintavaSession q(dir.path());
+  ASSERT_TRUE(q.ready()) << q->screen();
+  ASSERT_TRUE(loadByKeys(*q, "mine.dat")) << q->screen();
+  const auto saveToTheProposedName = [&] {
+    q->pressF(2);
+    ASSERT_TRUE(q->waitForText("Save edited file")) << q->screen();
+    q->press(Key::Enter);
+    ASSERT_TRUE(q->waitForNoText("Save edited file")) << q->screen();
+  };
+  for (const char* after : {"the load", "its own save"}) {
+    SCOPED_TRACE(after);
+    const auto before = inode();
+    saveToTheProposedName();
+    EXPECT_FALSE(q->waitForText("File exists. Replace it?", 500ms)) << q->screen();
+    EXPECT_TRUE(q->waitFor([&] { return inode() != before; })) << "not saved";  // a save writes a new file
+  }
+  // Written by another program since: the save asks.
+  writeFile(dir / "mine.dat", "TarvolindQuintava\r\n");
+  saveToTheProposedName();
+  EXPECT_TRUE(q->waitForText("File exists. Replace it?")) << q->screen();
 }
 
 }  // namespace
