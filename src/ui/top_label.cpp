@@ -21,7 +21,11 @@ void TopLabel::place() {
   const bool top = anchor_ == Anchor::TopLeft || anchor_ == Anchor::TopRight;
   const int x = right ? W - column_ - width_ + 1 : column_ + 1;
   const int y = top ? row_ + 1 : H - row_;
+  const FRect before = getTermGeometry();  // a copy: the framework reuses what it returns
   setGeometry(FPoint{x, y}, FSize{static_cast<std::size_t>(width_), 1}, false);
+  // A label that shrank gives the cells it covered back to what lies behind it (a shorter file
+  // name would otherwise keep the tail of the longer one).
+  if (isShown() && before != getTermGeometry()) restoreVTerm(before);
 }
 
 void TopLabel::adjustSize() {

@@ -315,5 +315,21 @@ TEST_F(Files, SavingBackToTheOwnFileAsksNothingUntilItChangesOnDisk) {
   EXPECT_TRUE(q->waitForText("File exists. Replace it?")) << q->screen();
 }
 
+// The file label shows the name saved last and nothing of a longer one before it.
+TEST_F(Files, TheFileLabelKeepsNoTailOfALongerName) {
+  QuintavaSession q(dir.path());
+  ASSERT_TRUE(q.ready()) << q->screen();
+  constexpr int kColumn = 17, kRow = 22;  // where the label starts, beside the title
+  const std::string desktop = q->cell(60, kRow).text;  // the desktop's pattern on that row
+  for (const std::string name : {"prog3", "pre", "alto"}) {
+    chooseFile(q, 2, "Save edited file", name);
+    const std::string shown = name + ".dat";
+    ASSERT_TRUE(q->waitFor([&] { return q->row(kRow).find(shown) != std::string::npos; })) << q->screen();
+    const int after = kColumn + static_cast<int>(shown.size());
+    EXPECT_TRUE(q->waitFor([&] { return q->cell(after, kRow).text == desktop; }, 1s))
+        << name << ": \"" << q->cell(after, kRow).text << "\" after the label\n" << q->row(kRow);
+  }
+}
+
 }  // namespace
 }  // namespace quintava::e2e
