@@ -1,6 +1,7 @@
 // The screen without colour, with eight colours, without the mouse and in ASCII: what a console, a
 // screen reader's setup or a terminal's own selection needs.
-#include <regex>
+#include <cctype>
+#include <set>
 
 #include "editor_screen.h"
 #include "quintava_session.h"
@@ -67,10 +68,20 @@ TEST_F(PreparedFolder, EightColoursDrawTheLabelsReadably) {
   EXPECT_EQ(c.fg, kAnsiGrey);
 }
 
-// The sequences that ask the terminal for mouse reports, in any of their forms.
+// A private mode set (ESC [ ? n ; n ... h) that switches on one of the mouse reports.
 bool asksForMouse(const std::string& output) {
-  static const std::regex request{"\033\\[\\?[0-9;]*(1000|1002|1003|1005|1006|1015)[0-9;]*h"};
-  return std::regex_search(output, request);
+  static const std::set<int> mouseModes{1000, 1002, 1003, 1005, 1006, 1015};
+  for (std::size_t at = output.find("\033[?"); at != std::string::npos; at = output.find("\033[?", at + 1)) {
+    std::size_t i = at + 3;
+    std::vector<int> modes{0};
+    for (; i < output.size() && (std::isdigit(static_cast<unsigned char>(output[i])) || output[i] == ';'); ++i)
+      if (output[i] == ';') modes.push_back(0);
+      else modes.back() = modes.back() * 10 + (output[i] - '0');
+    if (i < output.size() && output[i] == 'h')
+      for (int mode : modes)
+        if (mouseModes.count(mode)) return true;
+  }
+  return false;
 }
 
 TEST_F(PreparedFolder, NoMouseAsksTheTerminalForNoMouseReports) {
