@@ -98,13 +98,27 @@ OpenFailure makeOpenFailure(OpenCause cause, const std::string& device, const st
   return failure;
 }
 
+namespace {
+
+// "missing (unplugged?)." or "missing: a link to X, which is gone (unplugged?)."
+std::string missingWords(const std::string& device, const char* guess) {
+  const std::string target = danglingTarget(device);
+  return "missing" + (target.empty() ? std::string(" (") : ": a link to " + target + ", which is gone (") + guess + ").";
+}
+
+}  // namespace
+
 void noteMappedDevice(OpenFailure& failure, int comNumber) {
   if (failure.cause != OpenCause::NoSuchDevice) return;
   const std::string variable = "QUINTAVA_COM" + std::to_string(comNumber);
-  const std::string target = danglingTarget(failure.device);
-  failure.hint = "The device that " + variable + " names is missing" +
-                 (target.empty() ? std::string(" (unplugged?).") : ": a link to " + target + ", which is gone (unplugged?).") +
+  failure.hint = "The device that " + variable + " names is " + missingWords(failure.device, "unplugged?") +
                  " Plug it in, or set " + variable + " to another device. " + serialPortsHere(listSerialPorts());
+}
+
+void noteNamedDevice(OpenFailure& failure) {
+  if (failure.cause != OpenCause::NoSuchDevice) return;
+  failure.hint = "This path is " + missingWords(failure.device, "unplugged, or mistyped?") + " " +
+                 serialPortsHere(listSerialPorts());
 }
 
 }  // namespace quintava

@@ -31,5 +31,8 @@ OpenFailure makeOpenFailure(OpenCause cause, const std::string& device, const st
 // (unplugged, or a link whose target is gone) instead of telling how to map one. Other failures are
 // left as they are.
 void noteMappedDevice(OpenFailure& failure, int comNumber);
+// The same for a device named by its path (quintava-cli -p): that path is missing, and the serial
+// devices that are there are listed.
+void noteNamedDevice(OpenFailure& failure);
 
 }  // namespace quintava

@@ -39,7 +39,8 @@ std::optional<OpenFailure> SerialLine::lineInit() {
   PosixPort::OpenResult opened = PosixPort::open(path);
   if (auto* failure = std::get_if<OpenFailure>(&opened)) {
     trace_.event("open " + path + " failed: " + failure->reason);
-    if (devicePath_.empty() && comPortMapped(portIndex_ + 1)) noteMappedDevice(*failure, portIndex_ + 1);
+    if (named) noteNamedDevice(*failure);
+    else if (comPortMapped(portIndex_ + 1)) noteMappedDevice(*failure, portIndex_ + 1);
     lastFailure_ = *failure;
     return lastFailure_;
   }

@@ -227,7 +227,7 @@ TEST_F(SerialLineTest, AControllerUnpluggedMidDownloadIsNamedSoAndMayHoldAPartia
 }
 
 // A device that QUINTAVA_COMn names but that is missing is called so (the mapping is already
-// there); a device named by its path is told how to map one.
+// there), and so is a missing path named as such (quintava-cli -p): neither is told how to map one.
 TEST_F(SerialLineTest, OpenFailuresNameDeviceCauseAndHint) {
   struct Case {
     std::string path;
@@ -245,7 +245,9 @@ TEST_F(SerialLineTest, OpenFailuresNameDeviceCauseAndHint) {
                         Case{gone, true, OpenCause::NoSuchDevice,
                              "The device that QUINTAVA_COM2 names is missing: a link to " + (dir / "ttyUSB7").string() +
                                  ", which is gone (unplugged?)."},
-                        Case{missing, false, OpenCause::NoSuchDevice, "Map one to COMn with QUINTAVA_COMn"},
+                        Case{missing, false, OpenCause::NoSuchDevice, "This path is missing (unplugged, or mistyped?)."},
+                        Case{gone, false, OpenCause::NoSuchDevice,
+                             "This path is missing: a link to " + (dir / "ttyUSB7").string() + ", which is gone"},
                         Case{plainFile, true, OpenCause::NotATerminal, "QUINTAVA_COMn"}}) {
     SCOPED_TRACE(c.path + (c.mapped ? " mapped" : " by path"));
     ::setenv("QUINTAVA_COM2", c.path.c_str(), 1);
@@ -258,9 +260,7 @@ TEST_F(SerialLineTest, OpenFailuresNameDeviceCauseAndHint) {
     EXPECT_EQ(failure->device, c.path);
     EXPECT_FALSE(failure->reason.empty());
     EXPECT_NE(failure->hint.find(c.hintPart), std::string::npos) << failure->hint;
-    if (c.mapped) {
-      EXPECT_EQ(failure->hint.find("Map one"), std::string::npos) << failure->hint;
-    }
+    EXPECT_EQ(failure->hint.find("Map one"), std::string::npos) << failure->hint;
   }
   ::unsetenv("QUINTAVA_COM2");
 }
