@@ -1,6 +1,7 @@
 // libFuzzer target for the host's side of the controller protocol: whatever the controller answers,
-// the three transactions end, send no more than their records, pair the WAIT-box hooks, and touch
-// the step program only after a complete read with a matching sum.
+// the three transactions end, send no more than their records (and the filler that brings back a
+// controller left inside one), pair the WAIT-box hooks, and touch the step program only after a
+// complete read with a matching sum.
 // Input: byte 0 picks the transaction and the settings, byte 1 how many stale bytes wait before the
 // command, the rest is what the controller sends; after its end the line stays silent.
 #include <cstddef>
@@ -9,6 +10,7 @@
 
 #include "device/byte_line.h"
 #include "device/protocol.h"
+#include "device/record_recovery.h"
 #include "device/transactions.h"
 #include "model/number_text.h"
 #include "support/memory_line.h"
@@ -22,12 +24,18 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-// The hooks come right after the acknowledgement, and in pairs.
+// Sent before the exchange proper: a command, or a command, filler and the command again.
+constexpr std::size_t kMostBeforeRecords = 2 + kMostFillerBytes;
+
+bool isCommand(std::uint8_t byte) { return byte == kCmdSettings || byte == kCmdDownload || byte == kCmdRead; }
+
+// The hooks come right after the acknowledgement of a command, and in pairs.
 struct Hooks : TransferObserver {
   explicit Hooks(const MemoryLine& line) : line_(line) {}
   void transferBegins() override {
     check(begins == ends);
-    check(line_.sent.size() == 1 && line_.receives == 1 && line_.last == kAck);
+    check(line_.last == kAck && isCommand(line_.sent.back()) && line_.sent.size() <= kMostBeforeRecords);
+    sentBefore = line_.sent.size();
     ++begins;
   }
   void transferEnds() override {
@@ -36,6 +44,7 @@ struct Hooks : TransferObserver {
   }
   int begins = 0;
   int ends = 0;
+  std::size_t sentBefore = 0;  // bytes sent up to the acknowledged command
 
  private:
   const MemoryLine& line_;
@@ -81,21 +90,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 0:
     case 3:
       outcome = sendSettings(line, settings, wait);
-      check(line.sent.size() <= 1 + kRecordSize);
+      check(line.sent.size() <= kMostBeforeRecords + kRecordSize);
       check(hooks.begins == 0);
       check(outcome != Outcome::DownloadChecksumError && outcome != Outcome::ReadChecksumError &&
             outcome != Outcome::ReadComplete);
       break;
     case 1:
       outcome = downloadProgram(line, settings, program, hooks, wait);
-      check(line.sent.size() <= 1 + kRecordSize * (1 + kStepBlocks));
+      check(line.sent.size() <= kMostBeforeRecords + kRecordSize * (1 + kStepBlocks));
       check(outcome != Outcome::ReadChecksumError && outcome != Outcome::ReadComplete &&
             outcome != Outcome::OddSettingsReply);
-      if (outcome == Outcome::Success) check(line.sent.size() == 121 && waited == 100 + 5 * 20);
+      if (outcome == Outcome::Success)
+        check(line.sent.size() - hooks.sentBefore == 120 && waited == 100 + 5 * 20);
       break;
     case 2:
       outcome = readProgram(line, program, hooks);
-      check(line.sent.size() <= 1);
+      check(line.sent.size() <= kMostBeforeRecords);
       check(outcome != Outcome::DownloadChecksumError && outcome != Outcome::EepromError &&
             outcome != Outcome::OddSettingsReply && outcome != Outcome::Success);
       break;

@@ -12,6 +12,9 @@ namespace quintava {
 constexpr int kNoReply = 0x101;
 // How long a receive waits for one byte.
 constexpr std::chrono::milliseconds kReceiveBudget{2000};
+// Silence this long means the far end has stopped sending: longer than a USB adapter's default
+// 16 ms latency timer, which holds bytes back and sends them in bursts.
+constexpr std::chrono::milliseconds kQuietLine{20};
 
 class ByteLine {
  public:
@@ -24,6 +27,11 @@ class ByteLine {
   virtual std::uint16_t lineSend(std::uint16_t value) = 0;
   // One received byte 0..255, or kNoReply after about 2 s.
   virtual int lineReceive() = 0;
+  // The same, waiting at most `wait`.
+  virtual int lineReceiveWithin(std::chrono::milliseconds /*wait*/) { return lineReceive(); }
+  // A byte if one comes within `wait`, else kNoReply: for an answer that only a controller in some
+  // states gives, so that none is no missing reply.
+  virtual int lineAnswerWithin(std::chrono::milliseconds /*wait*/) { return lineReceive(); }
   // Throws away what is already waiting, within a bound.
   virtual void lineDrain() = 0;
 
@@ -32,6 +40,8 @@ class ByteLine {
   virtual void beginTransaction(std::string_view /*name*/, std::chrono::milliseconds /*budget*/) {}
   // ...and ends, with what came of it.
   virtual void endTransaction(std::string_view /*outcome*/) {}
+  // A line of the trace, for what the bytes alone do not tell.
+  virtual void note(std::string_view /*text*/) {}
 };
 
 }  // namespace quintava

@@ -124,11 +124,23 @@ std::uint16_t SerialLine::lineSend(std::uint16_t value) {
   return 1;
 }
 
-int SerialLine::lineReceive() {
+int SerialLine::lineReceive() { return receive(kReceiveBudget, true); }
+
+int SerialLine::lineReceiveWithin(std::chrono::milliseconds wait) {
+  return receive(std::min(wait, kReceiveBudget), true);
+}
+
+int SerialLine::lineAnswerWithin(std::chrono::milliseconds wait) {
+  return receive(std::min(wait, kReceiveBudget), false);
+}
+
+void SerialLine::note(std::string_view text) { trace_.event(text); }
+
+int SerialLine::receive(std::chrono::milliseconds wait, bool replyExpected) {
   if (!port_ || cancelled()) return kNoReply;
-  const auto allowed = budget(kReceiveBudget);
+  const auto allowed = budget(wait);
   if (allowed.count() == 0) {
-    replyMissing_ = true;
+    replyMissing_ = replyMissing_ || replyExpected;
     return kNoReply;
   }
   const PortReceive got = port_->receive(allowed, cancelFd());
@@ -137,6 +149,10 @@ int SerialLine::lineReceive() {
       trace_.received(got.byte);
       return got.byte;
     case PortIo::TimedOut:
+      if (!replyExpected) {
+        trace_.event("no answer within " + std::to_string(allowed.count()) + " ms");
+        return kNoReply;
+      }
       trace_.event("receive time-out, no reply");
       replyMissing_ = true;
       return kNoReply;

@@ -19,9 +19,6 @@ class PosixPort;  // termios stays inside the device layer
 constexpr std::chrono::milliseconds kSendBudget{1000};
 constexpr std::chrono::milliseconds kDrainBudget{100};
 constexpr std::size_t kDrainMaxBytes = 4096;
-// Silence this long means the far end has stopped sending: longer than a USB adapter's default
-// 16 ms latency timer, which holds bytes back and sends them in bursts.
-constexpr std::chrono::milliseconds kQuietLine{20};
 
 class SerialLine final : public ByteLine {
  public:
@@ -60,12 +57,17 @@ class SerialLine final : public ByteLine {
   bool lineReady() override;
   std::uint16_t lineSend(std::uint16_t value) override;
   int lineReceive() override;
+  int lineReceiveWithin(std::chrono::milliseconds wait) override;
+  int lineAnswerWithin(std::chrono::milliseconds wait) override;
   void lineDrain() override;
+  void note(std::string_view text) override;
   void beginTransaction(std::string_view name, std::chrono::milliseconds budget) override;
   void endTransaction(std::string_view outcome) override;
 
  private:
   void disconnected();
+  // One byte within `wait`; `replyExpected`: none is a missing reply.
+  int receive(std::chrono::milliseconds wait, bool replyExpected);
   // The budget of one byte, cut to what is left of the transaction; zero once it has run out.
   std::chrono::milliseconds budget(std::chrono::milliseconds perByte);
 

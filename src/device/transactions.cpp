@@ -1,10 +1,12 @@
 #include "device/transactions.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <thread>
 
 #include "device/protocol.h"
+#include "device/record_recovery.h"
 #include "model/number_text.h"
 
 namespace quintava {
@@ -46,7 +48,25 @@ class CountedLine final : public ByteLine {
     moved();
     return got;
   }
+  int lineReceiveWithin(std::chrono::milliseconds wait) override {
+    const int got = line_.lineReceiveWithin(wait);
+    moved();
+    return got;
+  }
+  int lineAnswerWithin(std::chrono::milliseconds wait) override {
+    const int got = line_.lineAnswerWithin(wait);
+    moved();
+    return got;
+  }
   void lineDrain() override { line_.lineDrain(); }
+  void note(std::string_view text) override { line_.note(text); }
+  // The line itself, for bytes that are no part of the exchange.
+  ByteLine& uncounted() { return line_; }
+  // The exchange starts again from its command.
+  void restart() {
+    now_.bytes = 0;
+    observer_.progress(now_);
+  }
 
  private:
   void moved() {
@@ -61,11 +81,25 @@ class CountedLine final : public ByteLine {
 
 // Drains what is waiting, sends the command byte and awaits its acknowledgement: nothing when it
 // came, else the outcome that ends the exchange.
+// A controller that does not answer the command as a command may be inside a record that an exchange
+// cut off: it is brought back to waiting for a command, and asked again, for what is left of one
+// receive budget.
 std::optional<Outcome> commandRefused(CountedLine& line, std::uint8_t command) {
   if (!line.lineReady()) return Outcome::CommunicationError;
   line.lineDrain();
+  const auto asked = std::chrono::steady_clock::now();
   if (line.lineSend(command) != 0) return Outcome::NotSent;
-  if (line.lineReceive() != kAck) return Outcome::CommunicationError;
+  if (line.lineAnswerWithin(kCommandAnswerWait) != kAck) {
+    line.note("command not answered as a command: filling what a cut exchange may have left open");
+    ByteLine& raw = line.uncounted();
+    if (fillOpenRecords(raw) == Refill::NotSent) return Outcome::NotSent;
+    raw.lineDrain();
+    line.restart();
+    if (line.lineSend(command) != 0) return Outcome::NotSent;
+    const auto left = kReceiveBudget - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - asked);
+    if (line.lineReceiveWithin(std::max(left, kCommandAnswerWait)) != kAck) return Outcome::CommunicationError;
+  }
   line.acknowledged();
   return std::nullopt;
 }
@@ -81,7 +115,8 @@ bool sendRecord(ByteLine& line, const Record& record) {
 template <typename Run>
 Outcome transaction(ByteLine& line, TransferObserver& observer, std::string_view name, std::size_t wireBytes,
                     int waitMilliseconds, Run&& run) {
-  line.beginTransaction(name, transactionBudget(wireBytes, waitMilliseconds));
+  // The filler that may bring the controller back first counts among the exchange's bytes.
+  line.beginTransaction(name, transactionBudget(kMostFillerBytes + wireBytes, waitMilliseconds));
   CountedLine counted(line, observer, wireBytes);
   const Outcome outcome = run(counted);
   line.endTransaction(outcomeName(outcome));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device/protocol.h"
+#include "device/record_recovery.h"
 #include "device/transactions.h"
 #include "sim/controller_engine.h"
 #include "support/memory_line.h"
@@ -87,6 +88,89 @@ TEST(RefusedBytes, EachExchangeStopsAtTheFirstByteNotTaken) {
       EXPECT_EQ(line.sends, taken + 1) << "a byte offered after the one refused";
     }
   }
+}
+
+// ---- A controller left inside a record, then at once "write it again" ----
+
+struct CutPoint {
+  const char* name;
+  int exchange;        // 0 settings, 1 download, 2 read (exchanges())
+  std::size_t taken;   // bytes the line took before it stopped; for the read, stream bytes received
+};
+
+// Where a stop at once (or a line that stopped taking bytes) can leave the controller: inside the
+// settings record, the header or any block, between records, or still sending a read back.
+const CutPoint kCutPoints[] = {
+    {"settings_record_not_begun", 0, 1},
+    {"settings_record_half_sent", 0, 1 + 10},
+    {"header_not_begun", 1, 1},
+    {"header_after_5_bytes", 1, 1 + 5},
+    {"between_header_and_block_1", 1, 1 + 20},
+    {"block_1_after_7_bytes", 1, 21 + 7},
+    {"block_2_after_7_bytes", 1, 41 + 7},
+    {"block_3_after_7_bytes", 1, 61 + 7},
+    {"block_4_after_7_bytes", 1, 81 + 7},
+    {"block_5_after_7_bytes", 1, 101 + 7},
+    {"block_5_after_19_bytes", 1, 101 + 19},
+    {"between_blocks_3_and_4", 1, 81},
+    {"read_after_40_stream_bytes", 2, 40},
+};
+
+void PrintTo(const CutPoint& cut, std::ostream* os) { *os << cut.name; }
+
+class CutThenWrite : public ::testing::TestWithParam<CutPoint> {};
+
+TEST_P(CutThenWrite, TheNextWriteSucceedsAtOnce) {
+  const CutPoint& cut = GetParam();
+  sim::ControllerEngine engine;
+  const auto controller = [&](std::uint8_t b) { return engine.receive(b); };
+  std::vector<std::uint8_t> stillComing;
+  if (cut.exchange == 2) {
+    // The host stopped reading; the controller goes on sending the rest of the read back.
+    stillComing = engine.receive(kCmdRead);
+    stillComing.erase(stillComing.begin(), stillComing.begin() + 1 + static_cast<std::ptrdiff_t>(cut.taken));
+  } else {
+    MemoryLine cutOff(controller);
+    cutOff.takeOnly(cut.taken);
+    ASSERT_EQ(exchanges()[static_cast<std::size_t>(cut.exchange)].run(cutOff), Outcome::NotSent);
+    ASSERT_TRUE(engine.midRecord());
+  }
+
+  StepProgram program;
+  initStepProgram(program);
+  for (int i = 0; i < kMaxSteps; ++i) {
+    program.stepOutputs[i] = static_cast<std::uint16_t>(0x80 | i);
+    program.stepDelays[i] = static_cast<std::int16_t>(50 - i % 50);
+  }
+  program.programLength = 33;
+  DeviceSettings settings;
+  settings.clockMode = settings.endState = 1;
+  MemoryLine line(controller);
+  line.arrived(stillComing);
+  line.drainAtMost(0);  // what is still coming comes after the drain
+  TransferObserver quiet;
+  EXPECT_EQ(downloadProgram(line, settings, program, quiet, [](int) {}), Outcome::Success);
+
+  EXPECT_FALSE(engine.midRecord());
+  const sim::Eeprom& held = engine.eeprom();
+  EXPECT_EQ(held.settingsByte, settingsByteOf(settings));
+  EXPECT_EQ(held.programLength, 33);
+  for (int i = 0; i < kMaxSteps; ++i) {
+    EXPECT_EQ(held.steps[2 * i], 0x80 | i) << "step " << i + 1;
+    EXPECT_EQ(held.steps[2 * i + 1], 50 - i % 50) << "step " << i + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Device, CutThenWrite, ::testing::ValuesIn(kCutPoints),
+                         [](const ::testing::TestParamInfo<CutPoint>& info) { return info.param.name; });
+
+// Filler is no command: a controller that waits for one ignores it, and answers the next command.
+TEST(CutThenWrite, FillerLeavesAControllerWaitingForACommandAsItWas) {
+  sim::ControllerEngine engine;
+  for (int i = 0; i < 3 * static_cast<int>(kRecordSize); ++i) EXPECT_TRUE(engine.receive(kFiller).empty());
+  EXPECT_FALSE(engine.midRecord());
+  EXPECT_FALSE(engine.takeStored());
+  EXPECT_EQ(engine.receive(kCmdSettings), std::vector<std::uint8_t>{kAck});
 }
 
 }  // namespace

@@ -84,22 +84,26 @@ sim::Faults f(void (*set)(sim::Faults&)) {
   return faults;
 }
 
+// A command not answered as one is asked again after a round of filler (a controller may have been
+// left inside a record).
+constexpr std::size_t kAskedTwice = 2 + kRecordSize;
+
 const Row kRows[] = {
     {"settings_stored", Exchange::Settings, {}, Outcome::Success, 21, 0},
     {"download_stored", Exchange::Download, {}, Outcome::Success, 121, 1},
     {"read_complete", Exchange::Read, {}, Outcome::ReadComplete, 1, 1},
     {"settings_wrong_ack", Exchange::Settings, f([](sim::Faults& x) { x.wrongAck = true; }),
-     Outcome::CommunicationError, 1, 0},
+     Outcome::CommunicationError, kAskedTwice, 0},
     {"download_wrong_ack", Exchange::Download, f([](sim::Faults& x) { x.wrongAck = true; }),
-     Outcome::CommunicationError, 1, 0},
+     Outcome::CommunicationError, kAskedTwice, 0},
     {"read_wrong_ack", Exchange::Read, f([](sim::Faults& x) { x.wrongAck = true; }),
-     Outcome::CommunicationError, 1, 0},
+     Outcome::CommunicationError, kAskedTwice, 0},
     {"settings_silent", Exchange::Settings, f([](sim::Faults& x) { x.silent = true; }),
-     Outcome::CommunicationError, 1, 0},
+     Outcome::CommunicationError, kAskedTwice, 0},
     {"download_silent", Exchange::Download, f([](sim::Faults& x) { x.silent = true; }),
-     Outcome::CommunicationError, 1, 0},
+     Outcome::CommunicationError, kAskedTwice, 0},
     {"read_silent", Exchange::Read, f([](sim::Faults& x) { x.silent = true; }),
-     Outcome::CommunicationError, 1, 0},
+     Outcome::CommunicationError, kAskedTwice, 0},
     {"settings_record_n", Exchange::Settings, f([](sim::Faults& x) { x.failSettings = true; }),
      Outcome::EepromError, 21, 0},
     {"settings_record_no_reply", Exchange::Settings, f([](sim::Faults& x) { x.silentAfter = 0; }),

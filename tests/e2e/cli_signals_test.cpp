@@ -41,8 +41,10 @@ TEST_F(CliSignals, AnInterruptedWriteSaysWhereEachControllerStands) {
   EXPECT_EQ(results[1]["port"], path("quick"));
   EXPECT_NE(once.err.find("stopping"), std::string::npos) << once.err;
 
-  const CliRun twice = interrupted({"write", "prog.dat", "-p", path("slow2")}, {{SIGINT, 300ms}, {SIGINT, 500ms}},
-                                   {{"QUINTAVA_TRACE=" + path("trace")}});
+  Started traced;
+  traced.env = {"QUINTAVA_TRACE=" + path("trace")};
+  const CliRun twice =
+      interrupted({"write", "prog.dat", "-p", path("slow2")}, {{SIGINT, 300ms}, {SIGINT, 500ms}}, traced);
   EXPECT_EQ(twice.status, 130);
   EXPECT_NE(twice.err.find(path("slow2") + ": holds a partial program: write it again"), std::string::npos) << twice.err;
   const std::string trace = readFile(dir / "trace");
@@ -104,6 +106,28 @@ TEST_F(CliSignals, ASilentControllerStoppedTwiceIsNotSaidToHoldAPartialProgram) 
   EXPECT_EQ(result["outcome"], "interrupted");
   EXPECT_EQ(result["message"], "stopped before the program was sent: unchanged");
   EXPECT_EQ(twice.out.find("partial"), std::string::npos) << twice.out;
+}
+
+// Stopped at once mid-download, the controller waits for the rest of a record; "write it again"
+// works at once all the same.
+TEST_F(CliSignals, AWriteRightAfterOneStoppedMidDownloadSucceeds) {
+  controller("c1");
+  Started once;
+  once.env = {"QUINTAVA_TRACE=" + path("trace")};
+  // The header is answered (the command's '7', then the header's): its blocks come after a pause of
+  // 100 ms, in which the second signal lands (apart from the first, which it would join if pending).
+  once.clockFrom = [&] {
+    const std::string trace = readFile(dir / "trace");
+    const std::size_t first = trace.find("< 37");
+    return first != std::string::npos && trace.find("< 37", first + 1) != std::string::npos;
+  };
+  const CliRun stopped = interrupted({"write", "prog.dat", "-p", path("c1")}, {{SIGINT, 0ms}, {SIGINT, 50ms}}, once);
+  EXPECT_EQ(stopped.status, 130);
+  EXPECT_NE(stopped.err.find(path("c1") + ": holds a partial program: write it again"), std::string::npos)
+      << stopped.err;
+  const CliRun again = cli("write prog.dat " + port("c1"));
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.out.find(path("c1") + ": written and verified, 9 steps"), std::string::npos) << again.out << again.err;
 }
 
 // Stopped at once in the middle of a read back, the controller goes on sending it; a run started

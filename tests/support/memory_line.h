@@ -24,6 +24,8 @@ class MemoryLine final : public ByteLine {
   // What `peer` answers to each byte the line takes.
   explicit MemoryLine(Peer peer) : peer_(std::move(peer)) {}
 
+  // Bytes the controller sent that wait on the line before anything is asked.
+  void arrived(const std::vector<std::uint8_t>& bytes) { waiting_.insert(waiting_.end(), bytes.begin(), bytes.end()); }
   // The line takes the first `count` bytes, and none after them.
   void takeOnly(std::size_t count) { takes_ = count; }
   // A drain throws away at most `count` of the bytes waiting.

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -45,11 +46,13 @@ inline std::vector<nlohmann::json> jsonLines(const std::string& text) {
   return lines;
 }
 
-// How a run that signals reach is started: its environment besides the test's ("NAME=value"), and
-// whether SIGHUP is ignored when it starts, as nohup leaves it.
+// How a run that signals reach is started: its environment besides the test's ("NAME=value"),
+// whether SIGHUP is ignored when it starts, as nohup leaves it, and from when the signals' times
+// count: the start, or the moment `clockFrom` first holds (within 5 s).
 struct Started {
   std::vector<std::string> env;
   bool hangUpIgnored = false;
+  std::function<bool()> clockFrom;
 };
 
 class CliFixture : public ::testing::Test {
@@ -90,7 +93,12 @@ class CliFixture : public ::testing::Test {
       ::execv(argv[0], argv.data());
       ::_exit(127);
     }
-    const auto start = std::chrono::steady_clock::now();
+    auto start = std::chrono::steady_clock::now();
+    if (how.clockFrom) {
+      while (!how.clockFrom() && std::chrono::steady_clock::now() < start + std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      start = std::chrono::steady_clock::now();
+    }
     for (const auto& [signo, at] : signals) {
       std::this_thread::sleep_until(start + at);
       ::kill(pid, signo);
