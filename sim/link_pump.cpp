@@ -39,6 +39,9 @@ void LinkPump::tick() {
 }
 
 void LinkPump::write(const std::vector<std::uint8_t>& bytes) {
+  // Each byte is due a byte time after the one before, as a UART clocks them out: a wake-up that
+  // comes late (a busy machine) sends the next one at once instead of slowing the whole answer.
+  auto due = std::chrono::steady_clock::now();
   for (std::uint8_t byte : bytes) {
     for (;;) {
       const ssize_t n = ::write(fd_, &byte, 1);
@@ -52,13 +55,15 @@ void LinkPump::write(const std::vector<std::uint8_t>& bytes) {
       return;  // the peer is gone; the next read says so
     }
     if (!options_.pace) continue;
+    due += options_.byteTime;
     if (options_.stopFd < 0) {
-      std::this_thread::sleep_for(options_.byteTime);
+      std::this_thread::sleep_until(due);
       continue;
     }
     // To the nanosecond: a byte of 2400 baud is 4.17 ms, and rounding up to 5 would slow the wire.
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(due - std::chrono::steady_clock::now()).count();
+    if (ns <= 0) continue;
     pollfd stop{options_.stopFd, POLLIN, 0};
-    const auto ns = options_.byteTime.count();
     const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
     if (::ppoll(&stop, 1, &wait, nullptr) > 0) return;
   }
