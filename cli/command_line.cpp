@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "cli/exit_status.h"
 #include "cli/output.h"
 #include "model/settings_words.h"
 #include "model/step_program.h"
@@ -13,22 +14,8 @@ namespace quintava::cli {
 
 namespace {
 
-constexpr const char* kStatuses =
-    "Exit status:\n"
-    "  0  all went well\n"
-    "  1  a wrong command line, or standard output cannot be written\n"
-    "  2  a program or settings file cannot be read or is incorrect, or OUT cannot be written; nothing is sent\n"
-    "  3  a port cannot be opened\n"
-    "  4  no reply or a wrong reply\n"
-    "  5  the controller reports an EEPROM failure\n"
-    "  6  a block or stream sum differs\n"
-    "  7  verify found a difference\n"
-    "  8  the program is stored, but reading it back failed\n"
-    "  128+N  stopped by signal N (130 for Ctrl-C)\n"
-    "With several ports the largest status counts.\n";
-
 // Each command's --help ends with the statuses and an example of that command.
-std::string footer(const char* example) { return std::string(kStatuses) + "\nExample:\n" + example; }
+std::string footer(const char* example) { return statusTable() + "\nExample:\n" + example; }
 
 std::size_t distance(const std::string& a, const std::string& b) {
   std::vector<std::size_t> row(b.size() + 1);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/exit_status.h"
 #include "cli/port_target.h"
 #include "device/line_trace.h"
 #include "device/open_failure.h"
@@ -20,12 +21,6 @@ class LineCancel;
 }
 
 namespace quintava::cli {
-
-// Exit statuses; with several ports the largest one counts. A stop by a signal is 128 + its number.
-enum Status : int {
-  kOk = 0, kUsage = 1, kBadFile = 2, kPortUnusable = 3, kCommunication = 4, kEeprom = 5, kSum = 6, kDiffers = 7,
-  kNotVerified = 8,  // the program is stored, but reading it back failed
-};
 
 enum class Action { Write, Verify, Read, Settings };
 const char* actionName(Action action);

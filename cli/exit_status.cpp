@@ -1,0 +1,36 @@
+#include "cli/exit_status.h"
+
+#include <sstream>
+
+namespace quintava::cli {
+
+std::string statusLabel(Status status) {
+  return status == kSignalBase ? std::to_string(static_cast<int>(kSignalBase)) + "+N"
+                               : std::to_string(static_cast<int>(status));
+}
+
+std::string statusTable(std::size_t width) {
+  constexpr std::size_t kIndent = 9;  // "  128+N  "
+  std::string text = "Exit status:\n";
+  for (const StatusMeaning& row : kStatusMeanings) {
+    std::string line = "  " + statusLabel(row.status);
+    line.resize(kIndent, ' ');
+    std::istringstream words(row.meaning);
+    std::string word;
+    bool first = true;
+    while (words >> word) {
+      if (!first && line.size() + 1 + word.size() > width) {
+        text += line + "\n";
+        line.assign(kIndent, ' ');
+        first = true;
+      }
+      if (!first) line += ' ';
+      line += word;
+      first = false;
+    }
+    text += line + "\n";
+  }
+  return text + kSeveralPortsStatus + "\n";
+}
+
+}  // namespace quintava::cli
