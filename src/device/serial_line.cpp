@@ -80,6 +80,7 @@ bool SerialLine::lineReady() {
 void SerialLine::beginTransaction(std::string_view name, std::chrono::milliseconds whole) {
   transaction_ = std::string(name);
   latest_ = transaction_;
+  bytesSent_ = 0;
   deadline_ = std::chrono::steady_clock::now() + whole;
   outOfTime_ = false;
   wentAway_ = false;
@@ -110,6 +111,7 @@ std::uint16_t SerialLine::lineSend(std::uint16_t value) {
   switch (port_->send(byte, allowed, cancelFd())) {
     case PortIo::Ok:
       trace_.sent(byte);
+      ++bytesSent_;
       return 0;
     case PortIo::TimedOut:
       trace_.event("send time-out, byte dropped");

@@ -47,6 +47,8 @@ class SerialLine final : public ByteLine {
   bool wentAway() const { return wentAway_; }
   // The name of the latest transaction (kept once it has ended), so its outcome can be worded.
   const std::string& latestTransaction() const { return latest_; }
+  // The bytes the device took during the latest transaction.
+  std::size_t bytesSent() const { return bytesSent_; }
   // A reply the latest transaction waited for did not come (a time-out, or its time ran out).
   bool replyMissing() const { return replyMissing_; }
   // Every wait ends at once once `cancel` is cancelled, and nothing more is sent or awaited.
@@ -79,6 +81,7 @@ class SerialLine final : public ByteLine {
   std::optional<OpenFailure> lastFailure_;
   std::string transaction_;
   std::string latest_;
+  std::size_t bytesSent_ = 0;
   std::optional<std::chrono::steady_clock::time_point> deadline_;
   bool outOfTime_ = false;
   bool wentAway_ = false;

@@ -12,7 +12,9 @@ TransferResult resultOf(Outcome outcome, const SerialLine& line) {
   if (line.wentAway()) {
     // The line knows it was a disconnect, whatever the protocol made of the missing bytes.
     result.line = LineState::WentAway;
-    result.partialProgram = line.latestTransaction() == kDownloadTransaction;
+    // Past its command byte, a download has put bytes of its records into the controller.
+    constexpr std::size_t kCommandBytes = 1;
+    result.partialProgram = line.latestTransaction() == kDownloadTransaction && line.bytesSent() > kCommandBytes;
   } else if (!line.isOpen() && line.lastOpenFailure()) {
     result.line = LineState::OpenFailed;
     result.openFailure = line.lastOpenFailure();

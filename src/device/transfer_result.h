@@ -25,7 +25,8 @@ struct TransferResult {
   LineState line = LineState::Open;
   std::optional<OpenFailure> openFailure;
   std::vector<std::string> others;  // other programs on the host's end of the port
-  // A download the device went away from: the controller may hold part of the program.
+  // A download the device went away from once bytes of its records went out: the controller may
+  // hold part of the program.
   bool partialProgram = false;
 
   bool succeeded() const { return outcome == Outcome::Success || outcome == Outcome::ReadComplete; }

@@ -186,24 +186,35 @@ bool readBytes(int fd, std::size_t count) {
   return true;
 }
 
-// The controller is unplugged after the header and the first block of a download: the words say
-// so and that the controller may hold part of the program, never that a sum differed. A read
-// that loses its device says nothing of a program.
+// The controller is unplugged midway: the words say so, and that the controller may hold part of
+// the program once bytes of the download's records went out; never that a sum differed. A read, or a
+// download gone before its command was answered, says nothing of a program.
 TEST_F(SerialLineTest, AControllerUnpluggedMidDownloadIsNamedSoAndMayHoldAPartialProgram) {
-  for (const bool download : {true, false}) {
-    SCOPED_TRACE(download ? "download" : "read");
+  const struct {
+    const char* name;
+    bool download;
+    bool answered;  // the command was acknowledged before the controller went
+    bool partial;
+  } cases[] = {
+      {"download after its first block", true, true, true},
+      {"download before its acknowledgement", true, false, false},
+      {"read", false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     QuietPty pty(link);
     SerialLine line(LineTrace(""));
     ASSERT_FALSE(line.lineInit().has_value());
     std::thread controller([&] {
-      if (!readBytes(pty.master, 1)) return;  // the command
       const std::uint8_t ack = kAck;
-      (void)!::write(pty.master, &ack, 1);
-      if (download && readBytes(pty.master, kRecordSize)) {  // the header, then the first block
+      if (readBytes(pty.master, 1) && c.answered) {  // the command
         (void)!::write(pty.master, &ack, 1);
-        readBytes(pty.master, kRecordSize);
-      } else if (!download) {
-        (void)!::write(pty.master, "\x01\x02", 2);  // the stream's first bytes
+        if (!c.download) {
+          (void)!::write(pty.master, "\x01\x02", 2);  // the stream's first bytes
+        } else if (readBytes(pty.master, kRecordSize)) {  // the header, then the first block
+          (void)!::write(pty.master, &ack, 1);
+          readBytes(pty.master, kRecordSize);
+        }
       }
       ::close(pty.master);
       ::close(pty.slave);
@@ -212,17 +223,17 @@ TEST_F(SerialLineTest, AControllerUnpluggedMidDownloadIsNamedSoAndMayHoldAPartia
     StepProgram program;
     initStepProgram(program);
     TransferObserver quiet;
-    const Outcome outcome = download ? downloadProgram(line, DeviceSettings{}, program, quiet, [](int) {})
-                                     : readProgram(line, program, quiet);
+    const Outcome outcome = c.download ? downloadProgram(line, DeviceSettings{}, program, quiet, [](int) {})
+                                       : readProgram(line, program, quiet);
     controller.join();
     const TransferResult result = resultOf(outcome, line);
     EXPECT_EQ(result.line, LineState::WentAway);
-    EXPECT_EQ(result.partialProgram, download);
+    EXPECT_EQ(result.partialProgram, c.partial);
     const std::vector<std::string> lines = transferText(result).lines;
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "Communication error !");
     EXPECT_NE(std::find(lines.begin(), lines.end(), kWentAwayLine), lines.end());
-    EXPECT_EQ(std::find(lines.begin(), lines.end(), kPartialProgramLine) != lines.end(), download);
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), kPartialProgramLine) != lines.end(), c.partial);
   }
 }
 
