@@ -70,6 +70,13 @@ GridOutcome GridEditor::click(int step, int row) {
   return GridOutcome::Moved;
 }
 
+GridOutcome GridEditor::chooseRow(int row) {
+  if (row < 0 || row > kDelayRow) return GridOutcome::Ignored;
+  typed_.clear();
+  row_ = row;
+  return GridOutcome::Moved;
+}
+
 // Keys that change the program. Past the last step only Insert and a paste mean something.
 GridOutcome GridEditor::edit(GridKey key, char digit) {
   const bool delayRow = row_ == kDelayRow;

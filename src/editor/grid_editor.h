@@ -39,6 +39,8 @@ class GridEditor {
   GridOutcome press(GridKey key, char digit = 0);
   // A click on a cell: the cursor goes there; on the cursor's own cell of an output it switches it.
   GridOutcome click(int step, int row);
+  // A click on a row's label: the row is chosen, the cursor stays on its step.
+  GridOutcome chooseRow(int row);
 
   int cursor() const { return cursor_; }
   int row() const { return row_; }

@@ -167,10 +167,13 @@ void TimelineView::onMouseDown(FMouseEvent* ev) {
   // Rows 2..9 are the outputs, row 10 the delays; a click on a row's label chooses the row.
   const int row = ev->getY() - kFirstOutputRow;
   const bool onGrid = row >= 0 && row <= kDelayRow && !playing_;
+  if (cell < 0) {
+    if (onGrid) show(grid_.chooseRow(row));
+    return;
+  }
   int step = stepAt(timeline_, cell + scroll_);
   if (cell + scroll_ == timeline_.width) step = grid_.length();  // the end of the program
-  if (cell < 0) step = grid_.cursor();
-  if (step < 0 || (cell < 0 && !onGrid)) return;
+  if (step < 0) return;
   show(grid_.click(step, onGrid ? row : -1));
 }
 

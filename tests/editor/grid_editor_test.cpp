@@ -141,6 +141,8 @@ TEST(GridEditor, AClickMovesTheCursorAndAClickOnTheCursorsCellSwitchesIt) {
   EXPECT_EQ(grid.click(1, 3), GridOutcome::Moved);
   EXPECT_EQ(grid.click(1, 3), GridOutcome::Changed);
   EXPECT_EQ(stepsOf(p), "5:42 10:5 129:10");
+  EXPECT_EQ(grid.chooseRow(3), GridOutcome::Moved);  // a click on the row's label switches nothing
+  EXPECT_EQ(stepsOf(p), "5:42 10:5 129:10");
   EXPECT_EQ(grid.click(3, 3), GridOutcome::Moved);  // the end of the program
   EXPECT_TRUE(grid.pastTheEnd());
 }
