@@ -147,9 +147,10 @@ void TimelineView::onKeyPress(FKeyEvent* ev) {
     if (outcome == GridOutcome::Ignored && *gridKey != GridKey::Undo && *gridKey != GridKey::Redo) return;
     show(outcome);
   } else if (isEnterKey(key)) {
-    if (grid_.pastTheEnd()) return ev->accept();  // no step to edit there
-    stopRun();
-    if (onEdit_) onEdit_();
+    if (!grid_.pastTheEnd()) {  // past the last step there is no step to edit
+      stopRun();
+      if (onEdit_) onEdit_();
+    }
   } else if (isEscapeKey(key) && playing_) {
     stopRun();  // the first Esc ends the dry run; the next one closes the window
   } else {
