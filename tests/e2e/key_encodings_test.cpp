@@ -13,7 +13,6 @@ class UnderTerm : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(UnderTerm, CommonEncodingsActAndUnknownSequencesEatNothing) {
   const std::string term = GetParam();
-  if (std::system(("infocmp '" + term + "' >/dev/null 2>&1").c_str()) != 0) GTEST_SKIP() << "no terminfo for " << term;
   TempDir dir;
   std::string program = "TarvolindQuintava\r\n";
   for (int i = 0; i < 50; ++i) program += i < 3 ? "1  " + std::to_string(i + 2) + "\r\n" : "0  1\r\n";
@@ -69,14 +68,11 @@ INSTANTIATE_TEST_SUITE_P(Terms, UnderTerm,
 // Shift+Right chooses a run of steps in the overview, Ctrl-Ins copies it, Shift-Ins pastes it and
 // Shift-Del cuts it, in the xterm and the rxvt forms, under TERMs whose terminfo names none of them
 // (screen, linux, vt220, putty) or only its own form (xterm, rxvt-unicode). The common forms are
-// read ahead of TERM's own, so the expectation holds with the terminfo entry and without it (a
-// machine without the putty entry starts the program on the framework's fallback).
+// read ahead of TERM's own; the entries are the tests' own, so every machine reads the same.
 class ModifiedKeysUnderTerm : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ModifiedKeysUnderTerm, ChooseCopyPasteAndCutARunOfSteps) {
   const std::string term = GetParam();
-  SCOPED_TRACE(std::system(("infocmp '" + term + "' >/dev/null 2>&1").c_str()) == 0 ? "with its terminfo entry"
-                                                                                      : "without a terminfo entry");
   TempDir dir;
   writeFile(dir / "three.dat", "TarvolindQuintava\r\n5 42\r\n2  5\r\n129 10\r\n" + [] {
     std::string rest;

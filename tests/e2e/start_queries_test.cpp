@@ -55,20 +55,29 @@ int highestColour(Terminal& t) {
   return highest;
 }
 
-// The answers still count: TERM=xterm promises 8 colours, and a terminal that reports its palette as
-// xterm does gets the 16-colour look; one that is silent keeps the 8-colour look.
+// The answers still count: TERM=screen promises 8 colours, and a terminal that reports its palette
+// as xterm does gets the 16-colour look; one that is silent keeps the 8-colour look. Under TERM=xterm
+// the framework takes xterm-16color when it exists, answer or not: the sessions read the tests' own
+// terminfo entries, which have it, so a machine without ncurses-term sees the same.
 TEST(StartQueries, APaletteTheTerminalReportsIsUsedAndSilenceIsNot) {
   const std::vector<std::pair<std::string, std::string>> xtermPalette = {
       {kPaletteZero, "\033]4;0;rgb:0000/0000/0000\a"}, {"\033]4;255;?\a", "\033]4;255;rgb:eeee/eeee/eeee\a"}};
-  TempDir answered, silent;
-  QuintavaSession a(answered.path(), {}, "xterm", xtermPalette);
-  QuintavaSession s(silent.path(), {}, "xterm");
-  ASSERT_TRUE(a.ready()) << a->screen();
-  ASSERT_TRUE(s.ready()) << s->screen();
-  a->settle();
-  s->settle();
-  EXPECT_GE(highestColour(*a), 8) << "the reported palette was not used";
-  EXPECT_LT(highestColour(*s), 8) << "colours the terminal never promised";
+  const struct {
+    const char* term;
+    bool answers;
+    bool sixteen;  // the 16-colour look, else at most 8 colours
+  } cases[] = {{"screen", true, true}, {"screen", false, false}, {"xterm", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + (c.answers ? ", palette reported" : ", silent"));
+    TempDir dir;
+    QuintavaSession q(dir.path(), {}, c.term, c.answers ? xtermPalette : decltype(xtermPalette){});
+    ASSERT_TRUE(q.ready()) << q->screen();
+    q->settle();
+    if (c.sixteen)
+      EXPECT_GE(highestColour(*q), 8) << "the 16 colours were not used";
+    else
+      EXPECT_LT(highestColour(*q), 8) << "colours the terminal never promised";
+  }
 }
 
 // PuTTY answers the answerback question with "PuTTY"; the framework then sets up the line-drawing

@@ -81,6 +81,15 @@ Terminal::Terminal(const Launch& launch)
       "PATH=/usr/local/bin:/usr/bin:/bin", "LANG=C.UTF-8", "TERM=" + launch.term,
       "HOME=" + launch.workDir.string(), "COLUMNS=" + std::to_string(columns_),
       "LINES=" + std::to_string(rows_)};
+  // The terminal entries come from the tests' own folder first, so a machine with more of them
+  // installed (xterm-16color, putty) behaves as one with fewer.
+  if (!launch.env.count("TERMINFO")) {
+    const fs::path entry =
+        fs::path(QUINTAVA_TEST_TERMINFO) / launch.term.substr(0, 1) / launch.term;
+    if (launch.term.empty() || !fs::exists(entry))
+      throw std::runtime_error("TERM=" + launch.term + " has no entry in tests/e2e/terminfo/terminals.src");
+    envStrings.push_back(std::string("TERMINFO=") + QUINTAVA_TEST_TERMINFO);
+  }
   // A sanitizer build's settings reach the program under test.
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
     if (const char* value = std::getenv(name)) envStrings.push_back(std::string(name) + "=" + value);
