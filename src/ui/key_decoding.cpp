@@ -124,6 +124,11 @@ std::size_t sequenceAt(std::string_view bytes) {
   return bytes[i] >= 0x40 && bytes[i] <= 0x7E ? i + 1 : 0;
 }
 
+constexpr std::uint32_t kBackspaceByte = 0x08;  // some terminals' Backspace (Ctrl-H)
+
+// A character typed on its own, as the framework reads it: DEL is Backspace.
+FKey keyOfCharacter(std::uint32_t code) { return code == 0x7F ? FKey::Backspace : static_cast<FKey>(code); }
+
 bool mouseReportAt(std::string_view bytes) {
   return bytes.substr(0, 3) == "\033[M" || bytes.substr(0, 3) == "\033[<";
 }
@@ -168,12 +173,16 @@ bool parserStuckAt(std::string_view bytes) {
   return n != 0 && n != std::string_view::npos && knownAt(bytes, key) != n;
 }
 
-std::optional<std::vector<FKey>> decodeKeys(std::string_view bytes) {
+std::optional<std::vector<FKey>> decodeKeys(std::string_view bytes, bool lastEscapeIsKey) {
   std::vector<FKey> keys;
   while (!bytes.empty()) {
     FKey key{};
     if (bytes[0] == kEsc) {
-      if (bytes.size() == 1) return std::nullopt;  // a lone Esc, or the start of what comes next
+      if (bytes.size() == 1) {  // a lone Esc, or the start of what comes next
+        if (!lastEscapeIsKey) return std::nullopt;
+        keys.push_back(FKey::Escape);
+        break;
+      }
       if (bytes[1] == kEsc) {  // ESC ESC: Esc, and the second starts the next key
         keys.push_back(FKey::Escape);
         bytes.remove_prefix(1);
@@ -197,7 +206,7 @@ std::optional<std::vector<FKey>> decodeKeys(std::string_view bytes) {
       std::uint32_t code = 0;
       const std::size_t n = utf8At(bytes.substr(1), code);
       if (n == std::string_view::npos) return std::nullopt;
-      if (n == 1 && ((code >= 0x20 && code <= 0x7F) || code == 0x08))
+      if (n == 1 && ((code >= 0x20 && code <= 0x7F) || code == kBackspaceByte))
         keys.push_back(static_cast<FKey>(static_cast<std::uint32_t>(FKey::Meta_offset) + code));
       bytes.remove_prefix(1 + (n == 0 ? 1 : n));
       continue;
@@ -209,12 +218,19 @@ std::optional<std::vector<FKey>> decodeKeys(std::string_view bytes) {
       bytes.remove_prefix(1);
       continue;
     }
-    if (code == 0x7F) keys.push_back(FKey::Backspace);
-    else if (code == '\r' || code == '\n') keys.push_back(FKey::Enter);
-    else keys.push_back(static_cast<FKey>(code));
+    if (code == '\r' || code == '\n') keys.push_back(FKey::Enter);
+    else keys.push_back(keyOfCharacter(code));
     bytes.remove_prefix(n);
   }
   return keys;
+}
+
+std::optional<FKey> characterOfAltKey(FKey key) {
+  const auto code = static_cast<std::uint32_t>(key) - static_cast<std::uint32_t>(FKey::Meta_offset);
+  if (static_cast<std::uint32_t>(key) < static_cast<std::uint32_t>(FKey::Meta_offset) ||
+      ((code < 0x20 || code > 0x7F) && code != kBackspaceByte))
+    return std::nullopt;
+  return keyOfCharacter(code);
 }
 
 }  // namespace quintava

@@ -17,8 +17,13 @@ namespace quintava {
 void extendKeyMap();
 
 // The keys `bytes` hold, decoded with the same maps; nothing when the bytes end in the middle of a
-// key (more is coming). An unknown complete escape sequence is dropped whole.
-std::optional<std::vector<finalcut::FKey>> decodeKeys(std::string_view bytes);
+// key (more is coming). An unknown complete escape sequence is dropped whole. A last Esc on its
+// own may start what comes next; once the wait for more is over, `lastEscapeIsKey` makes it Esc.
+std::optional<std::vector<finalcut::FKey>> decodeKeys(std::string_view bytes, bool lastEscapeIsKey = false);
+
+// The key an Alt key is when its Esc is read as a key of its own (Alt-a: a; Alt-Backspace:
+// Backspace); nothing for other keys. Terminals send Alt and a character as Esc and it.
+std::optional<finalcut::FKey> characterOfAltKey(finalcut::FKey key);
 
 // Whether the framework's parser is stuck at the head of `bytes`: ESC ESC, or a complete escape
 // sequence that no map knows.

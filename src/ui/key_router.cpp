@@ -9,9 +9,12 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstring>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace quintava {
 
@@ -48,7 +51,7 @@ void KeyRouter::install() {
   kb.setPressCommand(FKeyboardCommand{[this] { route(FKeyboard::getInstance().getKey()); }});
   kb.setEscPressedCommand(FKeyboardCommand{[this] { route(FKey::Escape); }});
   kb.setReleaseCommand(FKeyboardCommand{[this] {
-    if (closing_ || !held_.empty()) return;
+    if (capturing_ || closing_ || !held_.empty()) return;
     FKeyEvent up(Event::KeyUp, FKeyboard::getInstance().getKey());
     if (FWidget* w = keyboardWidget()) FApplication::sendEvent(w, &up);
   }});
@@ -56,16 +59,16 @@ void KeyRouter::install() {
 
 void KeyRouter::route(FKey key) {
   // Keys keep their order: while earlier ones are held, later ones wait behind them.
-  if (closing_ || !held_.empty()) {
+  if (capturing_ || closing_ || !held_.empty()) {
     held_.push_back(key);
     return;
   }
   deliver(key);
 }
 
-// What the framework does with a key, with the receiver looked up now: the focused widget first,
-// then the accelerators of the active window, then those of the root.
 void KeyRouter::deliver(FKey key) {
+  // An Esc just before may have closed a menu that still holds the focus.
+  releaseHiddenMenuFocus();
   if (key == FKey::Ctrl_z) {
     if (suspend_) suspend_();
     return;
@@ -79,8 +82,21 @@ void KeyRouter::deliver(FKey key) {
     menuHelp_(menu);
     return;
   }
+  if (offer(key)) return;
+  // Alt and a character come from the terminal as Esc and that character: where the Alt key means
+  // nothing, they are those two keys, as when typed one after the other.
+  if (const auto character = characterOfAltKey(key)) {
+    deliver(FKey::Escape);
+    if (closing_) held_.push_front(*character);  // for what has the focus once the Esc has closed
+    else deliver(*character);
+  }
+}
+
+// What the framework does with a key, with the receiver looked up now: the focused widget first,
+// then the accelerators of the active window, then those of the root. True when one took it.
+bool KeyRouter::offer(FKey key) {
   FWidget* widget = keyboardWidget();
-  if (!widget) return;
+  if (!widget) return true;
   if (armedLine_ != nullptr) {
     FLineEdit* line = std::exchange(armedLine_, nullptr);
     if (widget == line && isTextKey(key)) line->clear();
@@ -90,15 +106,15 @@ void KeyRouter::deliver(FKey key) {
     if (auto* line = dynamic_cast<FLineEdit*>(widget)) {
       line->clear();
       line->redraw();
-      return;
+      return true;
     }
   FKeyEvent down(Event::KeyDown, key);
   FApplication::sendEvent(widget, &down);
   FKeyEvent press(Event::KeyPress, key);
   FApplication::sendEvent(widget, &press);
-  if (down.isAccepted() || press.isAccepted() || FWidget::getOpenMenu()) return;
-  if (sendAccelerator(FWidget::getActiveWindow(), key, FWidget::getFocusWidget())) return;
-  sendAccelerator(widget->getRootWidget(), key, FWidget::getFocusWidget());
+  if (down.isAccepted() || press.isAccepted() || FWidget::getOpenMenu()) return true;
+  if (sendAccelerator(FWidget::getActiveWindow(), key, FWidget::getFocusWidget())) return true;
+  return sendAccelerator(widget->getRootWidget(), key, FWidget::getFocusWidget());
 }
 
 void KeyRouter::closeOpenMenu() {
@@ -135,13 +151,7 @@ bool KeyRouter::finishClosing() {
 void KeyRouter::endClosing() { closing_ = false; }
 
 void KeyRouter::deliverHeld() {
-  while (!closing_) {
-    // Keys decoded from the framework's bytes come after those it has parsed and still queues.
-    if (held_.empty() && !later_.empty() && !FKeyboard::getInstance().hasDataInQueue()) {
-      held_.insert(held_.end(), later_.begin(), later_.end());
-      later_.clear();
-    }
-    if (held_.empty()) break;
+  while (!closing_ && !held_.empty()) {
     const FKey key = held_.front();
     held_.pop_front();
     deliver(key);
@@ -150,29 +160,35 @@ void KeyRouter::deliverHeld() {
 
 void KeyRouter::takeBufferedKeys() {
   auto& kb = FKeyboard::getInstance();
-  if (auto keys = decodeKeys(kb.getKeyBuffer())) {
-    kb.clearKeyBuffer();
-    later_.insert(later_.end(), keys->begin(), keys->end());
+  std::optional<std::vector<FKey>> keys;
+  for (;;) {
+    const std::string before = kb.getKeyBuffer();
+    if (before.empty()) return;
+    if ((keys = decodeKeys(before))) break;
+    // Cut off: the rest of a sequence, or a key after a last Esc, may still come. What comes joins
+    // the buffer (its head is stuck, or it completes a sequence the framework then parses).
+    const int left =
+        millisecondsUntil(kb.getKeyPressedTime() + std::chrono::microseconds(FKeyboard::getKeypressTimeout()));
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&in, 1, std::max(left, 0)) > 0) kb.fetchKeyCode();
+    if (kb.getKeyBuffer() == before) {
+      keys = decodeKeys(before, true);  // nothing more: a last Esc is Esc, a cut-off sequence goes
+      break;
+    }
   }
+  kb.clearKeyBuffer();
+  if (keys) hold(*keys);
 }
 
-void KeyRouter::keepTypedAhead() {
+void KeyRouter::hold(const std::vector<FKey>& keys) {
   auto& kb = FKeyboard::getInstance();
-  const char* buffer = kb.getKeyBuffer();
-  if (buffer[0] == '\0') return;
-  if (buffer[0] != '\033' || buffer[1] != '\0') {
-    takeBufferedKeys();  // read with the key that opens the dialog: held for it
-    return;
-  }
-  const int left =
-      millisecondsUntil(kb.getKeyPressedTime() + std::chrono::microseconds(FKeyboard::getKeypressTimeout()));
-  pollfd in{STDIN_FILENO, POLLIN, 0};
-  if (left > 0 && ::poll(&in, 1, left) > 0) return;  // more is coming: a sequence
-  // A lone Esc, held for the dialog about to open behind the keys the framework has already parsed
-  // and queues (Space and Enter before the Esc of "Space Enter Esc").
-  kb.clearKeyBuffer();
-  later_.push_back(FKey::Escape);
+  capturing_ = true;
+  while (kb.hasDataInQueue() && !FApplication::isQuit()) kb.processQueuedInput();
+  capturing_ = false;
+  held_.insert(held_.end(), keys.begin(), keys.end());
 }
+
+void KeyRouter::keepTypedAhead() { takeBufferedKeys(); }
 
 void KeyRouter::dropTypedAhead() {
   ::tcflush(STDIN_FILENO, TCIFLUSH);
@@ -180,7 +196,6 @@ void KeyRouter::dropTypedAhead() {
   kb.clearKeyBuffer();
   kb.hasUnprocessedInput() = false;
   held_.clear();
-  later_.clear();
 }
 
 }  // namespace quintava

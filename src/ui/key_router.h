@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace quintava {
 
@@ -42,19 +43,20 @@ class KeyRouter {
   bool finishClosing();
   void deliverHeld();
   // Keys wait, or a dialog waits to close: the loop must come round again without sleeping.
-  bool busy() const { return !held_.empty() || !later_.empty() || static_cast<bool>(finish_); }
+  bool busy() const { return !held_.empty() || static_cast<bool>(finish_); }
 
   // Making a dialog modal empties the framework's key buffer, where the keys read with the one that
   // opens the dialog still wait (a lone Esc at the end of a burst waits for its timeout): they are
   // decoded first and held for the dialog.
   void keepTypedAhead();
 
-  // The bytes in the framework's buffer, when they hold whole keys, decoded here and taken out of
-  // it: they follow every key it has already parsed, the ones it still queues included.
+  // The bytes in the framework's buffer decoded here and taken out of it, held behind every key it
+  // has already parsed and still queues. What is cut off waits for its rest as long as a lone Esc
+  // would; a last Esc that nothing follows by then is Esc.
   void takeBufferedKeys();
 
   // A key as if typed after those read so far (a click that stands for a key).
-  void typeLater(finalcut::FKey key) { later_.push_back(key); }
+  void typeLater(finalcut::FKey key) { hold({key}); }
   // A key as if typed before those still held (what brings the user back where a window left them).
   void typeNext(finalcut::FKey key) { held_.push_front(key); }
 
@@ -68,8 +70,11 @@ class KeyRouter {
  private:
   void route(finalcut::FKey key);
   void deliver(finalcut::FKey key);
+  bool offer(finalcut::FKey key);
+  // Held behind every key the framework has parsed and still queues.
+  void hold(const std::vector<finalcut::FKey>& keys);
   std::deque<finalcut::FKey> held_;
-  std::deque<finalcut::FKey> later_;
+  bool capturing_ = false;  // the framework's queued keys are being moved into held_
   std::function<void()> finish_;
   std::function<void()> suspend_;
   std::function<void()> redraw_;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 
 #include "editor_screen.h"
 #include "quintava_session.h"
@@ -151,6 +152,68 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"PortCom3", Dialog::Port, {key(Down), key(Down), key(Space), key(Enter)}, "Serialport: COM3"},
         Row{"PortUpWrapsToCom4", Dialog::Port, {key(Up), key(Space), key(Enter)}, "Serialport: COM4"}),
     [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// Esc among keys that arrive together: each Esc closes one level, and the key after it is that key,
+// as when they come one at a time. The program of three steps is loaded, the row's way there typed
+// slowly; then its keys, slowly in one session, in one write in another and 10 ms apart in a third.
+struct EscRow {
+  const char* name;
+  std::vector<Stroke> setup;
+  const char* ready;  // on screen once the setup is done
+  std::vector<Stroke> keys;
+  std::vector<const char*> gone;  // off the screen after the keys
+  std::vector<Stroke> then;       // typed slowly after the keys
+  const char* shown;              // on screen at the end
+};
+
+void PrintTo(const EscRow& row, std::ostream* os) { *os << row.name; }
+
+class EscBurst : public ::testing::TestWithParam<EscRow> {
+ protected:
+  // The screen the row's keys lead to, or what went wrong.
+  std::string run(std::optional<std::chrono::milliseconds> gap) {
+    TempDir dir;
+    preparePort(dir.path());
+    writeFile(dir / "three.dat", threeSteps());
+    QuintavaSession q(dir.path());
+    if (!q.ready() || !loadByKeys(*q, "three")) return stuck("<not loaded>", *q);
+    const EscRow& row = GetParam();
+    q->typeKeys(row.setup);
+    if (!q->waitForText(row.ready)) return stuck("<setup not done>", *q);
+    if (gap) q->burst(row.keys, *gap);
+    else q->typeKeys(row.keys);
+    for (const char* text : row.gone)
+      if (!q->waitForNoText(text, 2s)) return stuck(std::string("<still shown: ") + text + ">", *q);
+    q->typeKeys(row.then);
+    if (!q->waitForText(row.shown, 2s)) return stuck(std::string("<not shown: ") + row.shown + ">", *q);
+    q->settle();
+    return q->screen();
+  }
+};
+
+TEST_P(EscBurst, EachEscClosesOneLevelAndTheKeyAfterItActs) {
+  const std::string slow = run(std::nullopt);
+  ASSERT_EQ(slow.find('<'), std::string::npos) << slow;
+  EXPECT_EQ(run(0ms), slow) << "written at once, the keys gave another screen";
+  EXPECT_EQ(run(10ms), slow) << "written 10 ms apart, the keys gave another screen";
+}
+
+const std::string kAltBackspace = "\033\177";
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyLists, EscBurst,
+    ::testing::Values(
+        EscRow{"EscEscOverHelpOverOverview", {fkey(5), fkey(1)}, "═ Help ═", {key(Esc), key(Esc)},
+               {"═ Help ═", "Length 3 steps"}, {}, "F10-Quit"},
+        EscRow{"UndoThenEscInOverview", {fkey(5), key(Space)}, "Step 1 of 3: 42 s, out 3",
+               {bytesOf(kAltBackspace), key(Esc)}, {"Length 3 steps"}, {fkey(5)},
+               "Step 1 of 3: 42 s, out 1 out 3"},
+        EscRow{"EscF5AfterAMenu", {alt('e')}, "Program overview", {key(Esc), fkey(5)}, {}, {}, "Length 3 steps"},
+        EscRow{"EscLetterInTheSaveDialog", {fkey(2)}, "Filename:", {key(Esc), text("a")}, {"Filename:"}, {},
+               "F10-Quit"},
+        EscRow{"EscThenAHotKeyFromTheEditor", {fkey(4)}, "Step 1", {key(Esc), alt('s')}, {"Step 1"}, {},
+               "Set COM port"}),
+    [](const ::testing::TestParamInfo<EscRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quintava::e2e

@@ -38,6 +38,20 @@ TEST(KeyDecoding, EachByteStringGivesItsKeys) {
   }
   // Cut off: more is coming, nothing is decoded yet.
   for (const char* partial : {"\033", "x\033[1", "\033O", "\xc3"}) EXPECT_FALSE(decodeKeys(partial).has_value()) << partial;
+  // Once nothing more has come, a last Esc is Esc; a cut-off sequence is still no key.
+  EXPECT_EQ(decodeKeys("\033\177\033", true), (std::vector<FKey>{alt('\177'), FKey::Escape}));
+  EXPECT_EQ(decodeKeys("\033\033", true), (std::vector<FKey>{FKey::Escape, FKey::Escape}));
+  EXPECT_FALSE(decodeKeys("\033\033[1", true).has_value());
+}
+
+TEST(KeyDecoding, AnAltKeyReadAsEscAndItsCharacter) {
+  const auto alt = [](std::uint32_t c) { return static_cast<FKey>(static_cast<std::uint32_t>(FKey::Meta_offset) + c); };
+  EXPECT_EQ(characterOfAltKey(alt('a')), static_cast<FKey>('a'));
+  EXPECT_EQ(characterOfAltKey(alt('S')), static_cast<FKey>('S'));
+  EXPECT_EQ(characterOfAltKey(alt(0x7F)), FKey::Backspace);  // Alt-Backspace, ESC DEL
+  EXPECT_EQ(characterOfAltKey(alt(0x08)), static_cast<FKey>(0x08));
+  for (FKey other : {static_cast<FKey>('a'), FKey::Escape, FKey::F5, FKey::Meta_left, FKey::Ctrl_insert})
+    EXPECT_FALSE(characterOfAltKey(other).has_value()) << static_cast<std::uint32_t>(other);
 }
 
 TEST(KeyDecoding, TheParserIsStuckOnlyWhereItCannotGoOn) {

@@ -352,10 +352,17 @@ void Terminal::typeKeys(const std::vector<Stroke>& keys) {
   }
 }
 
-void Terminal::burst(const std::vector<Stroke>& keys) {
+void Terminal::burst(const std::vector<Stroke>& keys, std::chrono::milliseconds gap) {
   collecting_ = true;
   collected_.clear();
-  for (const Stroke& s : keys) emit(s);
+  for (const Stroke& s : keys) {
+    emit(s);
+    if (gap > 0ms) {
+      writeAll(collected_);
+      collected_.clear();
+      std::this_thread::sleep_for(gap);
+    }
+  }
   collecting_ = false;
   writeAll(collected_);
   afterInput();

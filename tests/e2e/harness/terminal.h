@@ -91,8 +91,9 @@ class Terminal {
   void sendRaw(const std::string& bytes);
   // A key list typed one key at a time, each read on its own, as a person types.
   void typeKeys(const std::vector<Stroke>& keys);
-  // The same key list in one write, as a paste, key repeat or a batching link delivers it.
-  void burst(const std::vector<Stroke>& keys);
+  // The same key list in one write, as a paste, key repeat or a batching link delivers it; or with
+  // `gap` between the keys' writes, quicker than the program tells a lone Esc.
+  void burst(const std::vector<Stroke>& keys, std::chrono::milliseconds gap = 0ms);
   // Mouse press and release at a 0-based cell; button 0 left, 1 middle, 2 right (SGR 1006 reports).
   void click(int x, int y, int button = 0);
   bool clickText(const std::string& text, int button = 0);
