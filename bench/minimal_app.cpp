@@ -98,7 +98,7 @@ int main(int argc, char* argv[]) {
 #ifdef WITH_PROGRAM_APPLICATION
   // The variant that runs on the program's own application class, to tell its share of a figure.
   (void)argc;
-  quintava::Application app{argv[0]};
+  quintava::Application app{argv[0], quintava::ScreenOptions{}};
 #else
   FApplication app{argc, argv};
 #endif

@@ -216,6 +216,11 @@ std::string PosixPort::reapplySettings() {
   return settingsMismatch(got);
 }
 
+bool PosixPort::inputWaiting() const {
+  pollfd p{fd_.get(), POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
+
 bool PosixPort::hungUp() const {
   pollfd p{fd_.get(), POLLIN, 0};
   return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;

@@ -48,6 +48,8 @@ class PosixPort {
   // come for that long, within `budget` either way.
   PortDrain drain(std::size_t maxBytes, std::chrono::milliseconds budget,
                   std::chrono::milliseconds quiet = std::chrono::milliseconds::zero());
+  // Received bytes wait to be read.
+  bool inputWaiting() const;
   // The other end is gone (hang-up or error reported without waiting).
   bool hungUp() const;
   // Puts 2400 8N1 raw back, which another program that opened the device may have changed, and

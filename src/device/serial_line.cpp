@@ -47,6 +47,7 @@ std::optional<OpenFailure> SerialLine::lineInit() {
   port_ = std::make_unique<PosixPort>(std::move(std::get<PosixPort>(opened)));
   lastFailure_.reset();
   heardQuiet_ = false;
+  openedAt_ = std::chrono::steady_clock::now();
   trace_.event("open " + path + " (COM" + std::to_string(portIndex_ + 1) + ") at 2400 8N1");
   if (trace_.enabled())
     for (const std::string& other : otherOpeners(path)) trace_.event("also open in " + other);
@@ -172,13 +173,15 @@ void SerialLine::lineDrain() {
   if (!port_) return;
   // The first command after the open waits for the line to fall quiet: the controller may still be
   // sending what an exchange that was cut off asked for (at most a whole read back), which must not
-  // be taken for replies. Later ones only drop what is waiting.
+  // be taken for replies. The open flushed what came before it, so a port open longer than that
+  // with nothing waiting has been quiet already. Later commands only drop what is waiting.
+  const bool quietAlready = std::chrono::steady_clock::now() - openedAt_ >= kQuietLine && !port_->inputWaiting();
   const PortDrain drained =
-      heardQuiet_ ? port_->drain(kDrainMaxBytes, kDrainBudget)
-                  : port_->drain(kDrainMaxBytes,
-                                 std::chrono::ceil<std::chrono::milliseconds>(kReadWireBytes * kWireByteTime) +
-                                     kQuietLine,
-                                 kQuietLine);
+      heardQuiet_ || quietAlready
+          ? port_->drain(kDrainMaxBytes, kDrainBudget)
+          : port_->drain(kDrainMaxBytes,
+                         std::chrono::ceil<std::chrono::milliseconds>(kReadWireBytes * kWireByteTime) + kQuietLine,
+                         kQuietLine);
   heardQuiet_ = true;
   trace_.drained(drained.bytes);
   if (drained.status == PortIo::Disconnected) disconnected();

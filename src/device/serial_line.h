@@ -87,6 +87,7 @@ class SerialLine final : public ByteLine {
   bool wentAway_ = false;
   bool replyMissing_ = false;
   bool heardQuiet_ = false;  // since the open, a drain has waited for the line to fall quiet
+  std::chrono::steady_clock::time_point openedAt_{};
   const LineCancel* cancel_ = nullptr;
   int cancelFd() const { return cancel_ ? cancel_->fd() : -1; }
   bool cancelled() const { return cancel_ && cancel_->cancelled(); }

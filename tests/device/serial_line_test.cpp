@@ -322,6 +322,37 @@ TEST_F(SerialLineTest, TraceRecordsBytesAndEvents) {
   EXPECT_NE(trace.find("   0.0"), std::string::npos) << trace;
 }
 
+// A port open for a while with nothing waiting has been quiet, and its first command goes out at
+// once. Bytes that wait there are the tail of something the controller still sends (a read back a
+// stop cut off): the first command still waits for the line to fall quiet and drops all of it.
+TEST_F(SerialLineTest, ThePortsFirstCommandWaitsForAQuietLineWhenBytesWait) {
+  const std::string tracePath = (dir / "trace.txt").string();
+  PtyPeer peer(link);
+  SerialLine line{LineTrace(tracePath)};
+  termios raw{};
+  ASSERT_EQ(::tcgetattr(peer.slave(), &raw), 0);
+  ::cfmakeraw(&raw);  // as the line will be: nothing echoes the early bytes back to the controller
+  ASSERT_EQ(::tcsetattr(peer.slave(), TCSANOW, &raw), 0);
+  // The controller goes on sending for 100 ms, from before the open until after the first command.
+  std::thread stillSending([&] {
+    for (int i = 0; i < 20; ++i) {
+      const unsigned char stale = 'x';
+      EXPECT_EQ(::write(peer.master(), &stale, 1), 1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  ASSERT_FALSE(line.lineInit().has_value());
+  std::this_thread::sleep_for(2 * kQuietLine);  // open for longer than the quiet time
+  EXPECT_EQ(sendSettings(line, DeviceSettings{}), Outcome::Success);
+  stillSending.join();
+  // The command and its record, no filler: no stale byte was taken for the command's answer.
+  EXPECT_EQ(peer.received().size(), 1 + kRecordSize);
+  std::ifstream in(tracePath);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("drained "), std::string::npos) << text.str();
+}
+
 // Counting the ports and naming them in a hint never opens a device: opening raises DTR and RTS,
 // which resets many boards, on ports the user never chose.
 TEST_F(SerialLineTest, CountingAndListingPortsOpensNoDevice) {
