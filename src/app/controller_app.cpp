@@ -269,7 +269,11 @@ void TControllerApp::dispatch(Command command) {
     case Command::About: showAboutBox(); break;
     case Command::LoadFile: loadProgramFile(); break;
     case Command::SaveFile: saveProgramFile(); break;
-    case Command::EditProgram: editProgram(); break;
+    case Command::EditProgram:
+      showStatusKeys(StatusPlace::Window);  // the step editor takes F1 and Esc, not the F-keys
+      editProgram();
+      showStatusKeys(StatusPlace::MainScreen);
+      break;
     case Command::Overview: showOverview(); break;
     case Command::WriteDevice: writeDevice(); break;
     case Command::ReadDevice: readDevice(); break;

@@ -118,6 +118,11 @@ TEST_F(Overview, TheStatusLineShowsTheKeysThatWorkThereAndF1HelpTakesAClick) {
   t.press(Key::Escape);
   EXPECT_TRUE(t.waitForText("F10-Quit")) << "the main screen's keys come back\n" << t.screen();
   EXPECT_FALSE(t.contains("Esc-Close")) << t.screen();
+  t.pressF(4);  // the step editor from the main screen too
+  ASSERT_TRUE(t.waitForText("Esc-Close")) << t.screen();
+  EXPECT_EQ(statusLine().find("F10-"), std::string::npos) << statusLine();
+  t.press(Key::Escape);
+  EXPECT_TRUE(t.waitForText("F10-Quit")) << t.screen();
 }
 
 // The program named on the command line is where the history begins: undo right after the start,

@@ -97,7 +97,7 @@ TEST_F(FromAShell, CtrlZSuspendsAndFgResumesWithTheWholeScreen) {
   shell_->press(Key::Enter);
   ASSERT_TRUE(shell_->waitFor([&] { return shell_->altScreen() && shell_->contains("Step 1"); })) << shell_->screen();
   EXPECT_TRUE(shell_->waitFor([&] { return shell_->row(1).find("▒▒▒▒▒▒▒▒▒▒") == 0; })) << "desktop not redrawn";
-  EXPECT_TRUE(shell_->contains("F10-Quit"));
+  EXPECT_TRUE(shell_->contains("F1-Help")) << "status line not redrawn";
   // Keys arrive as keys again, not as text.
   shell_->press(Key::Space);
   EXPECT_EQ(outputsShown(*shell_, "10000000"), "10000000") << shell_->screen();
