@@ -115,8 +115,7 @@ bool sendRecord(ByteLine& line, const Record& record) {
 template <typename Run>
 Outcome transaction(ByteLine& line, TransferObserver& observer, std::string_view name, std::size_t wireBytes,
                     int waitMilliseconds, Run&& run) {
-  // The filler that may bring the controller back first counts among the exchange's bytes.
-  line.beginTransaction(name, transactionBudget(kMostFillerBytes + wireBytes, waitMilliseconds));
+  line.beginTransaction(name, transactionBudget(wireBytes, waitMilliseconds));
   CountedLine counted(line, observer, wireBytes);
   const Outcome outcome = run(counted);
   line.endTransaction(outcomeName(outcome));
@@ -140,7 +139,8 @@ const char* outcomeName(Outcome outcome) {
 }
 
 std::chrono::milliseconds transactionBudget(std::size_t wireBytes, int waitMilliseconds) {
-  const auto wire = std::chrono::ceil<std::chrono::milliseconds>(kWireByteTime * static_cast<long long>(wireBytes));
+  const auto wire = std::chrono::ceil<std::chrono::milliseconds>(kWireByteTime *
+                                                                 static_cast<long long>(kMostFillerBytes + wireBytes));
   return wire + std::chrono::milliseconds(waitMilliseconds) + kReceiveBudget;
 }
 

@@ -50,8 +50,8 @@ constexpr std::string_view kDownloadTransaction = "download";
 // How each outcome is named in the line trace.
 const char* outcomeName(Outcome outcome);
 
-// The longest a transaction may take as a whole: its bytes on the wire (kWireByteTime each), its
-// fixed waits, and one receive budget on top.
+// The longest a transaction may take as a whole: its bytes on the wire (kWireByteTime each) and the
+// most filler that may bring the controller back first, its fixed waits, and one receive budget.
 std::chrono::milliseconds transactionBudget(std::size_t wireBytes, int waitMilliseconds);
 
 // The pauses that give the controller time to store (100 ms and 20 ms).

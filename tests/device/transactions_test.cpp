@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "device/protocol.h"
+#include "device/record_recovery.h"
 #include "device/serial_line.h"
 #include "device/transactions.h"
 #include "model/number_text.h"
@@ -397,10 +398,12 @@ TEST_F(LineTest, ADribblingControllerEndsWithinTheTransactionsDeadline) {
   EXPECT_EQ(sendSettings(line, DeviceSettings{}), Outcome::Success);
 }
 
+// The filler that may bring a controller back first (seven records, 140 bytes) counts among the bytes.
 TEST(TransactionBudget, IsTheWireTimeTheWaitsAndOneReceiveBudget) {
-  EXPECT_EQ(transactionBudget(0, 0), kReceiveBudget);
-  EXPECT_EQ(transactionBudget(240, 100), std::chrono::milliseconds(1000 + 100) + kReceiveBudget);
-  EXPECT_EQ(transactionBudget(1, 0), std::chrono::milliseconds(5) + kReceiveBudget);  // 4.17 ms, rounded up
+  EXPECT_EQ(kMostFillerBytes, 140u);
+  EXPECT_EQ(transactionBudget(0, 0), std::chrono::milliseconds(584) + kReceiveBudget);  // 583.3 ms, rounded up
+  EXPECT_EQ(transactionBudget(100, 100), std::chrono::milliseconds(1000 + 100) + kReceiveBudget);
+  EXPECT_EQ(transactionBudget(1, 0), std::chrono::milliseconds(588) + kReceiveBudget);
 }
 
 // Another program (a terminal program run as root) opens the port while quintava holds it and leaves
