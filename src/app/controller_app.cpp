@@ -159,7 +159,7 @@ void TControllerApp::showStatusKeys(StatusPlace place) {
     const bool inWindow = key->getKey() == FKey::Escape;
     if (everywhere || (place == StatusPlace::MainScreen) != inWindow) bar.insert(key.get());
   }
-  bar.setMessage(place == StatusPlace::Overview ? "Space 0-9 +- Ins Del E ^C ^X ^V AltBS ^Y Enter R" : "");
+  bar.setMessage(place == StatusPlace::Overview ? kOverviewKeys : "");
   bar.redraw();
 }
 

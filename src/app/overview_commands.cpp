@@ -17,6 +17,10 @@ void TControllerApp::showOverview() {
   for (;;) {
     showStatusKeys(StatusPlace::Overview);
     OverviewDialog overview = makeOverviewDialog(this, state_.program, state_.settings, state_.history, selected);
+    // The focus sets the status line's message to the focused widget's: so the keys come back when
+    // the help or a message box over the overview closes.
+    overview.dialog->setStatusbarMessage(kOverviewKeys);
+    overview.view->setStatusbarMessage(kOverviewKeys);
     int command = cmCancel;
     {
       const HelpContext where(kOverviewHelpContext);

@@ -107,6 +107,8 @@ TEST_F(Overview, TheStatusLineShowsTheKeysThatWorkThereAndF1HelpTakesAClick) {
   EXPECT_TRUE(t.waitForText("The program overview")) << "the click gave no help\n" << t.screen();
   t.press(Key::Escape);
   ASSERT_TRUE(t.waitForNoText("The program overview")) << t.screen();
+  EXPECT_TRUE(t.waitFor([&] { return statusLine().find("Ins Del") != std::string::npos; }))
+      << "the grid's keys come back after the help\n" << statusLine();
   t.press(Key::Enter);
   ASSERT_TRUE(t.waitForText("Step 1 ")) << t.screen();
   ASSERT_TRUE(t.clickText("F1-Help"));
@@ -115,6 +117,7 @@ TEST_F(Overview, TheStatusLineShowsTheKeysThatWorkThereAndF1HelpTakesAClick) {
   ASSERT_TRUE(t.waitForNoText("Editing the steps")) << t.screen();
   t.press(Key::Escape);
   ASSERT_TRUE(t.waitForText("Length 3 steps")) << "back in the overview\n" << t.screen();
+  EXPECT_TRUE(t.waitFor([&] { return statusLine().find("Ins Del") != std::string::npos; })) << statusLine();
   t.press(Key::Escape);
   EXPECT_TRUE(t.waitForText("F10-Quit")) << "the main screen's keys come back\n" << t.screen();
   EXPECT_FALSE(t.contains("Esc-Close")) << t.screen();
