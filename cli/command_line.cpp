@@ -170,7 +170,8 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
 
   std::string helpFor;
   auto* help = app.add_subcommand("help", "help on a command: what COMMAND --help prints");
-  help->add_option("COMMAND", helpFor);
+  help->add_option("COMMAND", helpFor, "the command to describe; none: this program's own help");
+  help->footer(footer("  quintava-cli help import   # the same words as quintava-cli import --help\n"));
 
   if (const int status = checkWords(app, argc, argv); status != 0) return status;
   try {

@@ -1,4 +1,5 @@
 // quintava-cli as a script or a workshop uses it: the real binary against quintava-sim controllers.
+#include <algorithm>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -196,24 +197,27 @@ TEST_F(Cli, QuintavaTakesHelpVersionAndAProgramFile) {
 
 // Each command's help ends with an example of that command, and every option says what it does.
 TEST_F(Cli, EachCommandsHelpHasItsOwnExampleAndDescribesEveryOption) {
-  for (const std::string command : {"write", "verify", "read", "settings", "show", "import", "ports"}) {
+  for (const std::string command : {"write", "verify", "read", "settings", "show", "import", "ports", "help"}) {
     SCOPED_TRACE(command);
     const CliRun help = cli(command + " --help");
     ASSERT_EQ(help.status, 0) << help.err;
     const std::string example = "Example:\n  quintava-cli " + command + " ";
     EXPECT_NE(help.out.find(example), std::string::npos) << help.out;
-    // An option line is "  --name TYPE   what it does"; after a long name the words are on the next line.
+    // An option line is "  --name TYPE   what it does" (a positional's "  NAME TYPE   ..."); after a long
+    // name the words are on the next line.
     const auto bare = [](const std::string& line) {
       std::istringstream words(line);
       std::string word;
-      if (line.rfind("  -", 0) != 0 || !(words >> word)) return false;
+      if (line.rfind("  ", 0) != 0 || line.rfind("   ", 0) == 0 || !(words >> word)) return false;
+      if (word[0] != '-' && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos) return false;
       while (words >> word) {
         const std::string type = word.substr(0, word.find(':'));
         if (type.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos) return false;
       }
       return true;  // the name, its type and REQUIRED, and nothing after them
     };
-    std::istringstream lines(help.out.substr(help.out.find("Options:"), help.out.find("Exit status:")));
+    const std::size_t from = std::min(help.out.find("Positionals:"), help.out.find("Options:"));
+    std::istringstream lines(help.out.substr(from, help.out.find("Exit status:") - from));
     std::string line, named;
     while (std::getline(lines, line)) {
       if (!named.empty()) {
