@@ -6,6 +6,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/output.h"
+#include "model/program_fingerprint.h"
 #include "model/settings_words.h"
 #include "model/step_program.h"
 #include "model/version.h"
@@ -130,7 +131,10 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
   auto* verify = app.add_subcommand(
       "verify", "read the program back and compare its 50 steps with a file (the controller reports neither its "
                 "length nor its settings, so those are not compared)");
-  verify->add_option("PROGRAM", o.programFile, "the program file (.dat), - for standard input")->required();
+  auto* verified = verify->add_option("PROGRAM", o.programFile, "the program file (.dat), - for standard input");
+  std::string fingerprint;
+  verify->add_option("--fingerprint", fingerprint, "compare with a program's fingerprint (8 hex digits) instead of a file")
+      ->excludes(verified);
   portsOption(verify);
   common(verify, "  quintava-cli verify prog.dat -p /dev/ttyUSB0   # exit status 7 names the steps that differ\n");
 
@@ -209,6 +213,12 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
   if (!length.empty() && !decimal(length, 1, kMaxSteps, o.length))
     return fail(1, "--length takes a decimal number 1 to 50, not '" + length + "'");
   if (o.command == "read" && o.ports.size() > 1) return fail(1, "read takes one port");
+  if (o.command == "verify") {
+    if (fingerprint.empty() && o.programFile.empty())
+      return fail(1, "PROGRAM or --fingerprint is required (see quintava-cli verify --help)");
+    if (!fingerprint.empty() && !(o.fingerprint = fingerprintFromText(fingerprint)))
+      return fail(1, "--fingerprint takes 8 hex digits, not '" + fingerprint + "'");
+  }
   return o;
 }
 

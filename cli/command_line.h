@@ -2,7 +2,9 @@
 // quintava-cli's commands and options (CLI11), with the conventions scripts and people expect: every
 // error starts with "quintava-cli: ", an unknown command or option is named with the nearest one,
 // numbers are decimal, `help COMMAND` is `COMMAND --help`.
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -16,6 +18,7 @@ struct Options {
   bool json = false, noVerify = false, save = false, quiet = false;
   bool console = false;  // a device named with -p may be the kernel's console
   int length = 50;
+  std::optional<std::uint32_t> fingerprint;  // verify: against it instead of a program file
   std::map<std::string, std::string> settings;  // "clock" -> "external" and so on, as given
 };
 

@@ -14,6 +14,7 @@
 #include "files/durable_file.h"
 #include "files/program_file.h"
 #include "files/program_file_io.h"
+#include "model/program_fingerprint.h"
 
 namespace quintava::cli {
 
@@ -136,8 +137,7 @@ class JobRun {
       case Action::Settings: return sendTheSettings();
       case Action::Write: return write();
       case Action::Verify:
-        return verifyAgainst("verified: all 50 steps match (the controller reports neither its length nor its settings)",
-                             false);
+        return verifyAgainst("verified: all 50 steps match", false);
       case Action::Read: return read();
     }
     return finish(kUsage, "usage", "nothing to do");
@@ -183,11 +183,21 @@ class JobRun {
       // The program is on the controller: a script must be able to tell that from a failed write.
       return finish(kNotVerified, "not-verified", "stored, not verified: " + words(read));
     }
-    result_.mismatches = compareSteps(job_.program, held);
-    if (!result_.mismatches.empty())
-      return finish(kDiffers, "differs",
-                    std::to_string(result_.mismatches.size()) + " of 50 steps differ from the program");
-    return finish(kOk, "ok", done);
+    const std::uint32_t heldPrint = programFingerprint(held);
+    result_.fingerprint = fingerprintText(heldPrint);
+    if (job_.fingerprint) {
+      if (heldPrint != *job_.fingerprint)
+        return finish(kDiffers, "differs",
+                      "the controller holds fingerprint " + result_.fingerprint + ", not " + fingerprintText(*job_.fingerprint));
+    } else {
+      result_.mismatches = compareSteps(job_.program, held);
+      if (!result_.mismatches.empty())
+        return finish(kDiffers, "differs",
+                      std::to_string(result_.mismatches.size()) + " of 50 steps differ from the program");
+    }
+    return finish(kOk, "ok",
+                  done + (job_.fingerprint ? " fingerprint " : ", fingerprint ") + result_.fingerprint +
+                      (stored ? "" : " (the controller reports neither its length nor its settings)"));
   }
 
   JobResult read() {
@@ -197,14 +207,16 @@ class JobRun {
     if (stoppedNow()) return stopped("interrupted", "read stopped: " + job_.outFile + " not written");
     if (got != Outcome::ReadComplete) return failed(got);
     read.programLength = static_cast<std::int16_t>(job_.readLength);
+    result_.fingerprint = fingerprintText(programFingerprint(read));
     const std::string what = "read " + stepsText(job_.readLength);
+    const std::string print = ", fingerprint " + result_.fingerprint;
     if (job_.outFile == "-") {
       result_.programBytes = programFileBytes(read).value_or("");
-      return finish(kOk, "ok", what + " to standard output");
+      return finish(kOk, "ok", what + " to standard output" + print);
     }
     if (const auto saved = saveProgramTo(job_.outFile, read); !saved)
       return finish(kBadFile, "file", "Save error ! " + job_.outFile + ": " + saved.errorText());
-    return finish(kOk, "ok", what + " into " + job_.outFile);
+    return finish(kOk, "ok", what + " into " + job_.outFile + print);
   }
 
   JobResult finish(int status, const std::string& word, const std::string& message) {

@@ -42,6 +42,7 @@ struct Job {
   bool console = false;     // a device path may be the kernel's console
   int readLength = kMaxSteps;
   std::string outFile;      // read: where the program goes; "-" is standard output
+  std::optional<std::uint32_t> fingerprint;  // verify: against this instead of a program
   const StopRequest* stop = nullptr;
   LineTrace trace{""};      // tagged with the port by runJob when several ports share it
 };
@@ -63,6 +64,7 @@ struct JobResult {
   std::vector<Mismatch> mismatches;
   std::optional<OpenFailure> openFailure;
   std::string programBytes;  // read to "-": the program file, for standard output
+  std::string fingerprint;   // of what the controller holds, once it was read; else empty
 };
 
 // A port's phase and the progress its exchange reports, for a live progress line.

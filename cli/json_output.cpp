@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/program_fingerprint.h"
 #include "model/program_ranges.h"
 #include "model/settings_words.h"
 
@@ -18,6 +19,7 @@ nlohmann::json resultJson(const JobResult& r) {
                       {"sent", {{"outputs", m.sentOutputs}, {"delay", m.sentDelay}}},
                       {"held", {{"outputs", m.heldOutputs}, {"delay", m.heldDelay}}}});
   }
+  if (!r.fingerprint.empty()) j["fingerprint"] = r.fingerprint;
   if (r.openFailure) j["hint"] = r.openFailure->hint;
   return j;
 }
@@ -34,7 +36,8 @@ nlohmann::json programJson(const StepProgram& program, const std::optional<Devic
     for (const SettingWords& w : settingWords()) settings[w.option] = settingWord(*s, w);
   nlohmann::json problems = nlohmann::json::array();
   for (const RangeProblem& p : rangeProblems(program)) problems.push_back(rangeProblemText(p));
-  return {{"length", program.programLength},
+  return {{"fingerprint", fingerprintText(programFingerprint(program))},
+          {"length", program.programLength},
           {"problems", problems},
           {"settings", settings},
           {"steps", steps},

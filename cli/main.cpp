@@ -145,7 +145,9 @@ std::variant<Job, int> jobFor(const Options& o) {
   Job job;
   job.console = o.console;
   const bool writes = o.command == "write", sends = writes || o.command == "settings";
-  if (writes || o.command == "verify") {
+  if (o.fingerprint) {
+    job.fingerprint = o.fingerprint;
+  } else if (writes || o.command == "verify") {
     auto program = programFrom(o.programFile, true);
     if (!program) return fail(program.error.status, program.error.message);  // nothing is sent
     job.program = *program.value;

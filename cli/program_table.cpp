@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "model/program_fingerprint.h"
 #include "model/program_ranges.h"
 #include "model/timeline.h"
 
@@ -30,6 +31,7 @@ std::string programTable(const StepProgram& program) {
   std::snprintf(row, sizeof row, ": %.0f s at normal speed, %.1f s at fast speed\n", runningSeconds(program, false),
                 runningSeconds(program, true));
   text += stepsText(lengthOf(program)) + row;
+  text += "fingerprint " + fingerprintText(programFingerprint(program)) + "\n";
   for (const RangeProblem& p : problems)
     if (p.step == 0 || p.step > lengthOf(program)) text += "! " + rangeProblemText(p) + "\n";
   return text;

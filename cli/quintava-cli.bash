@@ -37,13 +37,13 @@ _quintava_cli() {
     --run) COMPREPLY=($(compgen -W "repeat once" -- "$cur")); return ;;
     --speed) COMPREPLY=($(compgen -W "normal fast" -- "$cur")); return ;;
     --end) COMPREPLY=($(compgen -W "last clear" -- "$cur")); return ;;
-    --length) return ;;
+    --length|--fingerprint) return ;;
   esac
   local options
   case $command in
     "") COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur")); return ;;
     write) options="-p --port --console --settings --no-verify --json -q --quiet --help" ;;
-    verify) options="-p --port --console --json -q --quiet --help" ;;
+    verify) options="-p --port --console --fingerprint --json -q --quiet --help" ;;
     read) options="-p --port --console --length --json -q --quiet --help" ;;
     settings) options="-p --port --console --from --clock --start --run --speed --end --save --json -q --quiet --help" ;;
     show) options="--json --help" ;;

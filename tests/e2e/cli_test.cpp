@@ -98,10 +98,47 @@ TEST_F(Cli, VerifyNamesTheStepThatDiffersInWordsAndInJson) {
   EXPECT_EQ(j["mismatches"][0]["sent"]["outputs"], 2);
   EXPECT_EQ(j["mismatches"][0]["held"]["outputs"], 3);
   EXPECT_EQ(j["mismatches"][0]["held"]["delay"], 5);
+  EXPECT_EQ(j["fingerprint"], "8B024D9C");  // what the controller holds, not what was sent (DCC70585)
 
   const CliRun v = cli("verify prog.dat " + port("wrong"));
   EXPECT_EQ(v.status, 7);
   EXPECT_NE(v.err.find("step 7: sent outputs 2 for 5 s, the controller holds 3 for 5 s"), std::string::npos) << v.err;
+}
+
+// The fingerprint of what the controller holds, with or without the file; DCC70585 is the
+// program's, 7EDBF7CD that of a controller never written (every step off for 1 s).
+TEST_F(Cli, ReadAndVerifyNameTheFingerprintAndVerifyChecksOneWithoutAFile) {
+  writeFile(dir / "prog.dat", programFile());
+  writeFile(dir / "c1.eeprom", eepromOf(0, 9));
+  controller("c1");
+  controller("blank");
+  const struct {
+    std::string args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"read got.dat " + port("c1"), 0, "read 50 steps into got.dat, fingerprint DCC70585"},
+      {"verify prog.dat " + port("c1"), 0, "verified: all 50 steps match, fingerprint DCC70585"},
+      {"verify --fingerprint DCC70585 " + port("c1"), 0, "verified: all 50 steps match fingerprint DCC70585"},
+      {"verify --fingerprint dcc70585 " + port("c1"), 0, "verified: all 50 steps match fingerprint DCC70585"},
+      {"verify --fingerprint DCC70585 " + port("blank"), 7, "the controller holds fingerprint 7EDBF7CD, not DCC70585"},
+      {"verify --fingerprint DCC7058 " + port("c1"), 1, "--fingerprint takes 8 hex digits, not 'DCC7058'"},
+      {"verify --fingerprint 0xDCC7058 " + port("c1"), 1, "--fingerprint takes 8 hex digits"},
+      {"verify " + port("c1"), 1, "PROGRAM or --fingerprint is required"},
+      {"verify prog.dat --fingerprint DCC70585 " + port("c1"), 1, "excludes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const CliRun r = cli(c.args);
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << r.out << r.err;
+  }
+  const auto j = nlohmann::json::parse(cli("verify prog.dat --json " + port("blank")).out);
+  EXPECT_EQ(j["outcome"], "differs");
+  EXPECT_EQ(j["fingerprint"], "7EDBF7CD");
+  const auto f = nlohmann::json::parse(cli("verify --fingerprint 7EDBF7CD --json " + port("blank")).out);
+  EXPECT_EQ(f["status"], 0);
+  EXPECT_EQ(f["fingerprint"], "7EDBF7CD");
 }
 
 TEST_F(Cli, ReadWritesTheProgramFileByteForByteAndKeepsAnOldOneOnFailure) {
@@ -129,11 +166,12 @@ TEST_F(Cli, SettingsShowAndPorts) {
   const CliRun show = cli("show prog.dat");
   EXPECT_EQ(show.status, 0);
   EXPECT_EQ(show.out, "step  12345678  delay\n   1  #.#.....     42 s\n   2  ........      1 s\n"
-                      "2 steps: 43 s at normal speed, 4.3 s at fast speed\n");
+                      "2 steps: 43 s at normal speed, 4.3 s at fast speed\nfingerprint DCC70585\n");
   const auto j = nlohmann::json::parse(cli("show prog.dat --json").out);
   EXPECT_EQ(j["length"], 2);
   EXPECT_EQ(j["settings"]["speed"], "fast");  // from the quintava.stp just saved
   EXPECT_EQ(j["steps"][0]["outputs"], 5);
+  EXPECT_EQ(j["fingerprint"], "DCC70585");  // of all 50 slots, not of the 2 steps
 
   const CliRun p = cli("ports --json");
   EXPECT_EQ(p.status, 0);
