@@ -45,6 +45,8 @@ struct Report {
   bool press = true;
 };
 
+constexpr int kFieldCeiling = 100'000;
+
 // Length of the mouse report at the start of buf, or 0 when it is not complete.
 std::size_t parseReport(const char* buf, std::size_t size, FKey kind, Report& report) {
   if (kind == FKey::X11mouse) {
@@ -67,7 +69,8 @@ std::size_t parseReport(const char* buf, std::size_t size, FKey kind, Report& re
       if (!digits || ++field > 2) return 0;
       digits = false;
     } else if (buf[i] >= '0' && buf[i] <= '9') {
-      fields[field] = fields[field] * 10 + (buf[i] - '0');
+      // Digits past any screen's size are read, but no more of them counted.
+      if (fields[field] < kFieldCeiling) fields[field] = fields[field] * 10 + (buf[i] - '0');
       digits = true;
     } else {
       return 0;

@@ -1,5 +1,6 @@
 #include "ui/key_decoding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -110,10 +111,15 @@ std::size_t knownAt(std::string_view bytes, FKey& key) {
 // start of `bytes`; 0 when there is none, std::string_view::npos when it is not complete yet.
 std::size_t sequenceAt(std::string_view bytes) {
   if (bytes.size() < 2 || bytes[0] != kEsc) return 0;
-  if (bytes[1] == 'O') return bytes.size() >= 3 ? 3 : std::string_view::npos;
+  // A byte outside the final range (an Esc typed next) ends no sequence: it is a key of its own.
+  const auto ends = [&bytes](std::size_t at) {
+    if (bytes.size() <= at) return std::string_view::npos;
+    return bytes[at] >= 0x40 && bytes[at] <= 0x7E ? at + 1 : 0;
+  };
+  if (bytes[1] == 'O') return ends(2);
   if (bytes[1] != '[') return 0;
   // The Linux console's F1-F5: ESC [ [ A .. ESC [ [ E.
-  if (bytes.size() >= 3 && bytes[2] == '[') return bytes.size() >= 4 ? 4 : std::string_view::npos;
+  if (bytes.size() >= 3 && bytes[2] == '[') return ends(3);
   std::size_t i = 2;
   while (i < bytes.size() && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
   // rxvt ends its shifted keys in '$' (ESC [ 2 $), elsewhere an intermediate byte.
@@ -138,6 +144,10 @@ std::size_t utf8At(std::string_view bytes, std::uint32_t& code) {
   const auto b0 = static_cast<unsigned char>(bytes[0]);
   const std::size_t n = b0 < 0x80 ? 1 : (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 0;
   if (n == 0) return 0;
+  // A lead byte the next bytes do not continue (Latin-1 text, noise) starts none: were it waited
+  // on, the key after it (Esc) would be taken into a character.
+  for (std::size_t i = 1; i < std::min(n, bytes.size()); ++i)
+    if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80) return 0;
   if (bytes.size() < n) return std::string_view::npos;
   code = n == 1 ? b0 : b0 & (0x7F >> n);
   for (std::size_t i = 1; i < n; ++i) code = (code << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);

@@ -30,6 +30,8 @@ TEST(KeyDecoding, EachByteStringGivesItsKeys) {
       {"\033y\033OS", {alt('y'), FKey::F4}},
       {"ab\r\x7f", {static_cast<FKey>('a'), static_cast<FKey>('b'), FKey::Enter, FKey::Backspace}},
       {"\xc3\xa9", {static_cast<FKey>(0xE9)}},
+      {"\033O\033OS", {alt('O'), FKey::F4}},  // Alt-O, then an Esc that starts F4
+      {"\xf1" "A;", {static_cast<FKey>('A'), static_cast<FKey>(';')}},  // a lead byte nothing continues
   };
   for (const auto& c : cases) {
     const auto keys = decodeKeys(c.bytes);
@@ -37,7 +39,8 @@ TEST(KeyDecoding, EachByteStringGivesItsKeys) {
     EXPECT_EQ(*keys, c.keys) << c.bytes + 1;
   }
   // Cut off: more is coming, nothing is decoded yet.
-  for (const char* partial : {"\033", "x\033[1", "\033O", "\xc3"}) EXPECT_FALSE(decodeKeys(partial).has_value()) << partial;
+  for (const char* partial : {"\033", "x\033[1", "\033O", "\xc3", "\xf1" "A;\033", "\033[[\033"})
+    EXPECT_FALSE(decodeKeys(partial).has_value()) << partial;
   // Once nothing more has come, a last Esc is Esc; a cut-off sequence is still no key.
   EXPECT_EQ(decodeKeys("\033\177\033", true), (std::vector<FKey>{alt('\177'), FKey::Escape}));
   EXPECT_EQ(decodeKeys("\033\033", true), (std::vector<FKey>{FKey::Escape, FKey::Escape}));

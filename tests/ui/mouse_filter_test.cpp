@@ -28,6 +28,8 @@ TEST(MouseFilter, DropsMiddleAndRightButtonReportsAndKeepsTheRest) {
       {FKey::Urxvt_mouse, "\033[34;10;5M", true},       // urxvt: 32 + right
       {FKey::Urxvt_mouse, "\033[32;10;5M", false},      // urxvt: 32 + left
       {FKey::Extended_mouse, "\033[<2;10", false},      // incomplete: left alone
+      {FKey::Extended_mouse, "\033[<2;99999999999;5M", true},  // a column past any screen's
+      {FKey::Urxvt_mouse, "\033[34;10;88888888888M", true},
   };
   for (const auto& c : cases) {
     char buffer[64] = {};
