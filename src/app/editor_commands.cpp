@@ -27,7 +27,7 @@ void TControllerApp::editProgram() {
   dialogs.runGoto = [this](GotoDialogData& record) { return runDialog(makeGotoDialog(this, record)) == cmOK; };
   dialogs.showError = [this, &delayRefused](EditorError error) {
     delayRefused = error == EditorError::DelayOutOfRange;
-    showError(this, error == EditorError::DelayOutOfRange ? "Delay value 1-99 !" : "Step value 1-50 !");
+    showError(this, editorErrorText(error));
   };
   editSteps(state().program, dialogs);
 }

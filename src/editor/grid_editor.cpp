@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "editor/step_editor.h"
+
 namespace quintava {
 
 std::string gridOutcomeText(GridOutcome outcome) {
   switch (outcome) {
-    case GridOutcome::BadDelay: return "Delay value 1-99 !";
+    case GridOutcome::BadDelay: return editorErrorText(EditorError::DelayOutOfRange);
     case GridOutcome::NoRoom: return "The program has 50 steps:\nthere is no room for another.";
     case GridOutcome::PasteTooLong: return "The paste would push steps\npast step 50.";
     default: return {};

@@ -4,6 +4,10 @@
 
 namespace quintava {
 
+std::string editorErrorText(EditorError error) {
+  return error == EditorError::DelayOutOfRange ? "Delay value 1-99 !" : "Step value 1-50 !";
+}
+
 namespace {
 
 // The GOTO dialog until a valid step number or Escape.

@@ -26,7 +26,10 @@ struct GotoDialogData {
 // How the user left the "Program" dialog: O~K~-Next, ~G~oto, ~E~nd, or Escape.
 enum class StepChoice { Next, Goto, End, Cancel };
 
-enum class EditorError { DelayOutOfRange, StepOutOfRange };  // "Delay value 1-99 !", "Step value 1-50 !"
+enum class EditorError { DelayOutOfRange, StepOutOfRange };
+
+// What the screen says for an error: "Delay value 1-99 !", "Step value 1-50 !".
+std::string editorErrorText(EditorError error);
 
 struct StepEditorDialogs {
   std::function<StepChoice(int step, StepDialogData&)> runProgram;
