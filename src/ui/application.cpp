@@ -229,10 +229,17 @@ void Application::actOnPendingSignals() {
   if (auto* app = dynamic_cast<Application*>(getApplicationObject())) app->actOnSignals();
 }
 
-// The framework resizes its areas but leaves the main widget's pattern and the shadows undrawn.
+void Application::resize() {
+  FApplication::resize();
+  resized_ = true;
+}
+
+// The framework resizes its areas but leaves the main widget's pattern and the shadows undrawn;
+// also after resizes that end at the size last drawn (a window resized and back during a read).
 void Application::followResize() {
   if (width_ == 0) return;
-  if (getDesktopWidth() != width_ || getDesktopHeight() != height_) {
+  if (resized_ || getDesktopWidth() != width_ || getDesktopHeight() != height_) {
+    resized_ = false;
     width_ = getDesktopWidth();
     height_ = getDesktopHeight();
     repaintScreen();

@@ -39,6 +39,7 @@ class Application : public finalcut::FApplication {
 
  protected:
   void processExternalUserEvent() override;
+  void resize() override;  // the framework followed a resize of the terminal
 
  private:
   static void filterMouse();
@@ -54,6 +55,7 @@ class Application : public finalcut::FApplication {
   std::function<std::string(int)> onEnd_;
   std::function<void()> eachPass_;
   std::size_t width_ = 0, height_ = 0;             // the screen last drawn
+  bool resized_ = false;                           // a resize followed since the screen was last drawn
   std::size_t askedWidth_ = 0, askedHeight_ = 0;   // a size the framework was told of again
   static constexpr unsigned kFrameworkSleepUs = 0;    // the framework's own wait between passes
   static constexpr unsigned kLoneEscapeUs = 25'000;   // a lone Esc told from an Alt key or a sequence

@@ -206,8 +206,11 @@ TEST(ModalWindows, AWindowOpenedDuringResizesIsDrawnWhenItOpens) {
     resizeAndBack(*q);
   };
 
+  // The desktop behind the window too: the terminal is back at the size the program last drew.
+  const auto desktopDrawn = [&] { return q->row(1).find("▒▒▒▒▒▒▒▒▒▒") == 0; };
   readFromDevice();
   EXPECT_TRUE(q->waitForText("Step 1", kDrawnAtOnce)) << "the editor after a read\n" << q->screen();
+  EXPECT_TRUE(q->waitFor(desktopDrawn, kDrawnAtOnce)) << "the desktop behind the editor\n" << q->screen();
   q->press(Key::Escape);
   ASSERT_TRUE(q->waitForNoText("Step 1", 6s)) << q->screen();
 
@@ -215,6 +218,7 @@ TEST(ModalWindows, AWindowOpenedDuringResizesIsDrawnWhenItOpens) {
                                     std::vector<std::string>{"--dribble", "12", "--bad-stream-sum"});
   readFromDevice();
   EXPECT_TRUE(q->waitForText("Checksum error !", kDrawnAtOnce)) << "the message after a read\n" << q->screen();
+  EXPECT_TRUE(q->waitFor(desktopDrawn, kDrawnAtOnce)) << "the desktop behind the message\n" << q->screen();
   q->press(Key::Escape);
   ASSERT_TRUE(q->waitForNoText("Checksum error !", 6s)) << q->screen();
 
