@@ -100,7 +100,8 @@ std::variant<StepProgram, std::string> programFromJson(const std::string& text) 
     return "not JSON: " + parseErrorText(e.what());
   } catch (const json::exception&) {
     // A number beyond what a double holds (1e400): the only other way the parser fails.
-    return place.path() + ": a number out of range";
+    const std::string field = place.path();
+    return (field.empty() ? "" : field + ": ") + "a number out of range";
   }
   if (const auto& twice = place.duplicate()) return *twice + ": given twice";
   if (!doc.is_object()) return std::string("not a program: an object with length and steps is needed");

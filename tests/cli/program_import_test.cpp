@@ -59,6 +59,7 @@ TEST(Import, EachRefusalNamesTheFieldOrTheCount) {
   } cases[] = {
       // Numbers beyond a double, in any field: named, where the parser would throw.
       {R"({"length": 1e400, "steps": []})", "length: a number out of range"},
+      {"-1e400", "a number out of range"},
       {R"({"length": 1, "x": [3, [{"y": -2e999}]], "steps": [{"outputs": 1, "delay": 5}]})",
        "x[1][0].y: a number out of range"},
       {R"({"length": 2, "steps": [{"outputs": 1, "delay": 5}, {"outputs": 1e400, "delay": 5}]})",
