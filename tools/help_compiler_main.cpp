@@ -3,9 +3,10 @@
 //
 //   quintava-helpc SOURCE HELPFILE [SYMBOLFILE]
 //
-// Diagnostics go to stderr as "Error: FILE(LINE): message" or "Warning: ...". The first error ends
-// the run with status 1 and leaves the outputs as they were; warnings alone give status 0. Outputs
-// are replaced whole (a new file renamed over the old one), so a build never sees half a file.
+// Diagnostics go to stderr as "Error: FILE(LINE): message" or "Warning: ...". The first error in
+// the source ends the run with status 1 before either output is written; warnings alone give
+// status 0. Each output is replaced whole (a new file renamed over the old one), so a build never
+// sees half a file; a symbol file that cannot be written fails the run after the help file was.
 #include <unistd.h>
 
 #include <cstdio>

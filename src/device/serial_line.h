@@ -1,5 +1,5 @@
 #pragma once
-// The line to the controller as the rest of the program sees it: the five line operations on the
+// The line to the controller as the rest of the program sees it: the six line operations on the
 // selected COM port, reopened when a transaction finds it closed.
 #include <chrono>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
-// The five run settings in words, once for every front end: the command line's option words both
-// ways and in JSON, and the sentence the overview and the simulator show.
+// The five run settings in words: the command line's option words both ways and in JSON, and the
+// sentence the overview and the simulator show. The Setup dialogs label their choices themselves.
 #include <array>
 #include <optional>
 #include <string>

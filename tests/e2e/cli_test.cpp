@@ -185,7 +185,7 @@ TEST_F(Cli, SettingsShowAndPorts) {
     }
   }
   EXPECT_EQ(objects, 4);
-  EXPECT_EQ(cli("--version").out, std::string("quintava-cli ") + "1.0 (MIT licence)\n");
+  EXPECT_EQ(cli("--version").out, "quintava-cli " + version() + " (MIT licence)\n");
 }
 
 // On a terminal, stderr shows how far the download has come.
@@ -209,7 +209,7 @@ TEST_F(Cli, QuintavaTakesHelpVersionAndAProgramFile) {
     const std::string command = "'" + std::string(QUINTAVA_BINARY) + "' " + option + " </dev/null >'" +
                                 (out / "stdout").string() + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << option;
-    EXPECT_NE(readFile(out / "stdout").find(option == std::string("--help") ? "Usage: quintava" : "quintava 1.0"),
+    EXPECT_NE(readFile(out / "stdout").find(option == std::string("--help") ? "Usage: quintava" : "quintava " + version()),
               std::string::npos)
         << readFile(out / "stdout");
   }

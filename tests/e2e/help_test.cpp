@@ -233,8 +233,9 @@ TEST_F(Help, TheAboutBoxShowsTheTitleAndTheMakerAndTakesF1) {
     ASSERT_TRUE(q->waitForText("Written by Quintava,")) << q->screen();
     // 39 by 18 in the middle of the desktop (its corner at column 20, row 3), each line on its row
     // and centred across the box's inside (columns 22 to 56).
+    const std::string title = programTitle();
     const struct { const char* text; int row; } lines[] = {
-        {"Quintava 1.0", 2}, {"A program for", 4}, {"eight-output step controllers", 5},
+        {title.c_str(), 2}, {"A program for", 4}, {"eight-output step controllers", 5},
         {"Written by Quintava,", 7}, {"a small team.", 8}, {"Edits, files, writes and", 10},
         {"reads step programs over", 11}, {"a serial line at 2400 baud.", 12}};
     for (const auto& line : lines) {

@@ -16,8 +16,8 @@ TEST_F(Shell, StartScreenShowsMenusStatusLineAndTitle) {
   EXPECT_EQ(q->row(0).rfind(" Help   File   Edit   Connect   Settings   Quit", 0), 0u) << q->row(0);
   EXPECT_EQ(q->row(24).rfind(" F1-Help│ F2-Save│ F3-Load│ F4-Edit│ F5-Overview│ F10-Quit", 0), 0u) << q->row(24);
   // The title sits on the second-to-last row of the desktop, from column 1.
-  ASSERT_TRUE(q->find("Quintava 1.0"));
-  EXPECT_EQ(*q->find("Quintava 1.0"), std::make_pair(1, 22));
+  ASSERT_TRUE(q->find(programTitle()));
+  EXPECT_EQ(*q->find(programTitle()), std::make_pair(1, 22));
   // The desktop has a colour of its own, apart from the menu bar and the status line.
   EXPECT_NE(q->cell(40, 10).bg, q->cell(70, 0).bg);
   EXPECT_NE(q->cell(40, 10).bg, q->cell(70, 24).bg);
@@ -82,7 +82,7 @@ TEST_F(Shell, LeftClickOnAStatusItemRunsIt) {
 TEST_F(Shell, MonochromeTerminalShowsTheSameScreen) {
   QuintavaSession q(dir.path(), {}, "xterm-mono");
   ASSERT_TRUE(q.ready()) << q->screen();
-  EXPECT_TRUE(q->contains("Quintava 1.0"));
+  EXPECT_TRUE(q->contains(programTitle()));
   q->pressF(10);
   EXPECT_EQ(q->waitForExit(5s), 0);
 }

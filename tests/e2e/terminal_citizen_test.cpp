@@ -174,14 +174,14 @@ TEST(Terminal, OnASmallScreenTheLabelsStayBehindDialogs) {
   ASSERT_TRUE(q->waitForText("Quintava needs 80x25")) << q->screen();
   q->pressF(4);
   ASSERT_TRUE(q->waitForText("Step 1")) << q->screen();
-  EXPECT_TRUE(q->waitForNoText("Quintava 1.0")) << "the title is drawn over the dialog\n" << q->screen();
+  EXPECT_TRUE(q->waitForNoText(programTitle())) << "the title is drawn over the dialog\n" << q->screen();
   q->press(Key::Escape);
   ASSERT_TRUE(q->waitForNoText("Step 1"));
   q->resize(80, 25);
   ASSERT_TRUE(q->waitForNoText("Quintava needs 80x25")) << q->screen();
   q->pressF(4);
   ASSERT_TRUE(q->waitForText("Step 1")) << q->screen();
-  EXPECT_TRUE(q->waitForText("Quintava 1.0")) << q->screen();
+  EXPECT_TRUE(q->waitForText(programTitle())) << q->screen();
 }
 
 TEST(Terminal, KeysTypedDuringATransferAreDroppedSoItsOutcomeIsSeen) {

@@ -25,7 +25,7 @@ int shell(const std::string& command, std::string& output, const fs::path& log) 
 
 TEST(DebianPackage, BuildsLintianCleanAndWorksUnpacked) {
   TempDir work;
-  const fs::path source = work / "quintava-1.0";
+  const fs::path source = work / ("quintava-" + version());
   const fs::path root = work / "root";
   const fs::path log = work / "log";
   std::string out;
@@ -40,11 +40,11 @@ TEST(DebianPackage, BuildsLintianCleanAndWorksUnpacked) {
                   out, log),
             0)
       << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
-  const fs::path deb = work / "quintava_1.0_amd64.deb";
+  const fs::path deb = work / ("quintava_" + version() + "_amd64.deb");
   ASSERT_TRUE(fs::exists(deb)) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
 
   // lintian: no error and no warning (informational tags are allowed).
-  shell("lintian --tag-display-limit 0 '" + (work / "quintava_1.0_amd64.changes").string() + "'", out, log);
+  shell("lintian --tag-display-limit 0 '" + (work / ("quintava_" + version() + "_amd64.changes")).string() + "'", out, log);
   EXPECT_EQ(out.find("\nE: "), std::string::npos) << out;
   EXPECT_EQ(out.find("\nW: "), std::string::npos) << out;
   EXPECT_NE(out.rfind("E: ", 0), 0u) << out;
@@ -57,9 +57,9 @@ TEST(DebianPackage, BuildsLintianCleanAndWorksUnpacked) {
                            "usr/share/bash-completion/completions/quintava-cli"})
     EXPECT_TRUE(fs::exists(root / file)) << file;
   EXPECT_EQ(shell("'" + (root / "usr/bin/quintava").string() + "' --version", out, log), 0);
-  EXPECT_EQ(out, "quintava 1.0 (MIT licence)\n");
+  EXPECT_EQ(out, "quintava " + version() + " (MIT licence)\n");
   EXPECT_EQ(shell("'" + (root / "usr/bin/quintava-sim").string() + "' --version", out, log), 0);
-  EXPECT_EQ(out, "quintava-sim 1.0 (MIT licence)\n");
+  EXPECT_EQ(out, "quintava-sim " + version() + " (MIT licence)\n");
   EXPECT_EQ(shell("'" + (root / "usr/bin/quintava-cli").string() + "' --help", out, log), 0);
   EXPECT_NE(out.find("Exit status:"), std::string::npos) << out;
   for (const char* page : {"quintava", "quintava-cli", "quintava-sim"}) {

@@ -17,6 +17,9 @@ namespace quintava::e2e {
 // Paths of the binaries under test, set by the build.
 inline std::string quintavaBinary() { return QUINTAVA_BINARY; }
 inline std::string simulatorBinary() { return QUINTAVA_SIM_BINARY; }
+// The version the build gives every program, and the title the screen and About show with it.
+inline std::string version() { return QUINTAVA_VERSION; }
+inline std::string programTitle() { return "Quintava " + version(); }
 
 using test::readFile;
 using test::writeFile;
