@@ -141,7 +141,7 @@ TControllerApp::TControllerApp(FWidget* parent) : FWidget(parent) {
   titleLabel_ = new TopLabel(this, TopLabel::Anchor::BottomLeft, 1, 2, 15);
   titleLabel_->setText(kProgramTitle);
   portLabel_ = new TopLabel(this, TopLabel::Anchor::BottomRight, 2, 2, 4);
-  fileLabel_ = new TopLabel(this, TopLabel::Anchor::BottomLeft, 17, 2, 40);
+  fileLabel_ = new TopLabel(this, TopLabel::Anchor::BottomLeft, 17, 2, 49);  // 40 columns of name, the fingerprint
   fileLabel_->fitToText();
   // On the top line, at its right: never over a window's title, which stands lower.
   sizeWarning_ = new TopLabel(this, TopLabel::Anchor::TopRight, 0, 0, static_cast<int>(std::strlen(kSizeWarning)));
@@ -290,6 +290,7 @@ void TControllerApp::dispatch(Command command) {
   state_.history.note(state_.program);
   if (!state_.program.programModified) state_.history.saved(state_.program);
   updateUndoItems();
+  showFileLabel();
 }
 
 bool TControllerApp::unsavedEditsSettled() {

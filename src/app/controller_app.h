@@ -101,6 +101,7 @@ class TControllerApp : public finalcut::FWidget {
   bool unsavedEditsSettled();
   void showSizeWarning();
   void updateUndoItems();
+  void showFileLabel();
   void undoOrRedo(bool undo);
   void bind(finalcut::FMenuItem& item, Command command);
   // After a transfer: a signal that ends the program stopped it, so the program ends here, before

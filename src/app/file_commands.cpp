@@ -11,6 +11,7 @@
 #include "files/file_stamp.h"
 #include "files/path_parts.h"
 #include "files/program_file_io.h"
+#include "model/program_fingerprint.h"
 #include "ui/message_box.h"
 
 namespace quintava {
@@ -43,8 +44,17 @@ void TControllerApp::loadProgramFile(const std::string& path) {
 void TControllerApp::fileChosen(const std::string& path) {
   state_.programFile = path;
   state_.programFileStamp = fileStampOf(path);
-  fileLabel_->setText(shownFileName(baseOf(path)));
+  showFileLabel();
   fileLabel_->show();
+}
+
+// Beside the name, the fingerprint of the program as it stands now: what a controller written with
+// it gives back, so the screen and quintava-cli can be compared at a glance.
+void TControllerApp::showFileLabel() {
+  if (state_.programFile.empty()) return;
+  const std::string text =
+      shownFileName(baseOf(state_.programFile)) + " " + fingerprintText(programFingerprint(state_.program));
+  if (text != fileLabel_->text()) fileLabel_->setText(text);
 }
 
 bool TControllerApp::saveProgramFile() {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "model/program_fingerprint.h"
 #include "model/running_time.h"
 #include "model/settings_words.h"
 #include "ui/edit_keys.h"
@@ -299,7 +300,8 @@ void TimelineView::drawSummary() {
                      (outputs.empty() ? " all off" : outputs));
   }
   printRow(13, "Length " + stepsText(n) + ": " + seconds(runningSeconds(program_, false), false) + " at Normal speed, " +
-                   seconds(runningSeconds(program_, true), true) + " at Fast speed");
+                   seconds(runningSeconds(program_, true), true) + " at Fast speed  " +
+                   fingerprintText(programFingerprint(program_)));
   printRow(14, "Settings: " + settingsSentence(settings_));
   // The keys that work now: the run's while it plays, the grid's otherwise.
   std::string keys = "Space on/off 0-9+- delay Ins Del E ^C^X^V AltBS undo ^Y redo R run Enter edit";

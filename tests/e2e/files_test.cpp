@@ -320,10 +320,11 @@ TEST_F(Files, TheFileLabelKeepsNoTailOfALongerName) {
   QuintavaSession q(dir.path());
   ASSERT_TRUE(q.ready()) << q->screen();
   constexpr int kColumn = 17, kRow = 22;  // where the label starts, beside the title
+  q->settle();  // the start-up screen drawn whole: the hidden label's place too
   const std::string desktop = q->cell(60, kRow).text;  // the desktop's pattern on that row
   for (const std::string name : {"prog3", "pre", "alto"}) {
     chooseFile(q, 2, "Save edited file", name);
-    const std::string shown = name + ".dat";
+    const std::string shown = name + ".dat 7EDBF7CD";  // the name, then the fingerprint of the program
     ASSERT_TRUE(q->waitFor([&] { return q->row(kRow).find(shown) != std::string::npos; })) << q->screen();
     const int after = kColumn + static_cast<int>(shown.size());
     EXPECT_TRUE(q->waitFor([&] { return q->cell(after, kRow).text == desktop; }, 1s))

@@ -157,7 +157,9 @@ namespace quintava::e2e {
 namespace {
 
 // The file's name stands beside the title no wider than it is: the desktop shows right after it.
-TEST(Screens, TheFileLabelIsAsWideAsTheName) {
+// The label is the name and the program's fingerprint (7EDBF7CD: every step off for 1 s), as wide
+// as they are; the overview shows the fingerprint as the program changes, the label once it closes.
+TEST(Screens, TheFileLabelIsAsWideAsTheNameAndItsFingerprint) {
   TempDir dir;
   preparePort(dir.path());
   std::string program = "TarvolindQuintava\r\n";
@@ -166,11 +168,18 @@ TEST(Screens, TheFileLabelIsAsWideAsTheName) {
   QuintavaSession q(dir.path());
   ASSERT_TRUE(q.ready());
   ASSERT_TRUE(loadByKeys(*q, "p")) << q->screen();
-  ASSERT_TRUE(q->waitForText("p.dat")) << q->screen();
-  const auto at = q->find("p.dat");
+  ASSERT_TRUE(q->waitForText("p.dat 7EDBF7CD")) << q->screen();
+  const auto at = q->find("p.dat 7EDBF7CD");
   ASSERT_TRUE(at);
   q->settle();
-  EXPECT_EQ(q->cell(at->first + 5, at->second).text, "▒") << q->row(at->second);
+  EXPECT_EQ(q->cell(at->first + 14, at->second).text, "▒") << q->row(at->second);
+
+  q->pressF(5);
+  ASSERT_TRUE(q->waitForText("at Fast speed  7EDBF7CD")) << q->screen();
+  q->press(Key::Space);  // output 1 of step 1 on
+  EXPECT_TRUE(q->waitForText("at Fast speed  0B443150")) << q->screen();
+  q->press(Key::Escape);
+  EXPECT_TRUE(q->waitForText("p.dat 0B443150")) << q->screen();
 }
 
 // The text cursor of a line is back once the help over it closes.
