@@ -328,7 +328,10 @@ void TControllerApp::showSizeWarning() {
     sizeWarning_->hide();
   }
   // On a small screen dialogs reach the labels' row: the labels go behind them there.
-  for (TopLabel* label : {titleLabel_, portLabel_, fileLabel_}) label->setAlwaysOnTop(!small);
+  for (TopLabel* label : {titleLabel_, portLabel_, fileLabel_}) {
+    label->setAlwaysOnTop(!small);
+    if (small) label->lowerWindow();  // behind a dialog that was open before the screen shrank too
+  }
 }
 
 void TControllerApp::draw() {

@@ -182,6 +182,10 @@ TEST(Terminal, OnASmallScreenTheLabelsStayBehindDialogs) {
   q->pressF(4);
   ASSERT_TRUE(q->waitForText("Step 1")) << q->screen();
   EXPECT_TRUE(q->waitForText(programTitle())) << q->screen();
+  // Made small while the dialog is open: the labels go behind it too.
+  q->resize(60, 18);
+  ASSERT_TRUE(q->waitForText("Quintava needs 80x25")) << q->screen();
+  EXPECT_TRUE(q->waitForNoText(programTitle())) << "the title is drawn over the open dialog\n" << q->screen();
 }
 
 TEST(Terminal, KeysTypedDuringATransferAreDroppedSoItsOutcomeIsSeen) {
