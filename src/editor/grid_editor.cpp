@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/step_editor.h"
+#include "model/running_time.h"
 
 namespace quintava {
 
@@ -30,6 +31,7 @@ void GridEditor::moveTo(int step) { cursor_ = std::clamp(step, 0, length()); }
 
 GridOutcome GridEditor::press(GridKey key, char digit) {
   if (key != GridKey::Digit) typed_.clear();  // digits type one delay together, any other key ends it
+  note_.clear();
   switch (key) {
     case GridKey::Left:
     case GridKey::Right:
@@ -62,6 +64,7 @@ GridOutcome GridEditor::press(GridKey key, char digit) {
 
 GridOutcome GridEditor::click(int step, int row) {
   typed_.clear();
+  note_.clear();
   if (step == cursor_ && row == row_ && row < kDelayRow && !pastTheEnd()) {
     switchOutput(program_, cursor_, row_);  // a click on the cursor's cell switches it
     return changed();
@@ -113,6 +116,7 @@ GridOutcome GridEditor::edit(GridKey key, char digit) {
     case GridKey::Copy:
     case GridKey::Cut:
       clipboard_ = copySteps(program_, runFirst(), runLast());
+      note_ = stepsText(static_cast<int>(clipboard_.size())) + (key == GridKey::Copy ? " copied" : " cut");
       if (key == GridKey::Copy) return GridOutcome::Moved;
       removeRun();
       return changed();

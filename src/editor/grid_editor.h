@@ -51,6 +51,8 @@ class GridEditor {
   int runLast() const;
   bool hasRun() const { return anchor_ >= 0; }
   const std::string& typed() const { return typed_; }  // digits of a delay being typed
+  // What the last key did that the grid does not show ("3 steps copied"); empty after any other key.
+  const std::string& note() const { return note_; }
 
  private:
   void moveTo(int step);
@@ -67,6 +69,7 @@ class GridEditor {
   int row_ = 0;
   int anchor_ = -1;     // the other end of a run chosen with Shift, or -1
   std::string typed_;
+  std::string note_;
 };
 
 }  // namespace quintava

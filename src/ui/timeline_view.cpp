@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "editor/grid_keys.h"
 #include "model/program_fingerprint.h"
 #include "model/running_time.h"
 #include "model/settings_words.h"
@@ -297,14 +298,14 @@ void TimelineView::drawSummary() {
     // A first 0 waits for the second digit: it is shown as typed.
     const std::string delay = grid_.typed() == "0" ? "0_" : std::to_string(program_.stepDelays[static_cast<std::size_t>(s)]);
     printRow(12, "Step " + std::to_string(s + 1) + " of " + std::to_string(n) + ": " + delay + " s," +
-                     (outputs.empty() ? " all off" : outputs));
+                     (outputs.empty() ? " all off" : outputs) + (grid_.note().empty() ? "" : "; " + grid_.note()));
   }
   printRow(13, "Length " + stepsText(n) + ": " + seconds(runningSeconds(program_, false), false) + " at Normal speed, " +
                    seconds(runningSeconds(program_, true), true) + " at Fast speed  " +
                    fingerprintText(programFingerprint(program_)));
   printRow(14, "Settings: " + settingsSentence(settings_));
   // The keys that work now: the run's while it plays, the grid's otherwise.
-  std::string keys = "Space on/off 0-9+- delay Ins Del E ^C^X^V AltBS undo ^Y redo R run Enter edit";
+  std::string keys = gridKeyLine(getWidth());
   if (playing_) {
     switch (player_.state()) {
       case ProgramPlayer::State::WaitingForButton: keys = "waiting for the start button: R"; break;

@@ -118,6 +118,11 @@ TEST_F(Overview, TheStatusLineShowsTheKeysThatWorkThereAndF1HelpTakesAClick) {
   t.press(Key::Escape);
   ASSERT_TRUE(t.waitForText("Length 3 steps")) << "back in the overview\n" << t.screen();
   EXPECT_TRUE(t.waitFor([&] { return statusLine().find("Ins Del") != std::string::npos; })) << statusLine();
+  // The key line gives each key its word; a copy says what it took.
+  EXPECT_TRUE(t.contains("Shift+arrows choose")) << t.screen();
+  t.sendRaw("\033[1;2C");
+  t.sendRaw("\x03");
+  EXPECT_TRUE(t.waitForText("; 2 steps copied")) << t.screen();
   t.press(Key::Escape);
   EXPECT_TRUE(t.waitForText("F10-Quit")) << "the main screen's keys come back\n" << t.screen();
   EXPECT_FALSE(t.contains("Esc-Close")) << t.screen();

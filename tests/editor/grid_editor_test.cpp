@@ -1,6 +1,7 @@
 // The overview's grid editor without a screen: key scripts and the program, cursor and refusal
 // they leave.
 #include "editor/grid_editor.h"
+#include "editor/grid_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,35 @@ TEST(GridEditor, AClickMovesTheCursorAndAClickOnTheCursorsCellSwitchesIt) {
   EXPECT_EQ(stepsOf(p), "5:42 10:5 129:10");
   EXPECT_EQ(grid.click(3, 3), GridOutcome::Moved);  // the end of the program
   EXPECT_TRUE(grid.pastTheEnd());
+}
+
+// A copy or a cut says how many steps it took, until the next key; the key line gives each key
+// its word and keeps to the width, the rest behind F1.
+TEST(GridEditor, ACopySaysWhatItTookAndTheKeyLineFitsItsWidth) {
+  StepProgram p = threeSteps();
+  UndoHistory history(p);
+  std::vector<StepCopy> clipboard;
+  GridEditor grid(p, history, clipboard, 0);
+  grid.press(GridKey::ShiftRight);
+  grid.press(GridKey::ShiftRight);
+  grid.press(GridKey::Copy);
+  EXPECT_EQ(grid.note(), "3 steps copied");
+  grid.press(GridKey::Left);
+  EXPECT_EQ(grid.note(), "");
+  grid.press(GridKey::Cut);
+  EXPECT_EQ(grid.note(), "1 step cut");
+  EXPECT_EQ(p.programLength, 2);
+
+  for (std::size_t width : {40u, 68u, 78u, 400u}) {
+    SCOPED_TRACE(width);
+    const std::string line = gridKeyLine(width);
+    EXPECT_LE(line.size(), width) << line;
+    EXPECT_EQ(line.rfind("Space on/off  0-9+- delay", 0), 0u) << line;
+    const bool whole = width >= 200;
+    EXPECT_EQ(line.substr(line.size() - 7), whole ? "F1 help" : "F1 more") << line;
+    EXPECT_EQ(line.find("Esc close") != std::string::npos, whole) << line;
+  }
+  EXPECT_NE(gridKeyLine(78).find("Shift+arrows choose"), std::string::npos);
 }
 
 }  // namespace
