@@ -183,24 +183,28 @@ bool parserStuckAt(std::string_view bytes) {
   return n != 0 && n != std::string_view::npos && knownAt(bytes, key) != n;
 }
 
-std::optional<std::vector<FKey>> decodeKeys(std::string_view bytes, bool lastEscapeIsKey) {
+std::optional<std::vector<FKey>> decodeKeys(std::string_view bytes, bool nothingMore) {
   std::vector<FKey> keys;
+  // Bytes that end in the middle of a key: wait for the rest, or once nothing more comes, go.
+  const auto cutOff = [&keys, nothingMore]() -> std::optional<std::vector<FKey>> {
+    if (!nothingMore) return std::nullopt;
+    return keys;
+  };
   while (!bytes.empty()) {
     FKey key{};
     if (bytes[0] == kEsc) {
       if (bytes.size() == 1) {  // a lone Esc, or the start of what comes next
-        if (!lastEscapeIsKey) return std::nullopt;
-        keys.push_back(FKey::Escape);
-        break;
+        if (nothingMore) keys.push_back(FKey::Escape);
+        return cutOff();
       }
       if (bytes[1] == kEsc) {  // ESC ESC: Esc, and the second starts the next key
         keys.push_back(FKey::Escape);
         bytes.remove_prefix(1);
         continue;
       }
-      if (mouseReportAt(bytes)) return std::nullopt;  // the framework's own business
+      if (mouseReportAt(bytes)) return cutOff();  // the framework's own business
       const std::size_t sequence = sequenceAt(bytes);
-      if (sequence == std::string_view::npos) return std::nullopt;
+      if (sequence == std::string_view::npos) return cutOff();
       const std::size_t known = knownAt(bytes, key);
       if (sequence > 0) {
         if (known == sequence) keys.push_back(key);
@@ -215,7 +219,7 @@ std::optional<std::vector<FKey>> decodeKeys(std::string_view bytes, bool lastEsc
       // ESC and a character: the character with Alt.
       std::uint32_t code = 0;
       const std::size_t n = utf8At(bytes.substr(1), code);
-      if (n == std::string_view::npos) return std::nullopt;
+      if (n == std::string_view::npos) return cutOff();
       if (n == 1 && ((code >= 0x20 && code <= 0x7F) || code == kBackspaceByte))
         keys.push_back(static_cast<FKey>(static_cast<std::uint32_t>(FKey::Meta_offset) + code));
       bytes.remove_prefix(1 + (n == 0 ? 1 : n));
@@ -223,7 +227,7 @@ std::optional<std::vector<FKey>> decodeKeys(std::string_view bytes, bool lastEsc
     }
     std::uint32_t code = 0;
     const std::size_t n = utf8At(bytes, code);
-    if (n == std::string_view::npos) return std::nullopt;
+    if (n == std::string_view::npos) return cutOff();
     if (n == 0) {
       bytes.remove_prefix(1);
       continue;

@@ -17,9 +17,10 @@ namespace quintava {
 void extendKeyMap();
 
 // The keys `bytes` hold, decoded with the same maps; nothing when the bytes end in the middle of a
-// key (more is coming). An unknown complete escape sequence is dropped whole. A last Esc on its
-// own may start what comes next; once the wait for more is over, `lastEscapeIsKey` makes it Esc.
-std::optional<std::vector<finalcut::FKey>> decodeKeys(std::string_view bytes, bool lastEscapeIsKey = false);
+// key (more is coming; a last Esc on its own may start what comes next). An unknown complete escape
+// sequence is dropped whole. Once the wait for more is over, `nothingMore` makes a last lone Esc
+// the Esc key and drops a key cut off at the end (or a mouse report, which is the framework's).
+std::optional<std::vector<finalcut::FKey>> decodeKeys(std::string_view bytes, bool nothingMore = false);
 
 // The key an Alt key is when its Esc is read as a key of its own (Alt-a: a; Alt-Backspace:
 // Backspace); nothing for other keys. Terminals send Alt and a character as Esc and it.

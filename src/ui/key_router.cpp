@@ -172,7 +172,7 @@ void KeyRouter::takeBufferedKeys() {
     pollfd in{STDIN_FILENO, POLLIN, 0};
     if (::poll(&in, 1, std::max(left, 0)) > 0) kb.fetchKeyCode();
     if (kb.getKeyBuffer() == before) {
-      keys = decodeKeys(before, true);  // nothing more: a last Esc is Esc, a cut-off sequence goes
+      keys = decodeKeys(before, true);  // nothing more: a last Esc is Esc, what is cut off goes
       break;
     }
   }

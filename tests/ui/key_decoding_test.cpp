@@ -41,10 +41,10 @@ TEST(KeyDecoding, EachByteStringGivesItsKeys) {
   // Cut off: more is coming, nothing is decoded yet.
   for (const char* partial : {"\033", "x\033[1", "\033O", "\xc3", "\xf1" "A;\033", "\033[[\033"})
     EXPECT_FALSE(decodeKeys(partial).has_value()) << partial;
-  // Once nothing more has come, a last Esc is Esc; a cut-off sequence is still no key.
+  // Once nothing more has come, a last Esc is Esc, and a key cut off at the end is dropped alone.
   EXPECT_EQ(decodeKeys("\033\177\033", true), (std::vector<FKey>{alt('\177'), FKey::Escape}));
   EXPECT_EQ(decodeKeys("\033\033", true), (std::vector<FKey>{FKey::Escape, FKey::Escape}));
-  EXPECT_FALSE(decodeKeys("\033\033[1", true).has_value());
+  EXPECT_EQ(decodeKeys("\033\033[1", true), (std::vector<FKey>{FKey::Escape}));
 }
 
 TEST(KeyDecoding, AnAltKeyReadAsEscAndItsCharacter) {
