@@ -1,5 +1,7 @@
 #include "dialogs/overview_dialog.h"
 
+#include <algorithm>
+
 #include "ui/close_codes.h"
 
 namespace quintava {
@@ -17,6 +19,12 @@ OverviewDialog makeOverviewDialog(FWidget* parent, StepProgram& program, const D
   overview.view = new TimelineView(d, program, settings, history, selected);  // owned by the dialog
   overview.view->setGeometry(FPoint{1, 1}, FSize{static_cast<std::size_t>(width - 2),
                                                  static_cast<std::size_t>(TimelineView::kRows)});
+  // A resized terminal: as wide as the new screen, the timeline laid out again for it.
+  d->setOnScreenResize([d, view = overview.view] {
+    const std::size_t screen = std::max<std::size_t>(d->getDesktopWidth(), 3);
+    d->setSize(FSize{screen, d->getHeight()}, false);
+    view->setGeometry(FPoint{1, 1}, FSize{screen - 2, static_cast<std::size_t>(TimelineView::kRows)}, false);
+  });
   overview.view->setOnEdit([d] { d->closeWith(cmOK); });
   return overview;
 }

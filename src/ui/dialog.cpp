@@ -38,6 +38,7 @@ void Dialog::show() {
 
 void Dialog::adjustSize() {
   FDialog::adjustSize();
+  if (fitToScreen_) fitToScreen_();
   centre();
 }
 

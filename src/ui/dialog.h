@@ -4,6 +4,8 @@
 // that close it with a command code.
 #include <final/final.h>
 
+#include <functional>
+
 #include "ui/layout.h"
 
 namespace quintava {
@@ -25,6 +27,10 @@ class Dialog : public finalcut::FDialog {
   int execute();
   void closeWith(int command);
 
+  // Called when the terminal is resized, before the dialog is centred again: a dialog sized for the
+  // screen (the overview) takes its new size there.
+  void setOnScreenResize(std::function<void()> fit) { fitToScreen_ = std::move(fit); }
+
   void move(const finalcut::FPoint&) override {}  // frames do not move
   void show() override;
   void adjustSize() override;
@@ -37,6 +43,7 @@ class Dialog : public finalcut::FDialog {
   finalcut::FButton* defaultButton_ = nullptr;
   finalcut::FWidget* initialFocus_ = nullptr;
   bool closing_ = false;
+  std::function<void()> fitToScreen_;
 };
 
 }  // namespace quintava

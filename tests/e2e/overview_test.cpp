@@ -56,6 +56,27 @@ TEST_F(Overview, OpensFromF5AndFromTheEditMenuAndShowsTheProgramAsATimeline) {
   EXPECT_TRUE(t.waitForText("Length 3 steps")) << t.screen();
 }
 
+// Resized while it is open, the overview takes the new width: its frame at both edges, no row cut.
+TEST_F(Overview, FollowsTheTerminalsWidthWhenResized) {
+  auto q = startWithProgram();
+  Terminal& t = **q;
+  t.pressF(5);
+  ASSERT_TRUE(t.waitForText("Length 3 steps")) << t.screen();
+  const auto fills = [&](int width) {
+    return t.waitFor([&] {
+      const auto settings = t.find("Settings: Internal clock");
+      if (!settings || settings->first != 1) return false;
+      const auto frame = t.find("┌");
+      return frame && frame->first == 0 && t.cell(width - 1, frame->second).text == "┐";
+    });
+  };
+  t.resize(70, 20);
+  EXPECT_TRUE(fills(70)) << t.screen();
+  t.resize(100, 25);
+  EXPECT_TRUE(fills(100)) << t.screen();
+  EXPECT_TRUE(t.contains("end")) << t.screen();
+}
+
 TEST_F(Overview, EnterEditsTheChosenStepAndComesBack) {
   auto q = startWithProgram();
   Terminal& t = **q;
