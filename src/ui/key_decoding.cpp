@@ -240,10 +240,12 @@ std::optional<std::vector<FKey>> decodeKeys(std::string_view bytes, bool nothing
 }
 
 std::optional<FKey> characterOfAltKey(FKey key) {
+  if (static_cast<std::uint32_t>(key) < static_cast<std::uint32_t>(FKey::Meta_offset)) return std::nullopt;
   const auto code = static_cast<std::uint32_t>(key) - static_cast<std::uint32_t>(FKey::Meta_offset);
-  if (static_cast<std::uint32_t>(key) < static_cast<std::uint32_t>(FKey::Meta_offset) ||
-      ((code < 0x20 || code > 0x7F) && code != kBackspaceByte))
-    return std::nullopt;
+  // Esc and Enter, or Esc and Tab, typed together read as Alt with that key.
+  if (code == '\r' || code == '\n') return FKey::Return;
+  if (code == '\t') return FKey::Tab;
+  if ((code < 0x20 || code > 0x7F) && code != kBackspaceByte) return std::nullopt;
   return keyOfCharacter(code);
 }
 

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         Script{"AMessageBoxThenEdit", {fkey(3), text("missing"), key(Enter), key(Enter), fkey(4)}, {"Step 1"}},
         Script{"HelpThenEdit", {fkey(1), key(Esc), fkey(4)}, {"Step 1"}},
         // The help of a menu goes back to the menu, whose first item then saves.
-        Script{"AMenusHelpThenItsFirstItem", {alt('f'), fkey(1), key(Esc), key(Down), key(Key::Up), key(Enter), text("m"), key(Enter)},
+        Script{"AMenusHelpThenItsFirstItem", {alt('f'), fkey(1), key(Esc), key(Enter), text("m"), key(Enter)},
                {"m.dat"}},
         // The Esc at the end waits for its timeout while the keys before it are already parsed.
         Script{"AStepTakenThenTheNextEscaped",

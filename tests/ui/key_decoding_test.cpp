@@ -53,6 +53,9 @@ TEST(KeyDecoding, AnAltKeyReadAsEscAndItsCharacter) {
   EXPECT_EQ(characterOfAltKey(alt('S')), static_cast<FKey>('S'));
   EXPECT_EQ(characterOfAltKey(alt(0x7F)), FKey::Backspace);  // Alt-Backspace, ESC DEL
   EXPECT_EQ(characterOfAltKey(alt(0x08)), static_cast<FKey>(0x08));
+  EXPECT_EQ(characterOfAltKey(FKey::Meta_enter), FKey::Return);  // Esc Enter in one burst
+  EXPECT_EQ(characterOfAltKey(alt('\r')), FKey::Return);
+  EXPECT_EQ(characterOfAltKey(FKey::Meta_tab), FKey::Tab);
   for (FKey other : {static_cast<FKey>('a'), FKey::Escape, FKey::F5, FKey::Meta_left, FKey::Ctrl_insert})
     EXPECT_FALSE(characterOfAltKey(other).has_value()) << static_cast<std::uint32_t>(other);
 }
