@@ -69,4 +69,16 @@ bool isHelpBlank(unsigned char byte) {
   return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\v' || byte == '\f';
 }
 
+std::size_t fittingBytes(std::string_view text, int columns) {
+  std::size_t bytes = 0;
+  int used = 0;
+  while (bytes < text.size()) {
+    const HelpGlyph glyph = decodeHelpGlyph(text, bytes);
+    if (used + glyph.width > columns) break;
+    used += glyph.width;
+    bytes += glyph.byteCount;
+  }
+  return bytes;
+}
+
 }  // namespace quintava

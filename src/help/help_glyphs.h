@@ -21,6 +21,10 @@ std::vector<HelpGlyph> decodeHelpText(std::string_view bytes);
 
 int helpTextWidth(std::string_view bytes);
 
+// Bytes of the longest start of text within `columns`, whole characters only (none when the first
+// is wider than that).
+std::size_t fittingBytes(std::string_view text, int columns);
+
 // The blank bytes that a wrapped line may break at. 0xFF, the no-break space, is not one.
 bool isHelpBlank(unsigned char byte);
 

@@ -9,19 +9,6 @@ namespace quintava {
 
 namespace {
 
-// Bytes of the longest leading part of text that fits in width columns, whole characters only.
-std::size_t fittingBytes(std::string_view text, int width) {
-  std::size_t bytes = 0;
-  int columns = 0;
-  while (bytes < text.size()) {
-    auto glyph = decodeHelpGlyph(text, bytes);
-    if (columns + glyph.width > width) break;
-    columns += glyph.width;
-    bytes += glyph.byteCount;
-  }
-  return bytes;
-}
-
 // Bytes the next line of a paragraph uses, starting at the front of rest.
 std::size_t nextLineLength(std::string_view rest, bool wrap, int width) {
   auto lineFeed = rest.find('\n');

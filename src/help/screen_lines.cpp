@@ -10,16 +10,9 @@ namespace quintava {
 namespace {
 
 // Bytes of the longest start of text within `columns`, whole characters, at least one of them.
-std::size_t fittingBytes(std::string_view text, int columns) {
-  std::size_t bytes = 0;
-  int used = 0;
-  while (bytes < text.size()) {
-    const HelpGlyph glyph = decodeHelpGlyph(text, bytes);
-    if (used + glyph.width > columns && bytes > 0) break;
-    used += glyph.width;
-    bytes += glyph.byteCount;
-  }
-  return bytes;
+std::size_t fittingAtLeastOne(std::string_view text, int columns) {
+  const std::size_t bytes = fittingBytes(text, columns);
+  return bytes > 0 || text.empty() ? bytes : decodeHelpGlyph(text, 0).byteCount;
 }
 
 std::string_view withoutBlanks(std::string_view text) {
@@ -30,7 +23,7 @@ std::string_view withoutBlanks(std::string_view text) {
 
 // Where the next piece of `rest` (longer than `columns`) ends, and where the one after it starts.
 std::pair<std::size_t, std::size_t> nextBreak(std::string_view rest, int columns) {
-  const std::size_t fit = fittingBytes(rest, columns);
+  const std::size_t fit = fittingAtLeastOne(rest, columns);
   // A blank right after what fits counts: everything before it fits.
   const std::size_t blank = rest.substr(0, fit + 1).find_last_of(' ');
   if (blank != std::string_view::npos && blank > 0) {
