@@ -80,7 +80,9 @@ void TControllerApp::readDevice() {
     return;
   }
   state_.program.currentStep = 0;
+  showStatusKeys(StatusPlace::Window);  // as after F4: the step editor takes F1 and Esc
   editProgram();
+  showStatusKeys(StatusPlace::MainScreen);
 }
 
 void TControllerApp::sendSettings() {

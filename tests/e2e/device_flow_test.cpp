@@ -72,6 +72,9 @@ TEST_F(DeviceFlow, ReadOpensTheEditorOnStepOneWithWhatTheControllerHolds) {
   EXPECT_TRUE((*q)->contains("42")) << (*q)->screen();
   EXPECT_FALSE((*q)->contains("WAIT"));
   EXPECT_FALSE((*q)->contains("Download OK."));
+  // The status line of the step editor, as after F4: F1 and Esc, not the main screen's F-keys.
+  EXPECT_TRUE((*q)->contains("Esc-Close")) << (*q)->row(24);
+  EXPECT_FALSE((*q)->contains("F10-Quit")) << (*q)->row(24);
 }
 
 // Unplugged in the middle of a download: the message says that the device went away and that the
