@@ -6,8 +6,8 @@
 // command, the rest is what the controller sends; after its end the line stays silent.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
+#include "fuzz_check.h"
 #include "device/byte_line.h"
 #include "device/protocol.h"
 #include "device/record_recovery.h"
@@ -19,10 +19,6 @@ using namespace quintava;
 using quintava::test::MemoryLine;
 
 namespace {
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
 
 // Sent before the exchange proper: a command, or a command, filler and the command again.
 constexpr std::size_t kMostBeforeRecords = 2 + kMostFillerBytes;

@@ -3,9 +3,9 @@
 // help source, must compile to a file that reads back to the very topics compiled.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "help/help_compiler.h"
 #include "help/help_file.h"
 #include "help/help_layout.h"
@@ -14,10 +14,6 @@
 using namespace quintava;
 
 namespace {
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
 
 void checkLayouts(const HelpTopic& topic) {
   for (int width : {-1, 0, 1, 2, 20, 46}) {

@@ -3,19 +3,13 @@
 // it, moved up. Input: byte 0 picks the report kind, the rest fills the key buffer.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "ui/application.h"
 
 using namespace quintava;
-
-namespace {
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

@@ -2,20 +2,14 @@
 // program it accepts fits a program file, so it can be saved and read back the same.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
+#include "fuzz_check.h"
 #include "cli/program_import.h"
 #include "files/program_file.h"
 #include "model/step_program.h"
 
 using namespace quintava;
-
-namespace {
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto result = cli::programFromJson(std::string(reinterpret_cast<const char*>(data), size));
