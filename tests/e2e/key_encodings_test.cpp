@@ -2,6 +2,7 @@
 // as ESC [ 1 ~ and ESC [ 4 ~, most send F5 as ESC [ 1 5 ~ even under TERM=linux or vt100. And an
 // escape sequence nobody knows is dropped whole: the keys after it still act.
 #include <cstdlib>
+#include <memory>
 
 #include "quintava_session.h"
 #include "spare_pty.h"
@@ -9,23 +10,32 @@
 namespace quintava::e2e {
 namespace {
 
+// quintava under `term` with a program of three steps (their lines given) loaded, on the main screen.
+struct ThreeStepsUnder {
+  ThreeStepsUnder(const std::string& term, const std::string& stepLines) {
+    std::string program = "TarvolindQuintava\r\n" + stepLines;
+    for (int i = 3; i < 50; ++i) program += "0  1\r\n";
+    writeFile(dir / "three.dat", program + "3");
+    writeFile(dir / "quintava.cfg", "Serialport: COM1");
+    Launch l;
+    l.program = quintavaBinary();
+    l.args = {"three.dat"};
+    l.workDir = dir.path();
+    l.term = term;
+    l.env = {{"QUINTAVA_COM1", line.path()}};
+    terminal = std::make_unique<Terminal>(l);
+  }
+  TempDir dir;
+  SparePty line;
+  std::unique_ptr<Terminal> terminal;
+};
+
 class UnderTerm : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(UnderTerm, CommonEncodingsActAndUnknownSequencesEatNothing) {
   const std::string term = GetParam();
-  TempDir dir;
-  std::string program = "TarvolindQuintava\r\n";
-  for (int i = 0; i < 50; ++i) program += i < 3 ? "1  " + std::to_string(i + 2) + "\r\n" : "0  1\r\n";
-  writeFile(dir / "three.dat", program + "3");
-  writeFile(dir / "quintava.cfg", "Serialport: COM1");
-  SparePty line;
-  Launch l;
-  l.program = quintavaBinary();
-  l.args = {"three.dat"};
-  l.workDir = dir.path();
-  l.term = term;
-  l.env = {{"QUINTAVA_COM1", line.path()}};
-  Terminal t(l);
+  ThreeStepsUnder run(term, "1  2\r\n1  3\r\n1  4\r\n");
+  Terminal& t = *run.terminal;
   ASSERT_TRUE(t.waitFor([&] { return t.contains("F10-Quit"); }, 10s)) << t.screen();
 
   t.sendRaw("\033[15~");  // F5
@@ -73,21 +83,8 @@ class ModifiedKeysUnderTerm : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ModifiedKeysUnderTerm, ChooseCopyPasteAndCutARunOfSteps) {
   const std::string term = GetParam();
-  TempDir dir;
-  writeFile(dir / "three.dat", "TarvolindQuintava\r\n5 42\r\n2  5\r\n129 10\r\n" + [] {
-    std::string rest;
-    for (int i = 3; i < 50; ++i) rest += "0  1\r\n";
-    return rest + "3";
-  }());
-  writeFile(dir / "quintava.cfg", "Serialport: COM1");
-  SparePty line;
-  Launch l;
-  l.program = quintavaBinary();
-  l.args = {"three.dat"};
-  l.workDir = dir.path();
-  l.term = term;
-  l.env = {{"QUINTAVA_COM1", line.path()}};
-  Terminal t(l);
+  ThreeStepsUnder run(term, "5 42\r\n2  5\r\n129 10\r\n");
+  Terminal& t = *run.terminal;
   ASSERT_TRUE(t.waitFor([&] { return t.contains("F10-Quit"); }, 10s)) << t.screen();
   t.sendRaw("\033[15~");  // F5
   ASSERT_TRUE(t.waitForText("Step 1 of 3:")) << t.screen();
