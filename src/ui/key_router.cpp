@@ -22,6 +22,19 @@ using namespace finalcut;
 
 namespace {
 
+// Whether Alt with this character opens a menu of the bar.
+bool isMenuBarHotkey(FKey character) {
+  const FMenuBar* bar = FWidget::getMenuBar();
+  if (!bar) return false;
+  const auto lower = [](FKey k) {
+    const auto c = static_cast<std::uint32_t>(k);
+    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+  };
+  for (const FMenuItem* item : bar->getItemList())
+    if (item && item->hasHotkey() && lower(item->getHotkey()) == lower(character)) return true;
+  return false;
+}
+
 // The first accelerator for `key` in `owner`'s list, as the framework looks them up.
 bool sendAccelerator(const FWidget* owner, FKey key, FWidget* focus) {
   if (!owner) return false;
@@ -82,10 +95,12 @@ void KeyRouter::deliver(FKey key) {
     menuHelp_(menu);
     return;
   }
-  if (offer(key)) return;
+  // An open menu takes every key, so there only the bar's own hot keys mean something with Alt.
+  const auto character = characterOfAltKey(key);
+  if (!(character && FWidget::getOpenMenu() && !isMenuBarHotkey(*character)) && offer(key)) return;
   // Alt and a character come from the terminal as Esc and that character: where the Alt key means
   // nothing, they are those two keys, as when typed one after the other.
-  if (const auto character = characterOfAltKey(key)) {
+  if (character) {
     deliver(FKey::Escape);
     if (closing_) held_.push_front(*character);  // for what has the focus once the Esc has closed
     else deliver(*character);

@@ -212,7 +212,17 @@ INSTANTIATE_TEST_SUITE_P(
         EscRow{"EscLetterInTheSaveDialog", {fkey(2)}, "Filename:", {key(Esc), text("a")}, {"Filename:"}, {},
                "F10-Quit"},
         EscRow{"EscThenAHotKeyFromTheEditor", {fkey(4)}, "Step 1", {key(Esc), alt('s')}, {"Step 1"}, {},
-               "Set COM port"}),
+               "Set COM port"},
+        // Alt with Enter, Tab or Space means nothing here, nor Alt with a letter in an open menu
+        // but the bar's own.
+        EscRow{"EscEnterInTheSaveDialog", {fkey(2)}, "Filename:", {key(Esc), key(Enter)}, {"Filename:"}, {},
+               "F10-Quit"},
+        EscRow{"EscTabInAMenu", {alt('e')}, "Program overview", {key(Esc), key(Tab)}, {"Program overview"}, {},
+               "F10-Quit"},
+        EscRow{"EscLetterInAMenu", {alt('e')}, "Program overview", {key(Esc), text("a")}, {"Program overview"}, {},
+               "F10-Quit"},
+        EscRow{"EscEnterInTheOverview", {fkey(5)}, "Length 3 steps", {key(Esc), key(Enter)}, {"Length 3 steps"},
+               {}, "F10-Quit"}),
     [](const ::testing::TestParamInfo<EscRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
