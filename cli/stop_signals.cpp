@@ -14,10 +14,13 @@ namespace {
 StopSignals* installed = nullptr;
 bool tell = true;
 
+// More hang-ups stop nothing at once, so the words name what does.
 constexpr const char kFirst[] =
-    "\r\033[Kquintava-cli: stopping: the exchanges in progress finish, no new one starts (again: stop at once)\n";
+    "\r\033[Kquintava-cli: stopping: the exchanges in progress finish, no new one starts "
+    "(Ctrl-C or SIGTERM now: stop at once)\n";
 constexpr const char kFirstPlain[] =
-    "quintava-cli: stopping: the exchanges in progress finish, no new one starts (again: stop at once)\n";
+    "quintava-cli: stopping: the exchanges in progress finish, no new one starts "
+    "(Ctrl-C or SIGTERM now: stop at once)\n";
 
 }  // namespace
 

@@ -72,6 +72,8 @@ TEST_F(CliSignals, TwoHangUpsAtOnceLetATrayOfEightFinishItsDownloads) {
   }
   const CliRun hungUp = interrupted(args, {{SIGHUP, 400ms}, {SIGHUP, 405ms}});
   EXPECT_EQ(hungUp.status, 129) << hungUp.err;
+  // What the first one says stops at once is what does: not another hang-up.
+  EXPECT_NE(hungUp.err.find("(Ctrl-C or SIGTERM now: stop at once)"), std::string::npos) << hungUp.err;
   const auto results = jsonLines(hungUp.out);
   ASSERT_EQ(results.size(), 8u) << hungUp.out << hungUp.err;
   stopControllers();
