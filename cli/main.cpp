@@ -112,7 +112,7 @@ int showProgram(const Options& o) {
   } else {
     std::string table = programTable(*program.value);
     // On a terminal, the overview's timeline as well, as wide as the terminal.
-    if (::isatty(STDOUT_FILENO) == 1) table += "\n" + timelineText(*program.value, terminalWidth(STDOUT_FILENO));
+    if (::isatty(STDOUT_FILENO) == 1) table += "\n" + timelineText(*program.value, static_cast<int>(terminalWidth(STDOUT_FILENO)));
     printBytes(table);
   }
   return settings ? kOk : fail(settings.error.status, settings.error.message);

@@ -101,7 +101,7 @@ void focusPastGroup(FWidget* group, bool forward) {
   }
 }
 
-GroupLabel::GroupLabel(const FString& text, FWidget* parent, FButtonGroup* group) : FLabel(text, parent), group_(group) {
+GroupLabel::GroupLabel(const FString& label, FWidget* parent, FButtonGroup* group) : FLabel(label, parent), group_(group) {
   setAccelWidget(group);
 }
 
@@ -113,13 +113,13 @@ void GroupLabel::onAccel(FAccelEvent* ev) {
   ev->accept();
 }
 
-CheckBox::CheckBox(const FString& text, FWidget* group) : FCheckBox(text, group) {}
+CheckBox::CheckBox(const FString& label, FWidget* group) : FCheckBox(label, group) {}
 
 void CheckBox::onKeyPress(FKeyEvent* ev) {
   if (!handleClusterKey(this, ev)) FCheckBox::onKeyPress(ev);
 }
 
-RadioButton::RadioButton(const FString& text, FWidget* group) : FRadioButton(text, group) {}
+RadioButton::RadioButton(const FString& label, FWidget* group) : FRadioButton(label, group) {}
 
 void RadioButton::onKeyPress(FKeyEvent* ev) {
   if (!handleClusterKey(this, ev)) FRadioButton::onKeyPress(ev);

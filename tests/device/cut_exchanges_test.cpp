@@ -162,7 +162,7 @@ TEST_P(CutThenWrite, TheNextWriteSucceedsAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Device, CutThenWrite, ::testing::ValuesIn(kCutPoints),
-                         [](const ::testing::TestParamInfo<CutPoint>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<CutPoint>& row_info) { return row_info.param.name; });
 
 // Filler is no command: a controller that waits for one ignores it, and answers the next command.
 TEST(CutThenWrite, FillerLeavesAControllerWaitingForACommandAsItWas) {

@@ -183,7 +183,7 @@ TEST_P(FailureTable, OutcomeBytesAndMemory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Device, FailureTable, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Row>& row_info) { return row_info.param.name; });
 
 // ---- Byte-exact records and the order of waits, seen from the host's side of the line ----
 

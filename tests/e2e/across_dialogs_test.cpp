@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                 fkey(4), key(Down), key(Down), key(Down), key(Space), key(Enter), key(Esc), fkey(2), text("d"),
                 key(Enter), fkey(4)},
                {"Step 1"}}),
-    [](const ::testing::TestParamInfo<Script>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Script>& row_info) { return std::string(row_info.param.name); });
 
 }  // namespace
 }  // namespace quintava::e2e

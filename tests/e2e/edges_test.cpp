@@ -94,8 +94,8 @@ std::vector<int> everyEndingSignal() {
   return signals;
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::ValuesIn(everyEndingSignal()), [](const auto& info) {
-  return info.param >= SIGRTMIN ? "RT" + std::to_string(info.param - SIGRTMIN) : std::string(sigabbrev_np(info.param));
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::ValuesIn(everyEndingSignal()), [](const auto& row_info) {
+  return row_info.param >= SIGRTMIN ? "RT" + std::to_string(row_info.param - SIGRTMIN) : std::string(sigabbrev_np(row_info.param));
 });
 
 // A real crash, raised by the kernel (or an abort of the program's own) with unsaved edits: the

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         Edit{"ZeroFiveIsFive", {key(Up), text("0"), text("5"), key(Right), text("0"), text("7")},
              "5  5\r\n2  7\r\n129 10\r\n", "3"},
         Edit{"UndoAndRedo", {key(Space), kInsert, kUndo, kRedo, kUndo}, "4 42\r\n2 5\r\n129 10\r\n0 1\r\n", "3"}),
-    [](const ::testing::TestParamInfo<Edit>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Edit>& row_info) { return std::string(row_info.param.name); });
 
 // A click moves the cursor; a click on the cursor's cell switches it.
 TEST(GridEditorMouse, AClickOnTheCursorsCellSwitchesIt) {

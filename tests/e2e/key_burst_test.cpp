@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"SetupExternalClock", Dialog::Setup, {key(Down), key(Space), key(Enter)}, bytes({1, 0, 0, 0, 0})},
         Row{"PortCom3", Dialog::Port, {key(Down), key(Down), key(Space), key(Enter)}, "Serialport: COM3"},
         Row{"PortUpWrapsToCom4", Dialog::Port, {key(Up), key(Space), key(Enter)}, "Serialport: COM4"}),
-    [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Row>& row_info) { return std::string(row_info.param.name); });
 
 // Esc among keys that arrive together: each Esc closes one level, and the key after it is that key,
 // as when they come one at a time. The program of three steps is loaded, the row's way there typed
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                "F10-Quit"},
         EscRow{"EscEnterInTheOverview", {fkey(5)}, "Length 3 steps", {key(Esc), key(Enter)}, {"Length 3 steps"},
                {}, "F10-Quit"}),
-    [](const ::testing::TestParamInfo<EscRow>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EscRow>& row_info) { return std::string(row_info.param.name); });
 
 }  // namespace
 }  // namespace quintava::e2e

@@ -68,8 +68,8 @@ TEST_P(UnderTerm, CommonEncodingsActAndUnknownSequencesEatNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Terms, UnderTerm,
                          ::testing::Values("xterm", "xterm-256color", "screen", "tmux-256color", "linux", "vt100"),
-                         [](const auto& info) {
-                           std::string name = info.param;
+                         [](const auto& row_info) {
+                           std::string name = row_info.param;
                            for (char& c : name)
                              if (c == '-') c = '_';
                            return name;
@@ -113,8 +113,8 @@ TEST_P(ModifiedKeysUnderTerm, ChooseCopyPasteAndCutARunOfSteps) {
 INSTANTIATE_TEST_SUITE_P(Terms, ModifiedKeysUnderTerm,
                          ::testing::Values("xterm", "screen", "screen-256color", "linux", "vt220", "putty",
                                            "rxvt-unicode"),
-                         [](const auto& info) {
-                           std::string name = info.param;
+                         [](const auto& row_info) {
+                           std::string name = row_info.param;
                            for (char& c : name)
                              if (c == '-') c = '_';
                            return name;

@@ -215,7 +215,7 @@ TEST_P(OverviewWithoutColour, TheCursorAndTheChosenRunAreMarkedByAttributes) {
 
 INSTANTIATE_TEST_SUITE_P(Terms, OverviewWithoutColour,
                          ::testing::Values(std::make_pair("vt100", false), std::make_pair("xterm-256color", true)),
-                         [](const auto& info) { return std::string(info.param.second ? "NoColor" : "Vt100"); });
+                         [](const auto& row_info) { return std::string(row_info.param.second ? "NoColor" : "Vt100"); });
 
 }  // namespace
 }  // namespace quintava::e2e

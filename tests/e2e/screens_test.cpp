@@ -146,8 +146,8 @@ TEST_P(OverviewFrame, EveryTextStaysInsideTheFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, OverviewFrame, ::testing::Values(Size{70, 20}, Size{80, 25}, Size{120, 40}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
+                         [](const auto& row_info) {
+                           return std::to_string(row_info.param.columns) + "x" + std::to_string(row_info.param.rows);
                          });
 
 }  // namespace

@@ -41,8 +41,8 @@ TEST_P(StartQueries, EveryUnansweredQuestionIsFencedAndNoUnusedOneIsAsked) {
 INSTANTIATE_TEST_SUITE_P(Terms, StartQueries,
                          ::testing::Values(StartCase{"xterm-256color", false}, StartCase{"xterm", true},
                                            StartCase{"screen", true}, StartCase{"linux", false}),
-                         [](const auto& info) {
-                           std::string name = info.param.term;
+                         [](const auto& row_info) {
+                           std::string name = row_info.param.term;
                            std::replace(name.begin(), name.end(), '-', '_');
                            return name;
                          });

@@ -207,9 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"reference offset negative", "crossref.hlp", 0x5E, le(-7), HelpFileError::BadTopic},
         DamageCase{"reference past the text", "crossref.hlp", 0x5E, le(50), HelpFileError::BadTopic},
         DamageCase{"reference offset huge", "crossref.hlp", 0x5E, le(0x7FFFFFFF), HelpFileError::BadTopic}),
-    [](const testing::TestParamInfo<DamageCase>& info) {
+    [](const testing::TestParamInfo<DamageCase>& row_info) {
       std::string name;
-      for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+      for (const char* p = row_info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
       return name;
     });
 
