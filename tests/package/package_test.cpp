@@ -51,6 +51,18 @@ TEST(DebianPackage, BuildsLintianCleanAndWorksUnpacked) {
   EXPECT_NE(out.rfind("W: ", 0), 0u) << out;
 
   ASSERT_EQ(shell("dpkg -x '" + deb.string() + "' '" + root.string() + "'", out, log), 0) << out;
+  // The Python module's package beside it, importable from where it unpacks.
+  const fs::path pythonDeb = work / ("python3-quintava_" + version() + "_amd64.deb");
+  ASSERT_TRUE(fs::exists(pythonDeb)) << out;
+  ASSERT_EQ(shell("dpkg -x '" + pythonDeb.string() + "' '" + root.string() + "'", out, log), 0) << out;
+  EXPECT_TRUE(fs::exists(root / "usr/lib/python3/dist-packages/quintava.pyi"));
+  EXPECT_TRUE(fs::exists(root / "usr/share/doc/python3-quintava/copyright"));
+  EXPECT_EQ(shell("PYTHONPATH='" + (root / "usr/lib/python3/dist-packages").string() +
+                      "' /usr/bin/python3 -c 'import quintava; print(quintava.__version__, quintava.Program().fingerprint)'",
+                  out, log),
+            0)
+      << out;
+  EXPECT_EQ(out, version() + " 7EDBF7CD\n");
   for (const char* file : {"usr/bin/quintava", "usr/bin/quintava-cli", "usr/bin/quintava-sim",
                            "usr/share/quintava/quintava.hlp", "usr/share/doc/quintava/copyright",
                            "usr/share/doc/quintava/changelog.gz", "usr/share/doc/quintava/README.md.gz",
