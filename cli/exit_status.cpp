@@ -4,6 +4,27 @@
 
 namespace quintava::cli {
 
+int exitStatusOf(jobs::JobOutcome outcome, int signal) {
+  using jobs::JobOutcome;
+  switch (outcome) {
+    case JobOutcome::Ok: return kOk;
+    case JobOutcome::File: return kBadFile;
+    case JobOutcome::Port: return kPortUnusable;
+    case JobOutcome::WentAway:
+    case JobOutcome::NoReply:
+    case JobOutcome::OddReply:
+    case JobOutcome::NotSent:
+    case JobOutcome::Communication: return kCommunication;
+    case JobOutcome::Eeprom: return kEeprom;
+    case JobOutcome::Checksum: return kSum;
+    case JobOutcome::Differs: return kDiffers;
+    case JobOutcome::NotVerified: return kNotVerified;
+    case JobOutcome::Interrupted:
+    case JobOutcome::Partial: return kSignalBase + signal;
+  }
+  return kUsage;
+}
+
 std::string statusLabel(Status status) {
   return status == kSignalBase ? std::to_string(static_cast<int>(kSignalBase)) + "+N"
                                : std::to_string(static_cast<int>(status));

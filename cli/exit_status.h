@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "jobs/job_outcome.h"
+
 namespace quintava::cli {
 
 // With several ports the largest one counts.
@@ -36,6 +38,9 @@ inline constexpr std::array<StatusMeaning, 10> kStatusMeanings{{
 }};
 
 inline constexpr const char* kSeveralPortsStatus = "With several ports the largest status counts.";
+
+// The status of a job's outcome; `signal` is the one that stopped it, for a stop.
+int exitStatusOf(jobs::JobOutcome outcome, int signal);
 
 // "0" .. "8", and "128+N" for a stop by a signal.
 std::string statusLabel(Status status);

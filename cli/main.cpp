@@ -7,15 +7,11 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "cli/command_line.h"
-#include "cli/inputs.h"
-#include "cli/job.h"
-#include "cli/json_output.h"
+#include "cli/exit_status.h"
 #include "cli/output.h"
 #include "cli/port_list.h"
-#include "cli/port_target.h"
 #include "cli/progress_line.h"
 #include "cli/program_import.h"
 #include "cli/program_table.h"
@@ -25,10 +21,19 @@
 #include "files/program_file.h"
 #include "files/safe_open.h"
 #include "files/settings_file.h"
+#include "jobs/inputs.h"
+#include "jobs/job.h"
+#include "jobs/port_target.h"
+#include "jobs/result_json.h"
+#include "jobs/tray.h"
 #include "model/settings_words.h"
 
 namespace quintava::cli {
 namespace {
+
+using namespace jobs;
+
+int statusOf(const JobResult& r) { return exitStatusOf(r.outcome, r.signal); }
 
 // What was printed must have reached stdout: a full disk or a closed pipe is a failure too.
 int finishOutput(int status) {
@@ -49,7 +54,7 @@ std::variant<std::vector<PortTarget>, int> targets(const std::vector<std::string
   std::vector<PortTarget> found;
   if (named.empty()) {
     const auto configured = configuredPort();
-    if (!configured) return fail(configured.error.status, configured.error.message);
+    if (!configured) return fail(kBadFile, configured.error.message);
     found.push_back(*configured.value);
   }
   for (const std::string& text : named) {
@@ -63,36 +68,28 @@ std::variant<std::vector<PortTarget>, int> targets(const std::vector<std::string
   return found;
 }
 
-// Every port at once, a thread each; the results in the order the ports were given.
+// Every port at once, with the progress line while they run.
 std::vector<JobResult> runEverywhere(const Job& job, const std::vector<PortTarget>& ports, bool showProgress) {
   std::vector<std::unique_ptr<Progress>> progress;
   for (std::size_t i = 0; i < ports.size(); ++i) progress.push_back(std::make_unique<Progress>());
-  std::vector<JobResult> results(ports.size());
   ProgressLine shown(ports, progress, showProgress);
-  std::vector<std::thread> workers;
-  for (std::size_t i = 0; i < ports.size(); ++i)
-    workers.emplace_back([&, i] {
-      Job own = job;
-      // One trace file for the run: each port's lines carry its name.
-      if (ports.size() > 1) own.trace = job.trace.tagged(ports[i].name);
-      results[i] = runJob(own, ports[i], *progress[i]);
-    });
-  for (auto& w : workers) w.join();
-  return results;
+  return runOnEvery(job, ports, progress);
 }
 
 void report(const JobResult& r, const Options& o) {
   if (o.json) {
-    printJson(resultJson(r));
+    nlohmann::json line = resultJson(r);
+    line["status"] = statusOf(r);
+    printJson(line);
     return;
   }
-  if (r.status == kOk && o.quiet) return;
+  if (r.ok() && o.quiet) return;
   const std::string who = r.port.name == r.port.device ? r.port.name : r.port.name + " (" + r.port.device + ")";
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, ", %.2f s", r.seconds);
   // A program read to standard output keeps stdout for its bytes.
-  const bool toStdout = r.status == kOk && r.programBytes.empty();
-  printLine(toStdout ? stdout : stderr, who + ": " + r.message + (r.status == kOk ? seconds : ""));
+  const bool toStdout = r.ok() && r.programBytes.empty();
+  printLine(toStdout ? stdout : stderr, who + ": " + r.message + (r.ok() ? seconds : ""));
   for (const Mismatch& m : r.mismatches)
     printLine(stderr, "  step " + std::to_string(m.step) + ": sent outputs " + std::to_string(m.sentOutputs) + " for " +
                           std::to_string(m.sentDelay) + " s, the controller holds " + std::to_string(m.heldOutputs) +
@@ -103,7 +100,7 @@ void report(const JobResult& r, const Options& o) {
 // the status says the file is incorrect.
 int showProgram(const Options& o) {
   const auto program = programFrom(o.programFile, false);
-  if (!program) return fail(program.error.status, program.error.message);
+  if (!program) return fail(kBadFile, program.error.message);
   const auto settings = settingsFrom("", false);
   if (o.json) {
     nlohmann::json shown = programJson(*program.value, settings.value);
@@ -115,7 +112,7 @@ int showProgram(const Options& o) {
     if (::isatty(STDOUT_FILENO) == 1) table += "\n" + timelineText(*program.value, static_cast<int>(terminalWidth(STDOUT_FILENO)));
     printBytes(table);
   }
-  return settings ? kOk : fail(settings.error.status, settings.error.message);
+  return settings ? kOk : fail(kBadFile, settings.error.message);
 }
 
 // A program file from JSON: to standard output, or written as every program file is.
@@ -134,7 +131,7 @@ int importProgram(const Options& o) {
     printBytes(*bytes);
     return kOk;
   }
-  if (const auto refused = writableOut(o.outFile)) return fail(refused->status, refused->message);
+  if (const auto refused = writableOut(o.outFile)) return fail(kBadFile, refused->message);
   if (const auto written = replaceFileContents(o.outFile, *bytes); !written)
     return fail(kBadFile, "Save error ! " + printableText(o.outFile) + ": " + written.errorText());
   return kOk;
@@ -149,12 +146,12 @@ std::variant<Job, int> jobFor(const Options& o) {
     job.fingerprint = o.fingerprint;
   } else if (writes || o.command == "verify") {
     auto program = programFrom(o.programFile, true);
-    if (!program) return fail(program.error.status, program.error.message);  // nothing is sent
+    if (!program) return fail(kBadFile, program.error.message);  // nothing is sent
     job.program = *program.value;
   }
   if (sends) {
     const auto settings = settingsFrom(writes ? o.settingsFile : o.fromFile, true);
-    if (!settings) return fail(settings.error.status, settings.error.message);
+    if (!settings) return fail(kBadFile, settings.error.message);
     job.settings = *settings.value;
   }
   if (writes) {
@@ -163,7 +160,7 @@ std::variant<Job, int> jobFor(const Options& o) {
   } else if (o.command == "verify") {
     job.action = Action::Verify;
   } else if (o.command == "read") {
-    if (const auto refused = writableOut(o.outFile)) return fail(refused->status, refused->message);
+    if (const auto refused = writableOut(o.outFile)) return fail(kBadFile, refused->message);
     job.action = Action::Read;
     job.outFile = o.outFile;
     job.readLength = o.length;
@@ -194,7 +191,7 @@ int run(const Options& o) {
   job.trace = LineTrace::fromEnvironment();
   const auto results = runEverywhere(job, portTargets, ::isatty(STDERR_FILENO) == 1 && !o.quiet);
   int status = kOk;
-  for (const JobResult& r : results) status = std::max(status, r.status);
+  for (const JobResult& r : results) status = std::max(status, statusOf(r));
   // A program read to standard output is said to be read only once its bytes went out.
   if (job.action == Action::Read && status == kOk) {
     printBytes(results.front().programBytes);

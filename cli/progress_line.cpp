@@ -11,6 +11,12 @@
 
 namespace quintava::cli {
 
+using jobs::PortTarget;
+using jobs::Progress;
+using jobs::phaseName;
+using jobs::progressText;
+using jobs::wholePercent;
+
 std::string progressLineText(const std::vector<PortTarget>& ports, const std::vector<std::unique_ptr<Progress>>& progress,
                              std::size_t width) {
   const std::size_t room = width > 1 ? width - 1 : 0;  // the last column would wrap on some terminals

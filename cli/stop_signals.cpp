@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace quintava::cli {
 
@@ -34,17 +35,10 @@ void StopSignals::onSignal(int signo) {
 }
 
 void StopSignals::take(int signo) {
-  int none = 0;
-  if (request_.signal.compare_exchange_strong(none, signo)) {
-    if (tell) {
-      const char* text = ::isatty(STDERR_FILENO) == 1 ? kFirst : kFirstPlain;
-      (void)!::write(STDERR_FILENO, text, std::strlen(text));
-    }
-    return;
+  if (request_.take(signo) && tell) {
+    const char* text = ::isatty(STDERR_FILENO) == 1 ? kFirst : kFirstPlain;
+    (void)!::write(STDERR_FILENO, text, std::strlen(text));
   }
-  // A lost terminal brings two SIGHUPs at once (the shell's and the kernel's): a hang-up is one
-  // event, and only another interrupt or terminate, a person asking again, stops at once.
-  if (signo != SIGHUP) cancel_.cancel();
 }
 
 StopSignals& StopSignals::install(bool tellUser) {

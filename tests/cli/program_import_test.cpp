@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "cli/json_output.h"
+#include "jobs/result_json.h"
 
 namespace quintava::cli {
 namespace {
@@ -26,7 +26,7 @@ StepProgram fiveSteps() {
 
 // What show --json prints for the five steps, edited.
 std::string shown(const std::function<void(json&)>& edit = {}) {
-  json j = programJson(fiveSteps(), std::nullopt);
+  json j = jobs::programJson(fiveSteps(), std::nullopt);
   if (edit) edit(j);
   return j.dump();
 }

@@ -6,6 +6,9 @@
 namespace quintava::cli {
 namespace {
 
+using jobs::PortTarget;
+using jobs::Progress;
+
 TEST(ProgressLine, NamesThePhaseAndNeverOutgrowsTheTerminal) {
   const auto run = [](std::size_t count, const std::string& prefix) {
     std::vector<PortTarget> ports;

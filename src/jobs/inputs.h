@@ -1,20 +1,19 @@
 #pragma once
-// Everything the command line takes from files, checked before a byte goes to a controller: the
-// program (values the controller can hold), the settings file (five bytes, each 0 or 1), the port
-// file, and the folder a read writes into. A failure is the message and status 2.
+// Everything a job takes from files, checked before a byte goes to a controller: the program
+// (values the controller can hold), the settings file (five bytes, each 0 or 1), the port file, and
+// the folder a read writes into. A failure is its message: a file that cannot be used.
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/port_target.h"
+#include "jobs/port_target.h"
 #include "model/device_settings.h"
 #include "model/step_program.h"
 
-namespace quintava::cli {
+namespace quintava::jobs {
 
 struct InputError {
-  int status = 2;
-  std::string message;  // without the "quintava-cli: " in front
+  std::string message;  // without the program's name in front
 };
 
 template <typename T>
@@ -38,4 +37,4 @@ Checked<PortTarget> configuredPort();
 // OUT can be written: "-", or a regular file or none in a folder that exists and may be written.
 std::optional<InputError> writableOut(const std::string& out);
 
-}  // namespace quintava::cli
+}  // namespace quintava::jobs

@@ -1,10 +1,9 @@
-#include "cli/job.h"
+#include "jobs/job.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 
-#include "cli/program_table.h"
 #include "device/line_cancel.h"
 #include "device/protocol.h"
 #include "device/serial_line.h"
@@ -14,9 +13,11 @@
 #include "files/durable_file.h"
 #include "files/program_file.h"
 #include "files/program_file_io.h"
+#include "model/held_step.h"
 #include "model/program_fingerprint.h"
+#include "model/running_time.h"
 
-namespace quintava::cli {
+namespace quintava::jobs {
 
 namespace {
 
@@ -41,60 +42,6 @@ class ProgressObserver final : public TransferObserver {
 
 }  // namespace
 
-std::pair<int, const char*> statusOf(const TransferResult& r) {
-  switch (r.line) {
-    case LineState::OpenFailed: return {kPortUnusable, "port"};
-    case LineState::WentAway: return {kCommunication, "went-away"};
-    case LineState::FellSilent: return {kCommunication, "no-reply"};
-    case LineState::Open: break;
-  }
-  switch (r.outcome) {
-    case Outcome::EepromError: return {kEeprom, "eeprom"};
-    case Outcome::DownloadChecksumError:
-    case Outcome::ReadChecksumError: return {kSum, "checksum"};
-    case Outcome::OddSettingsReply: return {kCommunication, "odd-reply"};
-    case Outcome::NotSent: return {kCommunication, "not-sent"};
-    default: return {kCommunication, "communication"};
-  }
-}
-
-bool StopRequest::immediate() const { return cancel != nullptr && cancel->cancelled(); }
-
-const char* phaseName(int phase) {
-  switch (phase) {
-    case Progress::Waiting: return "waiting";
-    case Progress::Settings: return "settings";
-    case Progress::Download: return "download";
-    case Progress::Verify: return "verify";
-    case Progress::Read: return "read";
-    case Progress::Done: return "done";
-  }
-  return "?";
-}
-
-int wholePercent(const Progress& p) {
-  if (p.phase == Progress::Done) return 100;
-  const int phases = std::max(1, p.phases.load());
-  const int total = p.total;
-  const int inPhase = total > 0 ? std::min(100, 100 * p.bytes / total) : 0;
-  return std::min(100, (100 * p.finished + inPhase) / phases);
-}
-
-std::string progressText(const Progress& p) {
-  const int bytes = p.bytes, total = p.total;
-  const std::string counted = std::to_string(std::min(bytes, total)) + " of " + std::to_string(total) + " bytes";
-  switch (p.phase) {
-    case Progress::Download:
-      return p.block == 0 ? "download, header, " + counted
-                          : "download, block " + std::to_string(p.block) + " of " + std::to_string(kStepBlocks) +
-                                ", " + counted;
-    case Progress::Verify:
-    case Progress::Read:
-    case Progress::Settings: return std::string(phaseName(p.phase)) + ", " + counted;
-    default: return phaseName(p.phase);
-  }
-}
-
 const char* actionName(Action action) {
   switch (action) {
     case Action::Write: return "write";
@@ -108,11 +55,10 @@ const char* actionName(Action action) {
 std::vector<Mismatch> compareSteps(const StepProgram& sent, const StepProgram& held) {
   std::vector<Mismatch> found;
   for (int i = 0; i < kMaxSteps; ++i) {
-    // What the download puts on the wire for the step, as a read brings it back.
-    const int outputs = sent.stepOutputs[i] & 0xFF;
-    const int delay = delayInRange(static_cast<std::uint8_t>(sent.stepDelays[i] & 0xFF));
-    if (outputs != held.stepOutputs[i] || delay != held.stepDelays[i])
-      found.push_back({i + 1, outputs, delay, held.stepOutputs[i], held.stepDelays[i]});
+    const HeldStep wire = heldStep(sent, i);
+    const auto s = static_cast<std::size_t>(i);
+    if (wire.mask != held.stepOutputs[s] || wire.delay != held.stepDelays[s])
+      found.push_back({i + 1, wire.mask, wire.delay, held.stepOutputs[s], held.stepDelays[s]});
   }
   return found;
 }
@@ -132,15 +78,15 @@ class JobRun {
   }
 
   JobResult run() {
-    if (stopAsked()) return stopped("interrupted", "not started: unchanged");
+    if (stopAsked()) return stopped(JobOutcome::Interrupted, "not started: unchanged");
     switch (job_.action) {
       case Action::Settings: return sendTheSettings();
       case Action::Write: return write();
       case Action::Verify:
         return verifyAgainst("verified: all 50 steps match", false);
-      case Action::Read: return read();
+      case Action::Read: break;
     }
-    return finish(kUsage, "usage", "nothing to do");
+    return read();
   }
 
  private:
@@ -150,12 +96,12 @@ class JobRun {
     progress_.begin(Progress::Settings);
     const Outcome sent = sendSettings(line_, job_.settings, observer_);
     if (stoppedNow())
-      return observer_.recordsReached() ? stopped("partial", "settings stopped half sent: send them again")
-                                        : stopped("interrupted", "stopped before the settings were sent: unchanged");
+      return observer_.recordsReached() ? stopped(JobOutcome::Partial, "settings stopped half sent: send them again")
+                                        : stopped(JobOutcome::Interrupted, "stopped before the settings were sent: unchanged");
     if (sent != Outcome::Success) return failed(sent);
     char text[48];
     std::snprintf(text, sizeof text, "settings sent (0x%02X)", settingsByteOf(job_.settings));
-    return finish(kOk, "ok", text);
+    return finish(JobOutcome::Ok, text);
   }
 
   JobResult write() {
@@ -163,12 +109,12 @@ class JobRun {
     progress_.begin(Progress::Download);
     const Outcome written = downloadProgram(line_, job_.settings, job_.program, observer_);
     if (stoppedNow())
-      return observer_.recordsReached() ? stopped("partial", "holds a partial program: write it again")
-                                        : stopped("interrupted", "stopped before the program was sent: unchanged");
+      return observer_.recordsReached() ? stopped(JobOutcome::Partial, "holds a partial program: write it again")
+                                        : stopped(JobOutcome::Interrupted, "stopped before the program was sent: unchanged");
     if (written != Outcome::Success) return failed(written);
     const std::string length = stepsText(job_.program.programLength);
-    if (!job_.verify) return finish(kOk, "ok", "written, " + length);
-    if (stopAsked()) return stopped("interrupted", "written, not verified: interrupted");
+    if (!job_.verify) return finish(JobOutcome::Ok, "written, " + length);
+    if (stopAsked()) return stopped(JobOutcome::Interrupted, "written, not verified: interrupted");
     return verifyAgainst("written and verified, " + length, true);
   }
 
@@ -178,24 +124,24 @@ class JobRun {
     StepProgram held = job_.program;
     const Outcome read = readProgram(line_, held, observer_);
     if (read != Outcome::ReadComplete) {
-      if (stoppedNow()) return stopped("interrupted", stored ? "written, not verified: stopped" : "verify stopped");
+      if (stoppedNow()) return stopped(JobOutcome::Interrupted, stored ? "written, not verified: stopped" : "verify stopped");
       if (!stored) return failed(read);
       // The program is on the controller: a script must be able to tell that from a failed write.
-      return finish(kNotVerified, "not-verified", "stored, not verified: " + words(read));
+      return finish(JobOutcome::NotVerified, "stored, not verified: " + words(read));
     }
     const std::uint32_t heldPrint = programFingerprint(held);
     result_.fingerprint = fingerprintText(heldPrint);
     if (job_.fingerprint) {
       if (heldPrint != *job_.fingerprint)
-        return finish(kDiffers, "differs",
+        return finish(JobOutcome::Differs,
                       "the controller holds fingerprint " + result_.fingerprint + ", not " + fingerprintText(*job_.fingerprint));
     } else {
       result_.mismatches = compareSteps(job_.program, held);
       if (!result_.mismatches.empty())
-        return finish(kDiffers, "differs",
+        return finish(JobOutcome::Differs,
                       std::to_string(result_.mismatches.size()) + " of 50 steps differ from the program");
     }
-    return finish(kOk, "ok",
+    return finish(JobOutcome::Ok,
                   done + (job_.fingerprint ? " fingerprint " : ", fingerprint ") + result_.fingerprint +
                       (stored ? "" : " (the controller reports neither its length nor its settings)"));
   }
@@ -204,7 +150,7 @@ class JobRun {
     progress_.begin(Progress::Read);
     StepProgram read = job_.program;
     const Outcome got = readProgram(line_, read, observer_);
-    if (stoppedNow()) return stopped("interrupted", "read stopped: " + job_.outFile + " not written");
+    if (stoppedNow()) return stopped(JobOutcome::Interrupted, "read stopped: " + job_.outFile + " not written");
     if (got != Outcome::ReadComplete) return failed(got);
     read.programLength = static_cast<std::int16_t>(job_.readLength);
     result_.fingerprint = fingerprintText(programFingerprint(read));
@@ -212,33 +158,32 @@ class JobRun {
     const std::string print = ", fingerprint " + result_.fingerprint;
     if (job_.outFile == "-") {
       result_.programBytes = programFileBytes(read).value_or("");
-      return finish(kOk, "ok", what + " to standard output" + print);
+      return finish(JobOutcome::Ok, what + " to standard output" + print);
     }
     if (const auto saved = saveProgramTo(job_.outFile, read); !saved)
-      return finish(kBadFile, "file", "Save error ! " + job_.outFile + ": " + saved.errorText());
-    return finish(kOk, "ok", what + " into " + job_.outFile + print);
+      return finish(JobOutcome::File, "Save error ! " + job_.outFile + ": " + saved.errorText());
+    return finish(JobOutcome::Ok, what + " into " + job_.outFile + print);
   }
 
-  JobResult finish(int status, const std::string& word, const std::string& message) {
+  JobResult finish(JobOutcome outcome, const std::string& message) {
     progress_.phase = Progress::Done;
-    result_.status = status;
-    result_.outcome = word;
+    result_.outcome = outcome;
     result_.message = message;
     result_.seconds = std::chrono::duration<double>(Clock::now() - start_).count();
     return result_;
   }
-  JobResult stopped(const std::string& word, const std::string& message) {
-    return finish(128 + job_.stop->signal.load(), word, message);
+  JobResult stopped(JobOutcome outcome, const std::string& message) {
+    result_.signal = job_.stop->signal.load();
+    return finish(outcome, message);
   }
-  // A failed exchange in the words both front ends use, with the command line's status.
+  // A failed exchange in the words both front ends use.
   JobResult failed(Outcome outcome) {
     const TransferResult r = resultOf(outcome, line_);
     if (r.line == LineState::OpenFailed) {
       result_.openFailure = r.openFailure;
-      return finish(kPortUnusable, "port", openFailureSentence(*r.openFailure));
+      return finish(JobOutcome::Port, openFailureSentence(*r.openFailure));
     }
-    const auto [status, word] = statusOf(r);
-    return finish(status, word, oneLine(transferText(r).lines));
+    return finish(outcomeOf(r), oneLine(transferText(r).lines));
   }
   std::string words(Outcome outcome) const { return oneLine(transferText(resultOf(outcome, line_)).lines); }
   bool stoppedNow() const { return job_.stop && job_.stop->immediate(); }
@@ -258,4 +203,4 @@ JobResult runJob(const Job& job, const PortTarget& port, Progress& progress) {
   return JobRun(job, port, progress).run();
 }
 
-}  // namespace quintava::cli
+}  // namespace quintava::jobs

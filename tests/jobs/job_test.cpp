@@ -1,12 +1,11 @@
-// The command line's decisions about an exchange: which steps differ, and which status and word a
-// failure gets.
+// A job's decisions about an exchange: which steps differ, and which outcome a failure is.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "cli/job.h"
+#include "jobs/job.h"
 
-namespace quintava::cli {
+namespace quintava::jobs {
 namespace {
 
 // What goes on the wire is the low byte of each mask and the delay brought into 1..99, so a step
@@ -32,30 +31,29 @@ TEST(CompareSteps, NamesEachStepThatDiffersAsItWentOnTheWire) {
   EXPECT_EQ(differ[1].heldDelay, 5);
 }
 
-TEST(StatusOf, WhatTheLineKnowsComesBeforeWhatTheProtocolSaw) {
+TEST(OutcomeOf, WhatTheLineKnowsComesBeforeWhatTheProtocolSaw) {
   const struct {
     Outcome outcome;
     LineState line;
-    int status;
+    JobOutcome job;
     std::string word;
   } cases[] = {
-      {Outcome::CommunicationError, LineState::OpenFailed, kPortUnusable, "port"},
-      {Outcome::DownloadChecksumError, LineState::WentAway, kCommunication, "went-away"},
-      {Outcome::DownloadChecksumError, LineState::FellSilent, kCommunication, "no-reply"},
-      {Outcome::ReadChecksumError, LineState::Open, kSum, "checksum"},
-      {Outcome::EepromError, LineState::Open, kEeprom, "eeprom"},
-      {Outcome::OddSettingsReply, LineState::Open, kCommunication, "odd-reply"},
-      {Outcome::CommunicationError, LineState::Open, kCommunication, "communication"},
-      {Outcome::NotSent, LineState::Open, kCommunication, "not-sent"},
-      {Outcome::NotSent, LineState::WentAway, kCommunication, "went-away"},
+      {Outcome::CommunicationError, LineState::OpenFailed, JobOutcome::Port, "port"},
+      {Outcome::DownloadChecksumError, LineState::WentAway, JobOutcome::WentAway, "went-away"},
+      {Outcome::DownloadChecksumError, LineState::FellSilent, JobOutcome::NoReply, "no-reply"},
+      {Outcome::ReadChecksumError, LineState::Open, JobOutcome::Checksum, "checksum"},
+      {Outcome::EepromError, LineState::Open, JobOutcome::Eeprom, "eeprom"},
+      {Outcome::OddSettingsReply, LineState::Open, JobOutcome::OddReply, "odd-reply"},
+      {Outcome::CommunicationError, LineState::Open, JobOutcome::Communication, "communication"},
+      {Outcome::NotSent, LineState::Open, JobOutcome::NotSent, "not-sent"},
+      {Outcome::NotSent, LineState::WentAway, JobOutcome::WentAway, "went-away"},
   };
   for (const auto& c : cases) {
     TransferResult r;
     r.outcome = c.outcome;
     r.line = c.line;
-    const auto [status, word] = statusOf(r);
-    EXPECT_EQ(status, c.status) << c.word;
-    EXPECT_EQ(word, c.word);
+    EXPECT_EQ(outcomeOf(r), c.job) << c.word;
+    EXPECT_EQ(outcomeWord(outcomeOf(r)), c.word);
   }
 }
 
@@ -75,4 +73,4 @@ TEST(ProgressText, NamesThePhaseTheBlockAndTheBytes) {
 }
 
 }  // namespace
-}  // namespace quintava::cli
+}  // namespace quintava::jobs

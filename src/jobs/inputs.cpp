@@ -1,4 +1,4 @@
-#include "cli/inputs.h"
+#include "jobs/inputs.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,13 +16,13 @@
 #include "files/settings_file.h"
 #include "model/program_ranges.h"
 
-namespace quintava::cli {
+namespace quintava::jobs {
 
 namespace {
 
 template <typename T>
 Checked<T> refused(const std::string& message) {
-  return {std::nullopt, {2, message}};
+  return {std::nullopt, {message}};
 }
 
 Checked<StepProgram> fromStandardInput() {
@@ -96,19 +96,19 @@ std::optional<InputError> writableOut(const std::string& out) {
   const std::string name = printableText(out);
   const auto at = placeName(out);
   if (!at && (at.error() == kForeignLink || at.error() == ELOOP))
-    return InputError{2, name + " cannot be written: " + fileErrorText(at.error())};
+    return InputError{name + " cannot be written: " + fileErrorText(at.error())};
   // Else a folder on the way is missing, no folder, or closed to this user.
   if (!at)
-    return InputError{2, name + " cannot be written: " + printableText(directoryOf(out)) + ": " + fileErrorText(at.error())};
+    return InputError{name + " cannot be written: " + printableText(directoryOf(out)) + ": " + fileErrorText(at.error())};
   struct stat st {};
   const bool exists = ::fstatat(at->folder.get(), at->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
   if (const int error = exists ? nonRegularError(st.st_mode) : 0)
-    return InputError{2, name + " cannot be written: " + fileErrorText(error)};
+    return InputError{name + " cannot be written: " + fileErrorText(error)};
   if (exists && ::faccessat(at->folder.get(), at->name.c_str(), W_OK, 0) != 0)
-    return InputError{2, name + " cannot be written: " + fileErrorText(errno)};
+    return InputError{name + " cannot be written: " + fileErrorText(errno)};
   if (::faccessat(at->folder.get(), ".", W_OK | X_OK, 0) != 0)
-    return InputError{2, name + " cannot be written: " + printableText(at->folderPath) + ": " + fileErrorText(errno)};
+    return InputError{name + " cannot be written: " + printableText(at->folderPath) + ": " + fileErrorText(errno)};
   return std::nullopt;
 }
 
-}  // namespace quintava::cli
+}  // namespace quintava::jobs

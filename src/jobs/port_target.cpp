@@ -1,11 +1,11 @@
-#include "cli/port_target.h"
+#include "jobs/port_target.h"
 
 #include <cctype>
 
 #include "device/port_map.h"
 #include "files/port_config_file.h"
 
-namespace quintava::cli {
+namespace quintava::jobs {
 
 namespace {
 PortTarget comPort(int index) {
@@ -28,4 +28,4 @@ PortTarget defaultPort() {
   return comPort(reading.portIndex && reading.status == PortConfigStatus::Usable ? *reading.portIndex : 0);
 }
 
-}  // namespace quintava::cli
+}  // namespace quintava::jobs

@@ -1,4 +1,4 @@
-#include "cli/json_output.h"
+#include "jobs/result_json.h"
 
 #include <algorithm>
 
@@ -6,11 +6,14 @@
 #include "model/program_ranges.h"
 #include "model/settings_words.h"
 
-namespace quintava::cli {
+namespace quintava::jobs {
 
 nlohmann::json resultJson(const JobResult& r) {
-  nlohmann::json j{{"port", r.port.name},       {"device", r.port.device}, {"command", actionName(r.action)},
-                   {"outcome", r.outcome},      {"status", r.status},      {"message", r.message},
+  nlohmann::json j{{"port", r.port.name},
+                   {"device", r.port.device},
+                   {"command", actionName(r.action)},
+                   {"outcome", outcomeWord(r.outcome)},
+                   {"message", r.message},
                    {"seconds", r.seconds}};
   if (!r.mismatches.empty()) {
     auto& list = j["mismatches"] = nlohmann::json::array();
@@ -44,4 +47,4 @@ nlohmann::json programJson(const StepProgram& program, const std::optional<Devic
           {"unused", unused}};
 }
 
-}  // namespace quintava::cli
+}  // namespace quintava::jobs

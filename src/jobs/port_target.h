@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace quintava::cli {
+namespace quintava::jobs {
 
 struct PortTarget {
   std::string name;    // "COM2", or the path as given
@@ -16,4 +16,4 @@ std::optional<PortTarget> parsePort(const std::string& text);
 // The port of quintava.cfg in the current directory, else COM1.
 PortTarget defaultPort();
 
-}  // namespace quintava::cli
+}  // namespace quintava::jobs

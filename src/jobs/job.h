@@ -1,0 +1,62 @@
+#pragma once
+// One job on one port: the exchange, verified where asked, and what came of it, in a result that
+// belongs to no front end.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/line_trace.h"
+#include "device/open_failure.h"
+#include "jobs/job_outcome.h"
+#include "jobs/port_target.h"
+#include "jobs/progress.h"
+#include "jobs/stop_request.h"
+#include "model/device_settings.h"
+#include "model/step_program.h"
+
+namespace quintava::jobs {
+
+enum class Action { Write, Verify, Read, Settings };
+const char* actionName(Action action);
+
+struct Job {
+  Action action = Action::Write;
+  StepProgram program;      // what is written or verified against
+  DeviceSettings settings;  // for write and settings
+  bool verify = true;       // write: read back and compare
+  bool console = false;     // a device path may be the kernel's console
+  int readLength = kMaxSteps;
+  std::string outFile;      // read: where the program goes; "-" is standard output
+  std::optional<std::uint32_t> fingerprint;  // verify: against this instead of a program
+  const StopRequest* stop = nullptr;
+  LineTrace trace{""};      // tagged with the port by the caller when several ports share it
+};
+
+// A step the controller holds otherwise than it was sent (steps count from 1).
+struct Mismatch {
+  int step = 0;
+  int sentOutputs = 0, sentDelay = 0;
+  int heldOutputs = 0, heldDelay = 0;
+};
+
+struct JobResult {
+  PortTarget port;
+  Action action = Action::Write;
+  JobOutcome outcome = JobOutcome::Ok;
+  int signal = 0;       // Interrupted or Partial: the signal that stopped it
+  std::string message;  // the line a person reads
+  double seconds = 0;
+  std::vector<Mismatch> mismatches;
+  std::optional<OpenFailure> openFailure;
+  std::string programBytes;  // read to "-": the program file, for standard output
+  std::string fingerprint;   // of what the controller holds, once it was read; else empty
+  bool ok() const { return outcome == JobOutcome::Ok; }
+};
+
+JobResult runJob(const Job& job, const PortTarget& port, Progress& progress);
+
+// The steps the controller holds that differ from the program sent.
+std::vector<Mismatch> compareSteps(const StepProgram& sent, const StepProgram& held);
+
+}  // namespace quintava::jobs
