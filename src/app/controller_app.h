@@ -30,7 +30,7 @@ constexpr std::int64_t kPortsHelpContext = topics::hcPorts;
 constexpr std::int64_t kMessagesHelpContext = topics::hcMessages;
 constexpr std::int64_t kOverviewHelpContext = topics::hcOverview;
 // The overview's keys on the status line, beside F1 and Esc.
-constexpr const char* kOverviewKeys = "Space 0-9 +- Ins Del E ^C ^X ^V AltBS ^Y Enter R";
+constexpr const char* kOverviewKeys = "Space 0-9 +- Ins Del E ^C ^X ^V [ ] AltBS ^Y Enter R";
 constexpr std::int64_t kTransferHelpContext = topics::hcTransfer;
 constexpr std::int64_t kAboutHelpContext = topics::hcAboutQuintava;
 constexpr std::size_t kMinColumns = 80, kMinRows = 25;  // the screen the program is laid out for

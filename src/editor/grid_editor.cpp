@@ -12,6 +12,10 @@ std::string gridOutcomeText(GridOutcome outcome) {
     case GridOutcome::BadDelay: return editorErrorText(EditorError::DelayOutOfRange);
     case GridOutcome::NoRoom: return "The program has 50 steps:\nthere is no room for another.";
     case GridOutcome::PasteTooLong: return "The paste would push steps\npast step 50.";
+    case GridOutcome::AtStart: return runResultText(RunResult::AtStart);
+    case GridOutcome::AtEnd: return runResultText(RunResult::AtEnd);
+    case GridOutcome::BadScale: return runResultText(RunResult::ScaleOutOfRange);
+    case GridOutcome::BadEvery: return runResultText(RunResult::EveryOutOfRange);
     default: return {};
   }
 }
@@ -124,6 +128,11 @@ GridOutcome GridEditor::edit(GridKey key, char digit) {
       if (clipboard_.empty()) return GridOutcome::Ignored;
       if (!pasteSteps(program_, cursor_, clipboard_)) return GridOutcome::PasteTooLong;
       return changed();
+    case GridKey::RotateLeft:
+    case GridKey::RotateRight:
+    case GridKey::MoveLeft:
+    case GridKey::MoveRight:
+      return onRun(key);
     default:
       return GridOutcome::Ignored;
   }
@@ -142,6 +151,41 @@ GridOutcome GridEditor::typeDigit(char digit) {
     return GridOutcome::BadDelay;
   }
   return changed();
+}
+
+// The chosen run rotated or moved; a moved run stays chosen, and the cursor goes with it.
+GridOutcome GridEditor::onRun(GridKey key) {
+  const StepProgram before = program_;
+  if (key == GridKey::RotateLeft || key == GridKey::RotateRight)
+    return ranOn(rotateRun(program_, runFirst(), runLast(), key == GridKey::RotateLeft), before);
+  const int by = key == GridKey::MoveRight ? 1 : -1;
+  const RunResult result = moveRun(program_, runFirst(), runLast(), by);
+  const GridOutcome outcome = ranOn(result, before);
+  if (result != RunResult::Done) return outcome;
+  cursor_ += by;
+  if (anchor_ >= 0) anchor_ += by;
+  return outcome == GridOutcome::Ignored ? GridOutcome::Moved : outcome;
+}
+
+GridOutcome GridEditor::change(const RunChange& runChange) {
+  typed_.clear();
+  note_.clear();
+  if (pastTheEnd()) return GridOutcome::Ignored;
+  const StepProgram before = program_;
+  return ranOn(changeRun(program_, runFirst(), runLast(), runChange), before);
+}
+
+// Done but nothing changed (a run of equal steps rotated) is no undo step.
+GridOutcome GridEditor::ranOn(RunResult result, const StepProgram& before) {
+  switch (result) {
+    case RunResult::Done: return sameProgram(program_, before) ? GridOutcome::Ignored : changed();
+    case RunResult::AtStart: return GridOutcome::AtStart;
+    case RunResult::AtEnd: return GridOutcome::AtEnd;
+    case RunResult::DelayOutOfRange: return GridOutcome::BadDelay;
+    case RunResult::ScaleOutOfRange: return GridOutcome::BadScale;
+    case RunResult::EveryOutOfRange: return GridOutcome::BadEvery;
+  }
+  return GridOutcome::Ignored;
 }
 
 void GridEditor::removeRun() {

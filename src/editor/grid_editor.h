@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/program_edits.h"
+#include "model/run_operations.h"
 #include "model/step_program.h"
 #include "model/undo_history.h"
 
@@ -15,6 +16,7 @@ namespace quintava {
 enum class GridKey {
   Left, Right, ShiftLeft, ShiftRight, Home, End, Up, Down,
   Space, Digit, Plus, Minus, Insert, Delete, EndHere, Copy, Cut, Paste, Undo, Redo,
+  RotateLeft, RotateRight, MoveLeft, MoveRight,  // the chosen run
 };
 
 enum class GridOutcome {
@@ -23,7 +25,11 @@ enum class GridOutcome {
   Changed,     // the program changed (and the change is noted in the history)
   BadDelay,    // "Delay value 1-99 !"
   NoRoom,      // the program has 50 steps
-  PasteTooLong // the paste would push steps past step 50
+  PasteTooLong, // the paste would push steps past step 50
+  AtStart,      // the run cannot move left of step 1
+  AtEnd,        // the run cannot move right of the last step
+  BadScale,     // a scale outside 1..999 %
+  BadEvery,     // a fill "every K-th" outside 1..50
 };
 
 // What the screen says for a refusal; empty for the other outcomes.
@@ -37,6 +43,8 @@ class GridEditor {
   GridEditor(StepProgram& program, UndoHistory& history, std::vector<StepCopy>& clipboard, int cursor);
 
   GridOutcome press(GridKey key, char digit = 0);
+  // A change of the "Chosen steps" dialog on the chosen run.
+  GridOutcome change(const RunChange& change);
   // A click on a cell: the cursor goes there; on the cursor's own cell of an output it switches it.
   GridOutcome click(int step, int row);
   // A click on a row's label: the row is chosen, the cursor stays on its step.
@@ -60,6 +68,8 @@ class GridEditor {
   GridOutcome typeDigit(char digit);
   GridOutcome changed();
   GridOutcome travel(bool undo);
+  GridOutcome onRun(GridKey key);
+  GridOutcome ranOn(RunResult result, const StepProgram& before);
   void removeRun();
 
   StepProgram& program_;

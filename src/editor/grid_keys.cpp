@@ -7,8 +7,8 @@ namespace {
 // Most used first: a narrow line keeps these.
 constexpr const char* kKeys[] = {
     "Space on/off", "0-9+- delay", "Shift+arrows choose", "^C copy", "^X cut", "^V paste", "Ins insert",
-    "Del delete",   "E end here",  "AltBS undo",          "^Y redo", "Enter edit", "R run", "Home/End first/last",
-    "Esc close",
+    "Del delete",   "E end here",  "AltBS undo",          "^Y redo", "Enter edit", "R run", "[ ] rotate",
+    "Alt+arrows move", "Home/End first/last", "Esc close",
 };
 constexpr const char kGap[] = "  ";
 

@@ -68,6 +68,8 @@ std::optional<GridKey> gridKeyOf(FKey key) {
     case FKey::Ctrl_insert: return GridKey::Copy;
     case FKey::Shift_del_char: return GridKey::Cut;
     case FKey::Shift_insert: return GridKey::Paste;
+    case FKey::Meta_left: case FKey::Ctrl_left: return GridKey::MoveLeft;
+    case FKey::Meta_right: case FKey::Ctrl_right: return GridKey::MoveRight;
     default: break;
   }
   if (key == static_cast<FKey>('+')) return GridKey::Plus;
@@ -76,6 +78,8 @@ std::optional<GridKey> gridKeyOf(FKey key) {
   if (key == kCtrlC) return GridKey::Copy;
   if (key == kCtrlX) return GridKey::Cut;
   if (key == kCtrlV) return GridKey::Paste;
+  if (key == static_cast<FKey>('[')) return GridKey::RotateLeft;
+  if (key == static_cast<FKey>(']')) return GridKey::RotateRight;
   return std::nullopt;
 }
 

@@ -55,7 +55,7 @@ TEST_P(GridEditor, TheKeysGiveTheFileByteForByte) {
 const Key Up = Key::Up, Down = Key::Down, Right = Key::Right, Space = Key::Space;
 const Stroke kInsert = bytesOf("\033[2~"), kDelete = bytesOf("\033[3~"), kShiftRight = bytesOf("\033[1;2C"),
              kCopy = bytesOf("\x03"), kCut = bytesOf("\x18"), kPaste = bytesOf("\x16"), kUndo = bytesOf("\033\x7f"),
-             kRedo = bytesOf("\x19");
+             kRedo = bytesOf("\x19"), kAltRight = bytesOf("\033[1;3C"), kCtrlRight = bytesOf("\033[1;5C");
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, GridEditor,
@@ -76,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
              "5 42\r\n2 5\r\n129 10\r\n5 42\r\n2 5\r\n", "5"},
         Edit{"ZeroFiveIsFive", {key(Up), text("0"), text("5"), key(Right), text("0"), text("7")},
              "5  5\r\n2  7\r\n129 10\r\n", "3"},
-        Edit{"UndoAndRedo", {key(Space), kInsert, kUndo, kRedo, kUndo}, "4 42\r\n2 5\r\n129 10\r\n0 1\r\n", "3"}),
+        Edit{"UndoAndRedo", {key(Space), kInsert, kUndo, kRedo, kUndo}, "4 42\r\n2 5\r\n129 10\r\n0 1\r\n", "3"},
+        // Steps 1-2 moved right and rotated, then step 1 alone moved right: the delay texts go along.
+        Edit{"RunMovesAndRotates", {kShiftRight, kAltRight, text("]"), key(Key::Home), kCtrlRight},
+             "2 5\r\n129 10\r\n5 42\r\n", "3"}),
     [](const ::testing::TestParamInfo<Edit>& row_info) { return std::string(row_info.param.name); });
 
 // A click moves the cursor; a click on the cursor's cell switches it.

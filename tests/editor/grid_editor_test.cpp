@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "files/program_file.h"
 #include "model/number_text.h"
 
 namespace quintava {
@@ -146,6 +148,89 @@ TEST(GridEditor, AClickMovesTheCursorAndAClickOnTheCursorsCellSwitchesIt) {
   EXPECT_EQ(stepsOf(p), "5:42 10:5 129:10");
   EXPECT_EQ(grid.click(3, 3), GridOutcome::Moved);  // the end of the program
   EXPECT_TRUE(grid.pastTheEnd());
+}
+
+// The chosen run rotated and moved by keys, the cursor and the run going with a move; a move that
+// cannot be done says why and changes nothing.
+TEST(GridEditor, TheChosenRunRotatesAndMoves) {
+  const struct {
+    const char* name;
+    std::vector<Press> keys;
+    std::string steps;
+    int first, last;  // the chosen run after the keys
+    GridOutcome last_;
+  } cases[] = {
+      {"] on two steps", {{K::ShiftRight}, {K::RotateRight}}, "2:5 5:42 129:10", 0, 1, GridOutcome::Changed},
+      {"[ on the whole program", {{K::ShiftRight}, {K::ShiftRight}, {K::RotateLeft}}, "2:5 129:10 5:42", 0, 2,
+       GridOutcome::Changed},
+      {"a rotate of one step is nothing", {{K::RotateLeft}}, "5:42 2:5 129:10", 0, 0, GridOutcome::Ignored},
+      {"one step moves right with the cursor", {{K::MoveRight}}, "2:5 5:42 129:10", 1, 1, GridOutcome::Changed},
+      {"a run moves left and stays chosen", {{K::End}, {K::ShiftLeft}, {K::MoveLeft}}, "2:5 129:10 5:42", 0, 1,
+       GridOutcome::Changed},
+      {"the run at the end moves no further", {{K::Right}, {K::ShiftRight}, {K::MoveRight}}, "5:42 2:5 129:10", 1, 2,
+       GridOutcome::AtEnd},
+      {"nor step 1 to the left", {{K::MoveLeft}}, "5:42 2:5 129:10", 0, 0, GridOutcome::AtStart},
+      {"nothing past the end of the program", {{K::End}, {K::Right}, {K::MoveLeft}}, "5:42 2:5 129:10", 3, 3,
+       GridOutcome::Ignored},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StepProgram p = threeSteps();
+    UndoHistory history(p);
+    std::vector<StepCopy> clipboard;
+    GridEditor grid(p, history, clipboard, 0);
+    GridOutcome last = GridOutcome::Ignored;
+    for (const Press& k : c.keys) last = grid.press(k.key, k.digit);
+    EXPECT_EQ(stepsOf(p), c.steps);
+    EXPECT_EQ(grid.runFirst(), c.first);
+    EXPECT_EQ(grid.runLast(), c.last);
+    EXPECT_EQ(last, c.last_);
+  }
+  EXPECT_EQ(gridOutcomeText(GridOutcome::AtEnd), "The steps are at the end:\nthey cannot move further right.");
+}
+
+// Every operation on the run is one undo step: undone, the program is the file it was, byte for
+// byte, and unmarked; redone, it is the changed one again.
+TEST(GridEditor, EachRunOperationIsOneUndoStep) {
+  using C = RunChange::Kind;
+  const struct {
+    const char* name;
+    std::vector<Press> keys;
+    std::optional<RunChange> change;
+    GridOutcome outcome;
+  } cases[] = {
+      {"rotate", {{K::ShiftRight}, {K::ShiftRight}, {K::RotateRight}}, {}, GridOutcome::Changed},
+      {"move", {{K::ShiftRight}, {K::MoveRight}}, {}, GridOutcome::Changed},
+      {"set delays", {{K::ShiftRight}}, RunChange{C::SetDelays, 7}, GridOutcome::Changed},
+      {"scale", {{K::End}, {K::ShiftLeft}, {K::ShiftLeft}}, RunChange{C::ScaleDelays, 300}, GridOutcome::Changed},
+      {"out 4 over", {{K::ShiftRight}}, RunChange{C::OutputOver, 3}, GridOutcome::Changed},
+      {"invert one step", {}, RunChange{C::InvertOutputs, 0}, GridOutcome::Changed},
+      {"fill", {{K::End}, {K::ShiftLeft}, {K::ShiftLeft}}, RunChange{C::FillEvery, 2}, GridOutcome::Changed},
+      {"a refused delay", {{K::ShiftRight}}, RunChange{C::SetDelays, 100}, GridOutcome::BadDelay},
+      {"a refused scale", {}, RunChange{C::ScaleDelays, 0}, GridOutcome::BadScale},
+      {"a refused fill", {}, RunChange{C::FillEvery, 0}, GridOutcome::BadEvery},
+      {"out 1 on where it is", {}, RunChange{C::OutputOn, 0}, GridOutcome::Ignored},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StepProgram p = threeSteps();
+    const auto bytes = programFileBytes(p);
+    UndoHistory history(p);
+    std::vector<StepCopy> clipboard;
+    GridEditor grid(p, history, clipboard, 0);
+    GridOutcome outcome = GridOutcome::Ignored;
+    for (const Press& k : c.keys) outcome = grid.press(k.key, k.digit);
+    if (c.change) outcome = grid.change(*c.change);
+    ASSERT_EQ(outcome, c.outcome);
+    const auto changed = programFileBytes(p);
+    EXPECT_EQ(changed != bytes, outcome == GridOutcome::Changed);
+    EXPECT_EQ(grid.press(GridKey::Undo) == GridOutcome::Changed, outcome == GridOutcome::Changed);
+    EXPECT_EQ(programFileBytes(p), bytes);
+    EXPECT_FALSE(p.programModified);
+    if (outcome != GridOutcome::Changed) continue;
+    grid.press(GridKey::Redo);
+    EXPECT_EQ(programFileBytes(p), changed);
+  }
 }
 
 // A copy or a cut says how many steps it took, until the next key; the key line gives each key

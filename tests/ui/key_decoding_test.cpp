@@ -104,7 +104,7 @@ class FrameworkParser : public ::testing::Test {
   std::vector<FKey> keys_;
 };
 
-TEST_F(FrameworkParser, ReadsShiftAndCtrlWithTheEditingKeysInEachCommonForm) {
+TEST_F(FrameworkParser, ReadsShiftCtrlAndAltWithTheEditingKeysInEachCommonForm) {
   const struct {
     FKey key;
     std::vector<const char*> forms;  // xterm, then VT220, then rxvt
@@ -125,6 +125,8 @@ TEST_F(FrameworkParser, ReadsShiftAndCtrlWithTheEditingKeysInEachCommonForm) {
       {FKey::Ctrl_end, {"\033[1;5F", "\033[4;5~", "\033[8^"}},
       {FKey::Ctrl_insert, {"\033[2;5~", "\033[2^"}},
       {FKey::Ctrl_del_char, {"\033[3;5~", "\033[3^"}},
+      {FKey::Meta_left, {"\033[1;3D"}},  // Alt: the overview's move of the chosen steps
+      {FKey::Meta_right, {"\033[1;3C"}},
   };
   for (const auto& c : cases)
     for (const char* form : c.forms) {
