@@ -181,13 +181,15 @@ void StationLoop::run(std::size_t port, std::string unit) {
     ++(result.passed ? totals_.passed : totals_.failed);
     done_.push_back({unit, tile.port, result.passed, result.why, result.seconds, result.attempts});
     text = tile.port + ": " + (unit.empty() ? "" : unit + ": ") + (result.passed ? "PASS" : "FAIL");
-    --running_;
-    changed_.notify_all();
   }
   if (!result.passed) text += ": " + result.why;
   text += " (" + secondsText(result.seconds);
   if (result.attempts > 1) text += ", attempt " + std::to_string(result.attempts);
   if (events_) events_({StationEvent::Finished, port, unit, text + ")"});
+  std::lock_guard<std::mutex> lock(mutex_);
+  --running_;
+  ++told_;
+  changed_.notify_all();
 }
 
 void StationLoop::emit(const StationEvent& event) {
@@ -214,7 +216,7 @@ void StationLoop::waitIdle() {
 
 void StationLoop::waitFinished(int count) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this, count] { return totals_.units >= count || (stopped_ && running_ == 0); });
+  changed_.wait(lock, [this, count] { return told_ >= count || (stopped_ && running_ == 0); });
 }
 
 std::vector<Tile> StationLoop::tiles() const {

@@ -85,9 +85,9 @@ class StationLoop {
   // No unit starts after this; those in progress finish.
   void stop();
   bool stopped() const;
-  // Until no unit is in progress.
+  // Until no unit is in progress (each that finished told to the events).
   void waitIdle();
-  // Until `count` units have finished (or none is in progress after stop()).
+  // Until `count` units have finished and been told (or none is in progress after stop()).
   void waitFinished(int count);
 
   std::vector<Tile> tiles() const;
@@ -110,7 +110,8 @@ class StationLoop {
   std::function<void(const StationEvent&)> events_;
   std::mutex eventMutex_;
   bool stopped_ = false;
-  int running_ = 0;
+  int running_ = 0;  // units begun and not yet told as finished
+  int told_ = 0;     // units finished and told
   StationTotals totals_;
   std::vector<UnitRecord> done_;
 };
