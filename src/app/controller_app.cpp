@@ -8,7 +8,6 @@
 #include "files/crash_rescue.h"
 #include "files/program_file.h"
 #include "files/unsaved_rescue.h"
-#include "model/program_edits.h"
 #include "model/version.h"
 #include "ui/application.h"
 #include "ui/close_codes.h"
@@ -189,9 +188,8 @@ void TControllerApp::updateUndoItems() {
 
 // The step editor and the overview then open on the step that changed.
 void TControllerApp::undoOrRedo(bool undo) {
-  const StepProgram before = state_.program;
-  if (!(undo ? state_.history.undo(state_.program) : state_.history.redo(state_.program))) return;
-  state_.program.currentStep = static_cast<std::int16_t>(std::min(changedStep(before, state_.program), kMaxSteps - 1));
+  if (const auto step = undo ? state_.history.undo(state_.program) : state_.history.redo(state_.program))
+    state_.program.currentStep = static_cast<std::int16_t>(*step);
 }
 
 TControllerApp::~TControllerApp() {
@@ -285,10 +283,7 @@ void TControllerApp::dispatch(Command command) {
     case Command::Help: break;
   }
   --running_;
-  // Every change the command made is one step of undo; a program just saved or loaded is the
-  // state a file holds.
-  state_.history.note(state_.program);
-  if (!state_.program.programModified) state_.history.saved(state_.program);
+  state_.history.note(state_.program);  // every change the command made is one step of undo
   updateUndoItems();
   showFileLabel();
 }

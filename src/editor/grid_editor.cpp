@@ -1,6 +1,7 @@
 #include "editor/grid_editor.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "editor/step_editor.h"
 #include "model/running_time.h"
@@ -202,10 +203,10 @@ GridOutcome GridEditor::changed() {
 }
 
 GridOutcome GridEditor::travel(bool undo) {
-  const StepProgram before = program_;
-  if (!(undo ? history_.undo(program_) : history_.redo(program_))) return GridOutcome::Ignored;
+  const std::optional<int> step = undo ? history_.undo(program_) : history_.redo(program_);
+  if (!step) return GridOutcome::Ignored;
   anchor_ = -1;
-  moveTo(changedStep(before, program_));
+  moveTo(*step);
   return GridOutcome::Changed;
 }
 

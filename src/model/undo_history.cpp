@@ -7,46 +7,43 @@ namespace quintava {
 UndoHistory::UndoHistory(const StepProgram& start) : states_{start} {}
 
 void UndoHistory::note(const StepProgram& now) {
-  if (sameProgram(states_[at_], now)) return;
-  // What could be redone is gone, the saved state with it if it was there.
-  states_.erase(states_.begin() + static_cast<std::ptrdiff_t>(at_) + 1, states_.end());
-  if (saved_ != kNone && saved_ > at_) saved_ = kNone;
-  states_.push_back(now);
-  ++at_;
-  if (states_.size() > kDepth) {
-    states_.erase(states_.begin());
-    --at_;
-    if (saved_ != kNone) saved_ = saved_ == 0 ? kNone : saved_ - 1;
+  if (!sameProgram(states_[at_], now)) {
+    // What could be redone is gone, the saved state with it if it was there.
+    states_.erase(states_.begin() + static_cast<std::ptrdiff_t>(at_) + 1, states_.end());
+    if (saved_ != kNone && saved_ > at_) saved_ = kNone;
+    states_.push_back(now);
+    ++at_;
+    if (states_.size() > kDepth) {
+      states_.erase(states_.begin());
+      --at_;
+      if (saved_ != kNone) saved_ = saved_ == 0 ? kNone : saved_ - 1;
+    }
   }
+  if (!now.programModified) saved_ = at_;
 }
 
-void UndoHistory::saved(const StepProgram& now) {
-  note(now);
-  saved_ = at_;
-}
-
-void UndoHistory::restore(StepProgram& program) const {
+std::optional<int> UndoHistory::restore(StepProgram& program) const {
+  const StepProgram before = program;
   const StepProgram& state = states_[at_];
   program.stepOutputs = state.stepOutputs;
   program.stepDelays = state.stepDelays;
   program.delayText = state.delayText;
   program.programLength = state.programLength;
   program.programModified = at_ != saved_;
+  return changedStep(before, program);
 }
 
-bool UndoHistory::undo(StepProgram& program) {
+std::optional<int> UndoHistory::undo(StepProgram& program) {
   note(program);  // a change not yet noted is undone first
-  if (!canUndo()) return false;
+  if (!canUndo()) return std::nullopt;
   --at_;
-  restore(program);
-  return true;
+  return restore(program);
 }
 
-bool UndoHistory::redo(StepProgram& program) {
-  if (!canRedo()) return false;
+std::optional<int> UndoHistory::redo(StepProgram& program) {
+  if (!canRedo()) return std::nullopt;
   ++at_;
-  restore(program);
-  return true;
+  return restore(program);
 }
 
 }  // namespace quintava

@@ -1,7 +1,9 @@
 #pragma once
 // Undo and redo for every change of the step program, wherever it is made: the states the program
-// went through, and which of them a file holds, so that undoing back to it clears the unsaved mark.
+// went through, which of them a file holds (undoing back to it clears the unsaved mark), and the
+// step an undo or redo changed, where every front end puts its cursor.
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "model/step_program.h"
@@ -16,20 +18,20 @@ class UndoHistory {
   explicit UndoHistory(const StepProgram& start);
 
   // After anything that may have changed the program: a new state when its steps differ from the
-  // last one (redo is then gone).
+  // last one (redo is then gone). A program whose unsaved mark is clear is what its file holds
+  // (just saved or loaded, or undone back to that).
   void note(const StepProgram& now);
-  // The program as it stands is what its file holds (just saved or loaded).
-  void saved(const StepProgram& now);
 
   bool canUndo() const { return at_ > 0; }
   bool canRedo() const { return at_ + 1 < states_.size(); }
   // The steps of the state before (or after); the unsaved mark follows whether that is the saved
-  // state. False when there is none.
-  bool undo(StepProgram& program);
-  bool redo(StepProgram& program);
+  // state. The first step that differs from the program as it stood, or none when there is
+  // nothing to undo (redo).
+  std::optional<int> undo(StepProgram& program);
+  std::optional<int> redo(StepProgram& program);
 
  private:
-  void restore(StepProgram& program) const;
+  std::optional<int> restore(StepProgram& program) const;
   std::vector<StepProgram> states_;
   std::size_t at_ = 0;
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);

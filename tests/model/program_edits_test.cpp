@@ -1,6 +1,8 @@
 // The edits of a whole program and their undo history, without a screen.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "model/number_text.h"
 #include "model/program_edits.h"
 #include "model/undo_history.h"
@@ -99,38 +101,58 @@ TEST(ProgramEdits, ARangeIsCopiedCutAndPastedAndAPastePastFiftyIsRefused) {
   EXPECT_EQ(nearlyFull, before);
 }
 
-TEST(UndoHistory, UndoAndRedoChainsBackToTheSavedState) {
+TEST(UndoHistory, UndoAndRedoChainsBackToTheSavedStateAndNameTheStepTheyChange) {
   StepProgram p = numbered(3);
   UndoHistory history(p);
   EXPECT_FALSE(history.canUndo());
-  switchOutput(p, 0, 1);
+  switchOutput(p, 2, 1);
   history.note(p);
-  insertStep(p, 0);
+  deleteStep(p, 1);
   history.note(p);
   history.note(p);  // nothing changed: no new state
-  ASSERT_TRUE(history.undo(p));
+  EXPECT_EQ(history.undo(p), std::optional<int>(1)) << "the deleted step comes back";
   EXPECT_EQ(p.programLength, 3);
   EXPECT_TRUE(p.programModified);
-  ASSERT_TRUE(history.undo(p));
+  EXPECT_EQ(history.undo(p), std::optional<int>(2)) << "the switched output";
   EXPECT_TRUE(sameProgram(p, numbered(3)));
   EXPECT_FALSE(p.programModified) << "back at the saved state";
-  EXPECT_FALSE(history.undo(p));
-  ASSERT_TRUE(history.redo(p));
-  ASSERT_TRUE(history.redo(p));
-  EXPECT_EQ(p.programLength, 4);
-  EXPECT_FALSE(history.canRedo());
-  // Saved here; an undo then leaves the saved state and marks the program again.
+  EXPECT_EQ(history.undo(p), std::nullopt);
+  EXPECT_EQ(history.redo(p), std::optional<int>(2));
+  EXPECT_EQ(history.redo(p), std::optional<int>(1));
+  EXPECT_EQ(p.programLength, 2);
+  EXPECT_EQ(history.redo(p), std::nullopt);
+  // Saved here (the mark cleared when noted); an undo then leaves the saved state and marks the
+  // program again.
   p.programModified = false;
-  history.saved(p);
+  history.note(p);
   ASSERT_TRUE(history.undo(p));
   EXPECT_TRUE(p.programModified);
   ASSERT_TRUE(history.redo(p));
   EXPECT_FALSE(p.programModified);
-  // A new change drops what could be redone.
+  // A new change drops what could be redone, and the saved state with it.
   history.undo(p);
   deleteStep(p, 0);
   history.note(p);
   EXPECT_FALSE(history.canRedo());
+  ASSERT_TRUE(history.undo(p));
+  EXPECT_TRUE(p.programModified) << "the saved state is no longer in the history";
+}
+
+// A program noted with its mark clear (just loaded, or saved) is the state a file holds, even when
+// its steps are those of a state before: undoing to that one marks the program unsaved.
+TEST(UndoHistory, AFileLoadedOverEditsIsTheSavedState) {
+  StepProgram p = numbered(3);
+  UndoHistory history(p);
+  switchOutput(p, 0, 1);
+  history.note(p);
+  StepProgram loaded = numbered(5);  // a load: two steps more, no unsaved mark
+  switchOutput(loaded, 0, 1);
+  loaded.programModified = false;
+  history.note(loaded);
+  EXPECT_EQ(history.undo(loaded), std::optional<int>(3));
+  EXPECT_TRUE(loaded.programModified);
+  EXPECT_EQ(history.redo(loaded), std::optional<int>(3)) << "the first step the load brought";
+  EXPECT_FALSE(loaded.programModified);
 }
 
 TEST(UndoHistory, KeepsAtLeastAHundredLevels) {
