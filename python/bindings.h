@@ -8,6 +8,7 @@ namespace quintava::python {
 
 void bindProgram(pybind11::module_& m);
 void bindSettings(pybind11::module_& m);
+void bindDevice(pybind11::module_& m);
 
 // A file's error as Python's: OSError with errno and path where the system gave one, else ValueError.
 [[noreturn]] void raiseFileError(int code, const std::string& path);

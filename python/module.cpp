@@ -10,4 +10,5 @@ PYBIND11_MODULE(quintava, m) {
   m.attr("__version__") = quintava::kVersion;
   quintava::python::bindProgram(m);
   quintava::python::bindSettings(m);
+  quintava::python::bindDevice(m);
 }

@@ -1,0 +1,268 @@
+// quintava.write, verify, read, send_settings and write_many: the command line's jobs from Python,
+// with the same results, words and statuses. The interpreter's lock is let go for every exchange,
+// so Python threads and a tray's ports run at once.
+#include <pybind11/functional.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "bindings.h"
+#include "cli/exit_status.h"
+#include "device/line_cancel.h"
+#include "files/program_file.h"
+#include "jobs/job.h"
+#include "jobs/job_outcome.h"
+#include "jobs/port_target.h"
+#include "jobs/progress.h"
+#include "jobs/stop_request.h"
+#include "model/program_fingerprint.h"
+#include "model/program_ranges.h"
+
+namespace py = pybind11;
+
+namespace quintava::python {
+namespace {
+
+using ProgressCallback = std::function<void(const std::string&, int, int, const std::string&)>;
+
+struct PortResult {
+  std::string port, device, byId;
+  std::string command;
+  std::string outcome;
+  int status = 0;
+  std::string message;
+  std::vector<jobs::Mismatch> mismatches;
+  int attempts = 1;
+  double seconds = 0;
+  std::string fingerprint;
+  std::optional<StepProgram> program;  // read: what the controller gave back
+  bool ok() const { return status == 0; }
+};
+
+// The device's stable name under /dev/serial/by-id, where there is one.
+std::string byIdOf(const std::string& device) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path target = fs::canonical(device, error);
+  if (error) return "";
+  for (const auto& entry : fs::directory_iterator("/dev/serial/by-id", error)) {
+    std::error_code e;
+    if (fs::canonical(entry.path(), e) == target && !e) return entry.path().string();
+  }
+  return "";
+}
+
+PortResult resultOf(const jobs::JobResult& r) {
+  PortResult out;
+  out.port = r.port.name;
+  out.device = r.port.device;
+  out.byId = byIdOf(r.port.device);
+  out.command = jobs::actionName(r.action);
+  out.outcome = jobs::outcomeWord(r.outcome);
+  out.status = cli::exitStatusOf(r.outcome, r.signal);
+  out.message = r.message;
+  out.mismatches = r.mismatches;
+  out.seconds = r.seconds;
+  out.fingerprint = r.fingerprint;
+  if (r.action == jobs::Action::Read && r.ok())
+    if (const auto content = parseProgramFile(r.programBytes)) {
+      StepProgram program;
+      initStepProgram(program);
+      applyLoadedProgram(program, *content);
+      out.program = program;
+    }
+  return out;
+}
+
+jobs::PortTarget portNamed(const std::string& text) {
+  const auto port = jobs::parsePort(text);
+  if (!port) throw py::value_error("not a port: " + text + " (COM1 to COM4, or a device path)");
+  return *port;
+}
+
+// The program as the command line takes it for sending: every value the controller can hold.
+void checkSendable(const StepProgram& program) {
+  const auto problems = rangeProblems(program);
+  if (!problems.empty()) throw py::value_error(rangeProblemText(problems.front()));
+}
+
+// Runs the job on every port, a thread each, without the interpreter's lock. Progress goes to the
+// callback from this thread, with the lock. Ctrl-C follows the tray's rules: the first lets the
+// exchanges in progress finish, another stops them at once; either way KeyboardInterrupt follows.
+std::vector<PortResult> runJobs(jobs::Job job, const std::vector<std::string>& portNames, const ProgressCallback& onProgress) {
+  std::vector<jobs::PortTarget> ports;
+  for (const std::string& name : portNames) ports.push_back(portNamed(name));
+  LineCancel cancel;
+  jobs::StopRequest stop;
+  stop.cancel = &cancel;
+  job.stop = &stop;
+  std::vector<std::unique_ptr<jobs::Progress>> progress;
+  for (std::size_t i = 0; i < ports.size(); ++i) progress.push_back(std::make_unique<jobs::Progress>());
+  std::vector<jobs::JobResult> results(ports.size());
+  std::atomic<std::size_t> done{0};
+  std::vector<std::thread> workers;
+  {
+    py::gil_scoped_release unlocked;
+    for (std::size_t i = 0; i < ports.size(); ++i)
+      workers.emplace_back([&, i] {
+        jobs::Job own = job;
+        if (ports.size() > 1) own.trace = job.trace.tagged(ports[i].name);
+        results[i] = jobs::runJob(own, ports[i], *progress[i]);
+        ++done;
+      });
+  }
+  std::vector<int> shown(ports.size(), -1);
+  bool interrupted = false;
+  std::optional<py::error_already_set> callbackError;
+  while (done.load() < ports.size()) {
+    {
+      py::gil_scoped_release unlocked;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (PyErr_CheckSignals() != 0) {
+      PyErr_Clear();
+      interrupted = true;
+      stop.take(SIGINT);
+    }
+    if (onProgress && !callbackError)
+      for (std::size_t i = 0; i < ports.size(); ++i) {
+        const int percent = jobs::wholePercent(*progress[i]);
+        if (percent == shown[i]) continue;
+        shown[i] = percent;
+        try {
+          onProgress(ports[i].name, percent, 100, jobs::phaseName(progress[i]->phase));
+        } catch (py::error_already_set& e) {
+          // The callback failed: the tray is stopped as by Ctrl-C, and its error raised after.
+          callbackError = std::move(e);
+          stop.take(SIGINT);
+        }
+      }
+  }
+  {
+    py::gil_scoped_release unlocked;
+    for (std::thread& w : workers) w.join();
+  }
+  if (callbackError) throw std::move(*callbackError);
+  if (interrupted) throw py::error_already_set((PyErr_SetNone(PyExc_KeyboardInterrupt), py::error_already_set()));
+  std::vector<PortResult> out;
+  for (const auto& r : results) out.push_back(resultOf(r));
+  return out;
+}
+
+jobs::Job writeJob(const StepProgram& program, const std::optional<DeviceSettings>& settings, bool verify) {
+  checkSendable(program);
+  jobs::Job job;
+  job.action = jobs::Action::Write;
+  job.program = program;
+  job.settings = settings.value_or(DeviceSettings{});
+  job.verify = verify;
+  return job;
+}
+
+}  // namespace
+
+void bindDevice(py::module_& m) {
+  py::class_<jobs::Mismatch>(m, "Mismatch", "A step the controller holds otherwise than it was sent (steps from 1).")
+      .def_readonly("step", &jobs::Mismatch::step)
+      .def_readonly("sent_outputs", &jobs::Mismatch::sentOutputs)
+      .def_readonly("sent_delay", &jobs::Mismatch::sentDelay)
+      .def_readonly("held_outputs", &jobs::Mismatch::heldOutputs)
+      .def_readonly("held_delay", &jobs::Mismatch::heldDelay)
+      .def("__repr__", [](const jobs::Mismatch& x) {
+        return "Mismatch(step=" + std::to_string(x.step) + ", sent=(" + std::to_string(x.sentOutputs) + ", " +
+               std::to_string(x.sentDelay) + "), held=(" + std::to_string(x.heldOutputs) + ", " +
+               std::to_string(x.heldDelay) + "))";
+      });
+
+  py::class_<PortResult>(m, "Result", "What came of a job on one port, as quintava-cli reports it.")
+      .def_readonly("port", &PortResult::port, "The port as given: COM1 or a device path.")
+      .def_readonly("device", &PortResult::device, "The device that was opened.")
+      .def_readonly("by_id", &PortResult::byId, "Its /dev/serial/by-id link, or an empty text.")
+      .def_readonly("command", &PortResult::command, "write, verify, read or settings.")
+      .def_readonly("outcome", &PortResult::outcome, "The word for scripts: ok, no-reply, checksum, differs, ...")
+      .def_readonly("status", &PortResult::status, "quintava-cli's exit status for it (0 when all went well).")
+      .def_readonly("message", &PortResult::message, "The line a person reads.")
+      .def_readonly("mismatches", &PortResult::mismatches, "The steps that differ, after a verify.")
+      .def_readonly("attempts", &PortResult::attempts, "How many attempts it took.")
+      .def_readonly("seconds", &PortResult::seconds)
+      .def_readonly("fingerprint", &PortResult::fingerprint, "Of what the controller holds, once it was read.")
+      .def_readonly("program", &PortResult::program, "read: the program the controller gave back, else None.")
+      .def_property_readonly("ok", &PortResult::ok)
+      .def("__bool__", &PortResult::ok)
+      .def("__repr__", [](const PortResult& r) {
+        return "<quintava.Result " + r.port + " " + r.outcome + " (" + std::to_string(r.status) + "): " + r.message + ">";
+      });
+
+  m.def(
+      "write",
+      [](const std::string& port, const StepProgram& program, const std::optional<DeviceSettings>& settings, bool verify,
+         const ProgressCallback& onProgress) {
+        return runJobs(writeJob(program, settings, verify), {port}, onProgress).front();
+      },
+      py::arg("port"), py::arg("program"), py::arg("settings") = py::none(), py::arg("verify") = true,
+      py::arg("on_progress") = py::none(),
+      "Writes the settings and the program to the controller on `port` (COM1..COM4 or a device path) and,\n"
+      "with verify, reads it back and compares. Returns a Result; a port that cannot be opened is a Result too.\n"
+      "on_progress(port, done, total, phase) is called as it goes. ValueError for a program the controller\n"
+      "cannot hold, naming the step and field.");
+  m.def(
+      "write_many",
+      [](const std::vector<std::string>& ports, const StepProgram& program, const std::optional<DeviceSettings>& settings,
+         bool verify, const ProgressCallback& onProgress) {
+        return runJobs(writeJob(program, settings, verify), ports, onProgress);
+      },
+      py::arg("ports"), py::arg("program"), py::arg("settings") = py::none(), py::arg("verify") = true,
+      py::arg("on_progress") = py::none(),
+      "write on every port of a tray at once, a thread each; the Results in the order of the ports.\n"
+      "Ctrl-C lets the exchanges in progress finish, a second one stops them at once; KeyboardInterrupt follows.");
+  m.def(
+      "verify",
+      [](const std::string& port, const std::optional<StepProgram>& program, const std::optional<std::string>& fingerprint,
+         const ProgressCallback& onProgress) {
+        jobs::Job job;
+        job.action = jobs::Action::Verify;
+        if (fingerprint) {
+          const auto print = fingerprintFromText(*fingerprint);
+          if (!print) throw py::value_error("not a fingerprint: " + *fingerprint + " (8 hex digits)");
+          job.fingerprint = *print;
+        } else if (program) {
+          checkSendable(*program);
+          job.program = *program;
+        } else {
+          throw py::value_error("verify needs a program or a fingerprint");
+        }
+        return runJobs(job, {port}, onProgress).front();
+      },
+      py::arg("port"), py::arg("program") = py::none(), py::kw_only(), py::arg("fingerprint") = py::none(),
+      py::arg("on_progress") = py::none(),
+      "Reads the controller's 50 steps and compares them with the program, or with a fingerprint.");
+  m.def(
+      "read",
+      [](const std::string& port, int length, const ProgressCallback& onProgress) {
+        if (length < 1 || length > kMaxSteps) throw py::value_error("length: 1 to " + std::to_string(kMaxSteps));
+        jobs::Job job;
+        job.action = jobs::Action::Read;
+        job.outFile = "-";
+        job.readLength = length;
+        initStepProgram(job.program);
+        return runJobs(job, {port}, onProgress).front();
+      },
+      py::arg("port"), py::arg("length") = kMaxSteps, py::arg("on_progress") = py::none(),
+      "Reads the controller's steps; Result.program holds them with the length given (the controller keeps none).");
+  m.def(
+      "send_settings",
+      [](const std::string& port, const DeviceSettings& settings, const ProgressCallback& onProgress) {
+        jobs::Job job;
+        job.action = jobs::Action::Settings;
+        job.settings = settings;
+        return runJobs(job, {port}, onProgress).front();
+      },
+      py::arg("port"), py::arg("settings"), py::arg("on_progress") = py::none(), "Sends the five run settings alone.");
+}
+
+}  // namespace quintava::python
