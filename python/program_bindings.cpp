@@ -3,7 +3,9 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include "cli/program_import.h"
 #include "files/program_file_io.h"
+#include "jobs/result_json.h"
 #include "model/number_text.h"
 #include "model/program_fingerprint.h"
 #include "model/program_ranges.h"
@@ -85,6 +87,21 @@ void bindProgram(py::module_& m) {
       .def_property_readonly(
           "fingerprint", [](const StepProgram& p) { return fingerprintText(programFingerprint(p)); },
           "8 hex digits (CRC-32) of the 50 steps as a controller holds them after a download.")
+      .def(
+          "to_json",
+          [](const StepProgram& p, const std::optional<DeviceSettings>& settings) {
+            return jobs::programJson(p, settings).dump();
+          },
+          py::arg("settings") = py::none(),
+          "The JSON that `quintava-cli show --json` prints for the program (without its line end).")
+      .def_static(
+          "from_json",
+          [](const std::string& text) {
+            auto made = cli::programFromJson(text);
+            if (const auto* refused = std::get_if<std::string>(&made)) throw py::value_error(*refused);
+            return std::get<StepProgram>(made);
+          },
+          py::arg("text"), "A program from that JSON, every value checked as import checks it.")
       .def(
           "save",
           [](StepProgram& p, const std::string& path) {

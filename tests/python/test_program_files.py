@@ -1,5 +1,7 @@
 """Program and settings files through the module: the bytes a file holds survive a load and a save."""
+import json
 import os
+import subprocess
 import zlib
 
 import pytest
@@ -79,3 +81,25 @@ def test_settings_by_their_words_and_through_a_file(tmp_path):
     (tmp_path / "odd.stp").write_bytes(bytes([0, 2, 0, 0, 0]))
     with pytest.raises(ValueError, match="odd.stp"):
         quintava.Settings.load(str(tmp_path / "odd.stp"))
+
+
+def cli(*args, cwd):
+    return subprocess.run([os.environ["QUINTAVA_CLI_BINARY"], *args], cwd=cwd, capture_output=True, check=True).stdout
+
+
+def test_json_is_the_command_lines_both_ways(tmp_path):
+    program = quintava.Program([quintava.Step(5, 10), quintava.Step(0x80, 1)])
+    program.save(str(tmp_path / "p.dat"))
+    settings = quintava.Settings(run="once")
+    settings.save(str(tmp_path / "quintava.stp"))
+    shown = cli("show", "--json", "p.dat", cwd=tmp_path)
+    assert program.to_json(settings).encode() + b"\n" == shown
+    assert json.loads(program.to_json())["settings"] is None
+    back = quintava.Program.from_json(shown.decode())
+    assert back == program
+    back.save(str(tmp_path / "back.dat"))
+    imported = subprocess.run([os.environ["QUINTAVA_CLI_BINARY"], "import", "-"], input=shown, cwd=tmp_path,
+                              capture_output=True, check=True).stdout
+    assert (tmp_path / "back.dat").read_bytes() == imported
+    with pytest.raises(ValueError, match="^step 2: delay 100 is not 1-99$"):
+        quintava.Program.from_json(shown.decode().replace('"delay":1,', '"delay":100,'))
