@@ -107,9 +107,12 @@ int showProgram(const Options& o) {
     if (!settings) shown["settings_error"] = settings.error.message;
     printJson(shown);
   } else {
-    std::string table = programTable(*program.value);
+    // Each step's time at the speed of the settings (normal speed when they cannot be read).
+    const bool fast = settings && settings.value->speed == 1;
+    std::string table = programTable(*program.value, fast);
     // On a terminal, the overview's timeline as well, as wide as the terminal.
-    if (::isatty(STDOUT_FILENO) == 1) table += "\n" + timelineText(*program.value, static_cast<int>(terminalWidth(STDOUT_FILENO)));
+    if (::isatty(STDOUT_FILENO) == 1)
+      table += "\n" + timelineText(*program.value, static_cast<int>(terminalWidth(STDOUT_FILENO)), fast);
     printBytes(table);
   }
   return settings ? kOk : fail(kBadFile, settings.error.message);

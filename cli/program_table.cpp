@@ -13,15 +13,15 @@ namespace {
 int lengthOf(const StepProgram& program) { return std::clamp<int>(program.programLength, 0, kMaxSteps); }
 }  // namespace
 
-std::string programTable(const StepProgram& program) {
+std::string programTable(const StepProgram& program, bool fast) {
   // Lamps in plain ASCII, so the table reads the same in every locale and without colour.
-  std::string text = "step  12345678  delay\n";
+  std::string text = fast ? "step  12345678  delay at Fast speed\n" : "step  12345678  delay\n";
   const std::vector<RangeProblem> problems = rangeProblems(program);
   char row[64];
   for (int i = 0; i < lengthOf(program); ++i) {
     std::string lamps;
     for (int k = 0; k < 8; ++k) lamps += ((program.stepOutputs[i] >> k) & 1) ? '#' : '.';
-    std::snprintf(row, sizeof row, "%4d  %s  %5d s", i + 1, lamps.c_str(), program.stepDelays[i]);
+    std::snprintf(row, sizeof row, "%4d  %s  %7s", i + 1, lamps.c_str(), durationText(stepTenths(program, i, fast), fast).c_str());
     text += row;
     // A value the controller cannot hold is marked where it stands.
     for (const RangeProblem& p : problems)
@@ -37,10 +37,10 @@ std::string programTable(const StepProgram& program) {
   return text;
 }
 
-std::string timelineText(const StepProgram& program, int width) {
+std::string timelineText(const StepProgram& program, int width, bool fast) {
   constexpr int kLabel = 6;  // "out 1 "
   const int columns = std::max(1, width - kLabel - 1);
-  const Timeline t = layoutTimeline(program, columns);
+  const Timeline t = layoutTimeline(program, columns, fast);
   const int shown = std::min(t.width, columns);
   std::string numbers(static_cast<std::size_t>(shown), ' ');
   int freeFrom = 0;

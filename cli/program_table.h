@@ -9,11 +9,12 @@
 
 namespace quintava::cli {
 
-// "step  out 1..8  delay" rows up to the program's length, then the running times.
-std::string programTable(const StepProgram& program);
+// "step  out 1..8  delay" rows up to the program's length, each delay the time the step lasts at the
+// speed of the settings (`fast`: tenths of a second), then the running times.
+std::string programTable(const StepProgram& program, bool fast);
 
 // The overview's timeline as text, `width` columns wide: step numbers along the top, a row for each
 // output with '#' where it is on, and '|' where the program ends.
-std::string timelineText(const StepProgram& program, int width);
+std::string timelineText(const StepProgram& program, int width, bool fast);
 
 }  // namespace quintava::cli

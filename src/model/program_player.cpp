@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/running_time.h"
+
 namespace quintava {
 
 PlayedProgram playedProgramOf(const StepProgram& program, const DeviceSettings& settings) {
@@ -81,9 +83,8 @@ void ProgramPlayer::show(int step) {
 }
 
 ProgramPlayer::Clock::duration ProgramPlayer::holdOf(int step) const {
-  const int delay = std::clamp<int>(program_.delays[static_cast<std::size_t>(step)], 1, 99);
-  const auto unit = program_.settings.speed == 1 ? std::chrono::milliseconds(100) : std::chrono::milliseconds(1000);
-  return delay * unit;
+  const auto delay = static_cast<std::uint8_t>(std::clamp<int>(program_.delays[static_cast<std::size_t>(step)], 1, 99));
+  return std::chrono::milliseconds(100) * heldDelayTenths(delay, program_.settings.speed == 1);
 }
 
 }  // namespace quintava

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "model/held_step.h"
+#include "model/running_time.h"
+
 namespace quintava {
 
 namespace {
 
-int delayOf(const StepProgram& program, int step) {
-  return std::clamp<int>(program.stepDelays[static_cast<std::size_t>(step)], 1, 99);
-}
+// The delay the controller runs: the blocks are as long as the steps really are.
+int delayOf(const StepProgram& program, int step) { return heldStep(program, step).delay; }
 
 // A step's cells when the longest delay `longest` gets `cells`: in proportion, rounded, at least 1.
 int widthFor(int delay, int longest, int cells) { return std::max(1, (2 * delay * cells + longest) / (2 * longest)); }
@@ -62,7 +64,7 @@ std::vector<TimelineLabel> blockLabels(const Timeline& timeline, int scroll, int
 
 }  // namespace
 
-Timeline layoutTimeline(const StepProgram& program, int columns) {
+Timeline layoutTimeline(const StepProgram& program, int columns, bool fast) {
   Timeline t;
   const int n = std::clamp<int>(program.programLength, 1, kMaxSteps);
   std::vector<int> delays;
@@ -78,10 +80,13 @@ Timeline layoutTimeline(const StepProgram& program, int columns) {
          widthFor(longest, longest, least) == widthFor(shortest, longest, least))
     ++least;
   cells = std::max(cells, least);
+  long start = 0;
   for (int i = 0; i < n; ++i) {
     const int width = widthFor(delays[static_cast<std::size_t>(i)], longest, cells);
-    t.blocks.push_back({i, t.width, width});
+    const int tenths = stepTenths(program, i, fast);
+    t.blocks.push_back({i, t.width, width, start, tenths});
     t.width += width;
+    start += tenths;
   }
   t.fits = t.width <= columns;
   return t;

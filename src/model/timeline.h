@@ -1,7 +1,7 @@
 #pragma once
 // The program laid out along a time axis: one block of cells per step, as wide as its delay
-// scaled to the room there is, and the labels over and under it, for the overview and for
-// quintava-cli show.
+// scaled to the room there is, with each step's start and length in time, and the labels over and
+// under it, for the overview and for quintava-cli show.
 #include <string>
 #include <vector>
 
@@ -13,6 +13,8 @@ struct TimelineBlock {
   int step = 0;    // 0-based
   int column = 0;  // first cell, counted from the timeline's start
   int width = 1;   // cells, at least 1
+  long start = 0;  // tenths of a second from the program's start to the step's
+  int tenths = 10; // how long the step lasts at the speed the timeline was laid out for
 };
 
 struct Timeline {
@@ -25,7 +27,8 @@ struct Timeline {
 // delays in proportion to it (equal delays, equal widths). The longest step is as wide as the room
 // allows. Where that cannot show the longest step wider than the shortest, it gets the fewest
 // cells (at most 3) that do, and the timeline is wider than the room and scrolls.
-Timeline layoutTimeline(const StepProgram& program, int columns);
+// Times are at fast speed (tenths of seconds) when `fast`, else at normal speed.
+Timeline layoutTimeline(const StepProgram& program, int columns, bool fast);
 
 // The first cell to show so that `step` is in view, moving `current` as little as it must. The
 // step after the last (the program's length) is the end of the program.

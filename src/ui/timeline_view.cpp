@@ -103,10 +103,12 @@ TimelineView::TimelineView(FWidget* parent, StepProgram& program, const DeviceSe
 
 int TimelineView::selected() const { return std::min(grid_.cursor(), grid_.length() - 1); }
 
+bool TimelineView::fast() const { return settings_.speed == 1; }
+
 int TimelineView::columns() const { return std::max(1, static_cast<int>(getWidth()) - kLabelWidth - 1); }
 
 void TimelineView::resized() {
-  timeline_ = layoutTimeline(program_, columns());
+  timeline_ = layoutTimeline(program_, columns(), fast());
   scroll_ = scrollFor(timeline_, grid_.cursor(), columns(), scroll_);
 }
 
@@ -300,8 +302,10 @@ void TimelineView::drawSummary() {
     for (int k = 0; k < 8; ++k)
       if ((program_.stepOutputs[static_cast<std::size_t>(s)] >> k) & 1) outputs += " out " + std::to_string(k + 1);
     // A first 0 waits for the second digit: it is shown as typed.
-    const std::string delay = grid_.typed() == "0" ? "0_" : std::to_string(program_.stepDelays[static_cast<std::size_t>(s)]);
-    printRow(12, "Step " + std::to_string(s + 1) + " of " + std::to_string(n) + ": " + delay + " s," +
+    // How long the step lasts at the speed of the settings.
+    const std::string delay = grid_.typed() == "0" ? "0_ s"
+                                                   : durationText(timeline_.blocks[static_cast<std::size_t>(s)].tenths, fast());
+    printRow(12, "Step " + std::to_string(s + 1) + " of " + std::to_string(n) + ": " + delay + "," +
                      (outputs.empty() ? " all off" : outputs) + (grid_.note().empty() ? "" : "; " + grid_.note()));
   }
   printRow(13, "Length " + stepsText(n) + ": " + seconds(runningSeconds(program_, false), false) + " at Normal speed, " +

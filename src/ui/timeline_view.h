@@ -43,6 +43,7 @@ class TimelineView : public SizedWidget {
 
  private:
   int columns() const;  // cells of the time axis shown
+  bool fast() const;    // the settings' speed
   void show(GridOutcome outcome);  // laid out, scrolled and drawn again; a refusal said
   void startRun();
   void stopRun();

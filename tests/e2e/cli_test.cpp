@@ -165,7 +165,8 @@ TEST_F(Cli, SettingsShowAndPorts) {
   writeFile(dir / "prog.dat", programFile(2));
   const CliRun show = cli("show prog.dat");
   EXPECT_EQ(show.status, 0);
-  EXPECT_EQ(show.out, "step  12345678  delay\n   1  #.#.....     42 s\n   2  ........      1 s\n"
+  // Each step's time at the fast speed quintava.stp now says.
+  EXPECT_EQ(show.out, "step  12345678  delay at Fast speed\n   1  #.#.....    4.2 s\n   2  ........    0.1 s\n"
                       "2 steps: 43 s at normal speed, 4.3 s at fast speed\nfingerprint DCC70585\n");
   const auto j = nlohmann::json::parse(cli("show prog.dat --json").out);
   EXPECT_EQ(j["length"], 2);

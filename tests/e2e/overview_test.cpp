@@ -99,6 +99,7 @@ TEST_F(Overview, TheDryRunMovesThePlayHeadAndLightsTheLampsAndF1ExplainsIt) {
   Terminal& t = **q;
   t.pressF(5);
   ASSERT_TRUE(t.waitForText("R: dry run")) << t.screen();
+  EXPECT_TRUE(t.contains("Step 1 of 3: 4.2 s, out 1 out 3")) << "the step's time at fast speed\n" << t.screen();
   t.type("r");
   ASSERT_TRUE(t.waitForText("playing step 1")) << t.screen();
   EXPECT_TRUE(t.contains("1[*] 2[ ] 3[*]")) << t.screen();

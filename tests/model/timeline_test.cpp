@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "model/running_time.h"
+
 namespace quintava {
 namespace {
 
@@ -42,7 +44,7 @@ TEST(Timeline, WidthsFollowTheDelaysScaledToTheRoom) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Timeline t = layoutTimeline(programOf(c.delays), c.columns);
+    const Timeline t = layoutTimeline(programOf(c.delays), c.columns, false);
     EXPECT_EQ(widths(t), c.widths);
     EXPECT_EQ(t.fits, c.fits);
     EXPECT_LE(t.fits ? t.width : c.columns, c.columns);
@@ -55,10 +57,45 @@ TEST(Timeline, WidthsFollowTheDelaysScaledToTheRoom) {
   }
 }
 
+// Each block's start and length are the times the controller plays: the delay in seconds at normal
+// speed and in tenths at fast, a delay held out of range as the controller runs it; the running time
+// and the words for a time agree with them.
+TEST(Timeline, EachStepHasItsTimeAtTheSpeed) {
+  const StepProgram p = programOf({10, 5, 0, -9});  // 0 runs as 1; -9 is held as 247, run as 99
+  const struct {
+    bool fast;
+    std::vector<long> starts;
+    std::vector<int> tenths;
+    double running;
+    const char* firstText;
+  } cases[] = {
+      {false, {0, 100, 150, 160}, {100, 50, 10, 990}, 115.0, "10 s"},
+      {true, {0, 10, 15, 16}, {10, 5, 1, 99}, 11.5, "1.0 s"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fast ? "fast" : "normal");
+    const Timeline t = layoutTimeline(p, 60, c.fast);
+    std::vector<long> starts;
+    std::vector<int> tenths;
+    for (const auto& b : t.blocks) {
+      starts.push_back(b.start);
+      tenths.push_back(b.tenths);
+      EXPECT_EQ(b.tenths, stepTenths(p, b.step, c.fast));
+    }
+    EXPECT_EQ(starts, c.starts);
+    EXPECT_EQ(tenths, c.tenths);
+    EXPECT_DOUBLE_EQ(runningSeconds(p, c.fast), c.running);
+    EXPECT_EQ(durationText(t.blocks[0].tenths, c.fast), c.firstText);
+  }
+  EXPECT_EQ(widths(layoutTimeline(p, 60, true)), widths(layoutTimeline(p, 60, false))) << "the speed scales no cell";
+  EXPECT_EQ(durationText(5, true), "0.5 s");
+  EXPECT_EQ(durationText(990, false), "99 s");
+}
+
 TEST(Timeline, OnlyTheStepsThatRunAreLaidOut) {
   StepProgram p = programOf({3, 3, 3});
   p.stepDelays[3] = 9;  // past the length: never played
-  const Timeline t = layoutTimeline(p, 30);
+  const Timeline t = layoutTimeline(p, 30, false);
   ASSERT_EQ(t.blocks.size(), 3u);
   EXPECT_EQ(stepAt(t, 0), 0);
   EXPECT_EQ(stepAt(t, 29), 2);
@@ -66,13 +103,13 @@ TEST(Timeline, OnlyTheStepsThatRunAreLaidOut) {
 }
 
 TEST(Timeline, ScrollingKeepsTheChosenStepInView) {
-  const Timeline t = layoutTimeline(programOf(std::vector<int>(50, 1)), 20);
+  const Timeline t = layoutTimeline(programOf(std::vector<int>(50, 1)), 20, false);
   EXPECT_EQ(scrollFor(t, 0, 20, 0), 0);
   EXPECT_EQ(scrollFor(t, 25, 20, 0), 6);    // step 26 is the last cell shown
   EXPECT_EQ(scrollFor(t, 10, 20, 6), 6);    // already in view: no move
   EXPECT_EQ(scrollFor(t, 2, 20, 6), 2);     // back to the left
   EXPECT_EQ(scrollFor(t, 49, 20, 0), 30);   // the end
-  EXPECT_EQ(scrollFor(layoutTimeline(programOf({1, 2}), 20), 1, 20, 5), 0);  // it fits: no scrolling
+  EXPECT_EQ(scrollFor(layoutTimeline(programOf({1, 2}), 20, false), 1, 20, 5), 0);  // it fits: no scrolling
   EXPECT_EQ(scrollFor(t, 50, 20, 0), 30);   // past the last step: the end, in the view's extra cell
 }
 
@@ -113,7 +150,7 @@ TEST(Timeline, LongProgramsAreDrawnTrulyAtEveryWidth) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const StepProgram p = programOf(c.delays);
-    const Timeline t = layoutTimeline(p, c.columns);
+    const Timeline t = layoutTimeline(p, c.columns, false);
     const int last = static_cast<int>(c.delays.size()) - 1;
     EXPECT_EQ(!t.fits, c.scrolls);
     // Longer delays, wider steps.
@@ -165,7 +202,7 @@ TEST(Timeline, LongProgramsAreDrawnTrulyAtEveryWidth) {
 // and the cursor's comes before them all.
 TEST(Timeline, ALabelThatWouldTouchItsNeighbourIsLeftOutAndTheCursorsComesFirst) {
   const StepProgram p = programOf({99, 1, 99});
-  const Timeline t = layoutTimeline(p, 30);  // 14, 1 and 14 cells
+  const Timeline t = layoutTimeline(p, 30, false);  // 14, 1 and 14 cells
   EXPECT_EQ(labelRow(stepLabels(t, 0, 30, 0), 31), "1              3            end");
   EXPECT_EQ(labelRow(delayLabels(t, p, 0, 30, 0), 30), "99             99             ");
   EXPECT_EQ(labelRow(stepLabels(t, 0, 30, 1), 31), "1             2             end");
