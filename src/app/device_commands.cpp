@@ -8,6 +8,7 @@
 #include "device/transfer_text.h"
 #include "dialogs/transfer_dialogs.h"
 #include "dialogs/wait_box.h"
+#include "jobs/job.h"
 #include "ui/close_codes.h"
 #include "ui/help_context.h"
 #include "ui/key_router.h"
@@ -41,16 +42,18 @@ class WaitBoxObserver final : public RecordWatch {
   std::unique_ptr<Dialog> box_;
 };
 
-void report(finalcut::FWidget* parent, Outcome outcome, const SerialLine& line) {
-  const TransferText text = transferText(resultOf(outcome, line));
+void report(finalcut::FWidget* parent, const TransferResult& result) {
+  const TransferText text = transferText(result);
   if (text.boxed) showMessage(parent, text.error ? MessageKind::Error : MessageKind::Confirm, text.lines);
 }
+
+void report(finalcut::FWidget* parent, Outcome outcome, const SerialLine& line) { report(parent, resultOf(outcome, line)); }
 
 // Keys and clicks made while a transfer held the screen are dropped when it ends, so that its
 // outcome is always seen (an Enter would otherwise close the message before it is drawn).
 template <typename Transfer>
-Outcome transferThenDropTypedAhead(Transfer&& run) {
-  const Outcome outcome = run();
+auto transferThenDropTypedAhead(Transfer&& run) {
+  auto outcome = run();
   KeyRouter::instance().dropTypedAhead();
   return outcome;
 }
@@ -60,11 +63,15 @@ Outcome transferThenDropTypedAhead(Transfer&& run) {
 void TControllerApp::writeDevice() {
   const HelpContext where(kTransferHelpContext);
   if (runDialog(makeDownloadDialog(this)) != cmOK) return;
+  jobs::Job job;
+  job.action = jobs::Action::Write;
+  job.verify = false;  // the Read command is the screen's way to look again
+  job.program = state_.program;
+  job.settings = state_.settings;
   WaitBoxObserver waitBox(this);
-  const Outcome outcome =
-      transferThenDropTypedAhead([&] { return downloadProgram(line_, state_.settings, state_.program, waitBox); });
+  const jobs::JobResult result = transferThenDropTypedAhead([&] { return jobs::runJobOn(job, line_, waitBox); });
   endIfStopped(waitBox.recordBegun() ? LeftMidRecord::Program : LeftMidRecord::Nothing);
-  report(this, outcome, line_);
+  report(this, result.exchange);
 }
 
 void TControllerApp::readDevice() {
@@ -72,13 +79,19 @@ void TControllerApp::readDevice() {
   if (!unsavedEditsSettled()) return;
   const HelpContext where(kTransferHelpContext);  // the step editor after the read sets its own
   if (runDialog(makeReadDialog(this)) != cmOK) return;
+  // Into a copy of the program that keeps its length: the controller does not report one.
+  jobs::Job job;
+  job.action = jobs::Action::Read;
+  job.program = state_.program;
+  job.readLength = state_.program.programLength;
   WaitBoxObserver waitBox(this);
-  const Outcome outcome = transferThenDropTypedAhead([&] { return readProgram(line_, state_.program, waitBox); });
+  const jobs::JobResult result = transferThenDropTypedAhead([&] { return jobs::runJobOn(job, line_, waitBox); });
   endIfStopped(LeftMidRecord::Nothing);
-  if (outcome != Outcome::ReadComplete) {
-    report(this, outcome, line_);
+  if (!result.program) {
+    report(this, result.exchange);
     return;
   }
+  state_.program = *result.program;
   state_.program.currentStep = 0;
   showStatusKeys(StatusPlace::Window);  // as after F4: the step editor takes F1 and Esc
   editProgram();

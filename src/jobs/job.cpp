@@ -21,15 +21,23 @@ namespace quintava::jobs {
 
 namespace {
 
-// The progress line's view of each exchange, told by the transactions themselves.
+// The progress line's view of each exchange, told by the transactions themselves, and passed on
+// to the caller's own observer.
 class ProgressObserver final : public TransferObserver {
  public:
-  explicit ProgressObserver(Progress& progress) : progress_(progress) {}
+  ProgressObserver(Progress& progress, TransferObserver* also) : progress_(progress), also_(also) {}
+  void transferBegins() override {
+    if (also_) also_->transferBegins();
+  }
+  void transferEnds() override {
+    if (also_) also_->transferEnds();
+  }
   void progress(const TransferProgress& now) override {
     progress_.total = static_cast<int>(now.total);
     progress_.block = now.block;
     progress_.bytes = static_cast<int>(now.bytes);
     recordBytes_ = now.recordBytes;
+    if (also_) also_->progress(now);
   }
   // The exchange that just ran got bytes of its records to the controller: stopped, it left it
   // holding part of them. Before any, the controller holds what it held.
@@ -37,6 +45,7 @@ class ProgressObserver final : public TransferObserver {
 
  private:
   Progress& progress_;
+  TransferObserver* also_;
   std::size_t recordBytes_ = 0;
 };
 
@@ -65,16 +74,12 @@ std::vector<Mismatch> compareSteps(const StepProgram& sent, const StepProgram& h
 
 namespace {
 
-// One job on one port, from the line's opening to the result, a method a phase.
+// One job on a line, from its first exchange to the result, a method a phase.
 class JobRun {
  public:
-  JobRun(const Job& job, const PortTarget& port, Progress& progress)
-      : job_(job), progress_(progress), observer_(progress), line_(job.trace), start_(Clock::now()) {
-    result_.port = port;
+  JobRun(const Job& job, SerialLine& line, Progress& progress, TransferObserver* also)
+      : job_(job), progress_(progress), observer_(progress, also), line_(line), start_(Clock::now()) {
     result_.action = job.action;
-    if (port.index >= 0) line_.setPortIndex(port.index);
-    else line_.useDevice(port.device, job.console);
-    if (job.stop) line_.setCancel(job.stop->cancel);
   }
 
   JobResult run() {
@@ -94,11 +99,11 @@ class JobRun {
 
   JobResult sendTheSettings() {
     progress_.begin(Progress::Settings);
-    const Outcome sent = sendSettings(line_, job_.settings, observer_);
+    const Outcome sent = exchanged(sendSettings(line_, job_.settings, observer_));
     if (stoppedNow())
       return observer_.recordsReached() ? stopped(JobOutcome::Partial, "settings stopped half sent: send them again")
                                         : stopped(JobOutcome::Interrupted, "stopped before the settings were sent: unchanged");
-    if (sent != Outcome::Success) return failed(sent);
+    if (sent != Outcome::Success) return failed();
     char text[48];
     std::snprintf(text, sizeof text, "settings sent (0x%02X)", settingsByteOf(job_.settings));
     return finish(JobOutcome::Ok, text);
@@ -107,11 +112,11 @@ class JobRun {
   JobResult write() {
     if (job_.verify) progress_.phases = 2;
     progress_.begin(Progress::Download);
-    const Outcome written = downloadProgram(line_, job_.settings, job_.program, observer_);
+    const Outcome written = exchanged(downloadProgram(line_, job_.settings, job_.program, observer_));
     if (stoppedNow())
       return observer_.recordsReached() ? stopped(JobOutcome::Partial, "holds a partial program: write it again")
                                         : stopped(JobOutcome::Interrupted, "stopped before the program was sent: unchanged");
-    if (written != Outcome::Success) return failed(written);
+    if (written != Outcome::Success) return failed();
     const std::string length = stepsText(job_.program.programLength);
     if (!job_.verify) return finish(JobOutcome::Ok, "written, " + length);
     if (stopAsked()) return stopped(JobOutcome::Interrupted, "written, not verified: interrupted");
@@ -122,12 +127,12 @@ class JobRun {
   JobResult verifyAgainst(const std::string& done, bool stored) {
     progress_.begin(Progress::Verify);
     StepProgram held = job_.program;
-    const Outcome read = readProgram(line_, held, observer_);
+    const Outcome read = exchanged(readProgram(line_, held, observer_));
     if (read != Outcome::ReadComplete) {
       if (stoppedNow()) return stopped(JobOutcome::Interrupted, stored ? "written, not verified: stopped" : "verify stopped");
-      if (!stored) return failed(read);
+      if (!stored) return failed();
       // The program is on the controller: a script must be able to tell that from a failed write.
-      return finish(JobOutcome::NotVerified, "stored, not verified: " + words(read));
+      return finish(JobOutcome::NotVerified, "stored, not verified: " + words());
     }
     const std::uint32_t heldPrint = programFingerprint(held);
     result_.fingerprint = fingerprintText(heldPrint);
@@ -149,13 +154,17 @@ class JobRun {
   JobResult read() {
     progress_.begin(Progress::Read);
     StepProgram read = job_.program;
-    const Outcome got = readProgram(line_, read, observer_);
+    const Outcome got = exchanged(readProgram(line_, read, observer_));
     if (stoppedNow()) return stopped(JobOutcome::Interrupted, "read stopped: " + job_.outFile + " not written");
-    if (got != Outcome::ReadComplete) return failed(got);
+    if (got != Outcome::ReadComplete) return failed();
     read.programLength = static_cast<std::int16_t>(job_.readLength);
     result_.fingerprint = fingerprintText(programFingerprint(read));
     const std::string what = "read " + stepsText(job_.readLength);
     const std::string print = ", fingerprint " + result_.fingerprint;
+    if (job_.outFile.empty()) {
+      result_.program = read;
+      return finish(JobOutcome::Ok, what + print);
+    }
     if (job_.outFile == "-") {
       result_.programBytes = programFileBytes(read).value_or("");
       return finish(JobOutcome::Ok, what + " to standard output" + print);
@@ -176,23 +185,27 @@ class JobRun {
     result_.signal = job_.stop->signal.load();
     return finish(outcome, message);
   }
+  Outcome exchanged(Outcome outcome) {
+    result_.exchange = resultOf(outcome, line_);
+    return outcome;
+  }
   // A failed exchange in the words both front ends use.
-  JobResult failed(Outcome outcome) {
-    const TransferResult r = resultOf(outcome, line_);
+  JobResult failed() {
+    const TransferResult& r = result_.exchange;
     if (r.line == LineState::OpenFailed) {
       result_.openFailure = r.openFailure;
       return finish(JobOutcome::Port, openFailureSentence(*r.openFailure));
     }
     return finish(outcomeOf(r), oneLine(transferText(r).lines));
   }
-  std::string words(Outcome outcome) const { return oneLine(transferText(resultOf(outcome, line_)).lines); }
+  std::string words() const { return oneLine(transferText(result_.exchange).lines); }
   bool stoppedNow() const { return job_.stop && job_.stop->immediate(); }
   bool stopAsked() const { return job_.stop && job_.stop->requested(); }
 
   const Job& job_;
   Progress& progress_;
   ProgressObserver observer_;
-  SerialLine line_;
+  SerialLine& line_;
   Clock::time_point start_;
   JobResult result_;
 };
@@ -200,7 +213,18 @@ class JobRun {
 }  // namespace
 
 JobResult runJob(const Job& job, const PortTarget& port, Progress& progress) {
-  return JobRun(job, port, progress).run();
+  SerialLine line(job.trace);
+  if (port.index >= 0) line.setPortIndex(port.index);
+  else line.useDevice(port.device, job.console);
+  if (job.stop) line.setCancel(job.stop->cancel);
+  JobResult result = JobRun(job, line, progress, nullptr).run();
+  result.port = port;
+  return result;
+}
+
+JobResult runJobOn(const Job& job, SerialLine& line, TransferObserver& watch) {
+  Progress progress;
+  return JobRun(job, line, progress, &watch).run();
 }
 
 }  // namespace quintava::jobs

@@ -8,12 +8,17 @@
 
 #include "device/line_trace.h"
 #include "device/open_failure.h"
+#include "device/transfer_result.h"
 #include "jobs/job_outcome.h"
 #include "jobs/port_target.h"
 #include "jobs/progress.h"
 #include "jobs/stop_request.h"
 #include "model/device_settings.h"
 #include "model/step_program.h"
+
+namespace quintava {
+class SerialLine;
+}
 
 namespace quintava::jobs {
 
@@ -27,7 +32,7 @@ struct Job {
   bool verify = true;       // write: read back and compare
   bool console = false;     // a device path may be the kernel's console
   int readLength = kMaxSteps;
-  std::string outFile;      // read: where the program goes; "-" is standard output
+  std::string outFile;      // read: where the program goes; "-" is standard output, empty the result
   std::optional<std::uint32_t> fingerprint;  // verify: against this instead of a program
   const StopRequest* stop = nullptr;
   LineTrace trace{""};      // tagged with the port by the caller when several ports share it
@@ -49,12 +54,18 @@ struct JobResult {
   double seconds = 0;
   std::vector<Mismatch> mismatches;
   std::optional<OpenFailure> openFailure;
+  TransferResult exchange;   // the latest exchange: its outcome and what the line knew
+  std::optional<StepProgram> program;  // read with no file: the program as read
   std::string programBytes;  // read to "-": the program file, for standard output
   std::string fingerprint;   // of what the controller holds, once it was read; else empty
   bool ok() const { return outcome == JobOutcome::Ok; }
 };
 
 JobResult runJob(const Job& job, const PortTarget& port, Progress& progress);
+
+// The job on a line the caller keeps open between jobs (the full-screen program's own); `watch`
+// sees each exchange as well. The job's port, trace and console flag are the line's business.
+JobResult runJobOn(const Job& job, SerialLine& line, TransferObserver& watch);
 
 // The steps the controller holds that differ from the program sent.
 std::vector<Mismatch> compareSteps(const StepProgram& sent, const StepProgram& held);
