@@ -77,6 +77,35 @@ TEST_F(Overview, FollowsTheTerminalsWidthWhenResized) {
   EXPECT_TRUE(t.contains("end")) << t.screen();
 }
 
+// An edit sends the cells it changed, not the view again: a tenth of a whole screen is far more than
+// the block of one step and the summary's figures, far less than the view's rows.
+TEST_F(Overview, AnEditSendsWhatChangedNotTheWholeView) {
+  auto q = startWithProgram();
+  Terminal& t = **q;
+  t.pressF(5);
+  ASSERT_TRUE(t.waitForText("Length 3 steps")) << t.screen();
+  t.press(Key::Right);  // step 2: out 2 for 5 s, a narrow block
+  t.settle();
+  const auto bytesFor = [&](const std::string& keys) {
+    const std::size_t before = t.output().size();
+    t.sendRaw(keys);
+    t.settle();
+    return t.output().size() - before;
+  };
+  const std::size_t screen = bytesFor("\x0c");  // Ctrl-L: every cell again
+  const int lit = filled(t, 1);
+  struct Edit {
+    const char* name;
+    std::string keys;
+    bool lights;  // out 1 of step 2 lit afterwards
+  };
+  for (const Edit& edit : {Edit{"Space", " ", true}, Edit{"undo", "\x1b\x7f", false}}) {
+    const std::size_t sent = bytesFor(edit.keys);
+    EXPECT_LT(sent * 10, screen) << edit.name << ": " << sent << " bytes, the whole screen " << screen;
+    EXPECT_EQ(filled(t, 1) > lit, edit.lights) << edit.name << "\n" << t.screen();
+  }
+}
+
 TEST_F(Overview, EnterEditsTheChosenStepAndComesBack) {
   auto q = startWithProgram();
   Terminal& t = **q;

@@ -1,0 +1,136 @@
+// The copy of what the terminal was sent, against a small screen of the framework's own kind.
+#include <gtest/gtest.h>
+
+#include "ui/sent_cells.h"
+
+#include <string>
+#include <vector>
+
+namespace quintava {
+namespace {
+
+using finalcut::FChar;
+
+constexpr unsigned kUnchanged = 8;  // the framework's xmin of a line without changes (its width)
+
+// A screen of one line of eight cells, as the framework's virtual terminal holds it.
+class Line {
+ public:
+  Line() {
+    area_.width = 8;
+    area_.height = 1;
+    area_.data = cells_.data();
+    area_.changes = &change_;
+    show("........");
+  }
+  // Composes `text` into the line and marks the cells from `from` to `to` as printed since the last update.
+  void compose(const std::string& text, unsigned from = 0, unsigned to = 7) {
+    for (unsigned x = 0; x < 8; ++x) {
+      cells_[x] = FChar{};
+      cells_[x].ch[0] = static_cast<wchar_t>(text[x]);
+      cells_[x].fg_color = finalcut::FColor::Black;
+      cells_[x].bg_color = finalcut::FColor::LightGray;
+      cells_[x].attr.bit.char_width = text[x] == 'W' ? 2 : 1;
+    }
+    change_ = {from, to, 0};
+  }
+  // What the framework's update does: sends the range and marks the line as without changes.
+  void send() { change_ = {kUnchanged, 0, 0}; }
+  // Composed, narrowed, sent and recorded: the terminal shows `text`.
+  void show(const std::string& text) {
+    compose(text);
+    sent_.narrow(area_);
+    send();
+    sent_.record(area_);
+  }
+  std::pair<unsigned, unsigned> range() const { return {change_.xmin, change_.xmax}; }
+  std::string unchangedMarks() const {
+    std::string marks;
+    for (const FChar& c : cells_) marks += c.attr.bit.no_changes ? '=' : '*';
+    return marks;
+  }
+
+  SentCells sent_;
+  finalcut::FVTerm::FTermArea area_;
+
+ private:
+  std::vector<FChar> cells_ = std::vector<FChar>(8);
+  finalcut::FVTerm::FLineChanges change_{};
+};
+
+TEST(SentCells, LeavesOutWhatTheTerminalShowsAndKeepsWhatDiffers) {
+  struct Case {
+    const char* what;
+    std::string shown, composed;
+    std::pair<unsigned, unsigned> range;
+    std::string marks;
+  };
+  const std::vector<Case> cases = {
+      {"all the same: no change left", "abcdefgh", "abcdefgh", {kUnchanged, 0}, "========"},
+      {"one cell", "abcdefgh", "abcXefgh", {3, 3}, "===*===="},
+      {"two cells apart: the equal ones between skipped", "abcdefgh", "aXcdefYh", {1, 6}, "=*====*="},
+      {"both ends", "abcdefgh", "XbcdefgY", {0, 7}, "*======*"},
+      {"a character two cells wide: as the framework has it", "abcdefgh", "abWdefgh", {0, 7}, "********"},
+  };
+  for (const Case& c : cases) {
+    Line line;
+    line.show(c.shown);
+    line.compose(c.composed);
+    line.sent_.narrow(line.area_);
+    EXPECT_EQ(line.range(), c.range) << c.what;
+    EXPECT_EQ(line.unchangedMarks(), c.marks) << c.what;
+  }
+}
+
+TEST(SentCells, OnlyCellsPrintedSinceTheLastUpdateAreLookedAt) {
+  Line line;
+  line.show("abcdefgh");
+  line.compose("XbcdeYgh", 4, 7);  // the X is out of the range: the framework does not send it
+  line.sent_.narrow(line.area_);
+  EXPECT_EQ(line.range(), std::make_pair(5u, 5u));
+}
+
+TEST(SentCells, AClearedTerminalOrANewLineIsSentAsComposed) {
+  Line line;
+  line.show("abcdefgh");
+  line.sent_.forget();
+  line.compose("abcdefgh");
+  line.sent_.narrow(line.area_);
+  EXPECT_EQ(line.range(), std::make_pair(0u, 7u)) << "nothing is known of a cleared terminal";
+  line.send();
+  line.sent_.record(line.area_);
+  line.compose("abcdefgh");
+  line.sent_.narrow(line.area_);
+  EXPECT_EQ(line.range(), std::make_pair(kUnchanged, 0u)) << "known again once sent";
+}
+
+// The framework holds an update back at times (a resize not yet followed, a flush too soon): what it
+// did not send is still to be sent, and compared with what was sent before.
+TEST(SentCells, AnUpdateHeldBackLeavesTheCopyAsItWas) {
+  Line line;
+  line.show("abcdefgh");
+  line.compose("abcXefgh");
+  line.sent_.narrow(line.area_);
+  line.sent_.record(line.area_);  // not sent: the range still pending
+  line.compose("abcXefgh", 3, 3);
+  line.sent_.narrow(line.area_);
+  EXPECT_EQ(line.range(), std::make_pair(3u, 3u));
+}
+
+// The output changes cells as it sends them (no colours on a monochrome terminal): the copy keeps
+// them as composed, so the same picture composed again is found the same.
+TEST(SentCells, TheCopyKeepsCellsAsComposedNotAsTheOutputLeftThem) {
+  Line line;
+  line.compose("abcdefgh");
+  line.sent_.narrow(line.area_);
+  line.area_.data[2].fg_color = finalcut::FColor::Default;  // what the output may do to a cell
+  line.area_.data[2].bg_color = finalcut::FColor::Default;
+  line.send();
+  line.sent_.record(line.area_);
+  line.compose("abcdefgh");
+  line.sent_.narrow(line.area_);
+  EXPECT_EQ(line.range(), std::make_pair(kUnchanged, 0u));
+}
+
+}  // namespace
+}  // namespace quintava
