@@ -15,6 +15,8 @@
 #include <sstream>
 #include <memory>
 
+#include "device/stable_port_names.h"
+
 
 namespace quintava {
 
@@ -151,7 +153,7 @@ int serialPortCount() {
 }
 
 std::vector<std::string> listSerialPorts() {
-  std::vector<std::string> ports = namesIn("/dev/serial/by-id", "");
+  std::vector<std::string> ports = namesIn(serialLinksDir() + "/by-id", "");
   for (const char* prefix : {"ttyUSB", "ttyACM"})
     for (std::string& name : namesIn("/dev", prefix)) ports.push_back(std::move(name));
   for (const std::string& name : namesIn("/dev", "ttyS"))
