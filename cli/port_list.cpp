@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -16,6 +17,64 @@
 #include "model/serial_ports.h"
 
 namespace quintava::cli {
+
+namespace {
+
+std::string sameDevice(const std::string& path) {
+  std::error_code error;
+  const auto canonical = std::filesystem::canonical(path, error);
+  return error ? path : canonical.string();
+}
+
+std::string padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.resize(width, ' ');
+  return text;
+}
+
+std::string pathName(const SerialAdapter& a) { return a.byPath.empty() ? "" : "path:" + a.byPath.front().name; }
+std::string serialName(const SerialAdapter& a) {
+  return a.byId.empty() ? "(no by-id name)" : "usb:" + serialNumberOf(a.byId.front().name);
+}
+
+}  // namespace
+
+std::vector<std::string> adapterLines(const SerialLinks& links) {
+  const std::vector<AdapterGroup> groups = adapterGroups(links);
+  std::size_t deviceWidth = 0, pathWidth = 0;
+  for (const AdapterGroup& g : groups)
+    for (const SerialAdapter& a : g.adapters) {
+      deviceWidth = std::max(deviceWidth, a.device.size());
+      pathWidth = std::max(pathWidth, pathName(a).size());
+    }
+  std::vector<std::string> lines;
+  if (groups.empty()) return lines;
+  lines.push_back("adapters (device, where plugged in, serial number):");
+  for (const AdapterGroup& g : groups) {
+    const std::string indent = g.sharedSerial.empty() ? "  " : "    ";
+    if (!g.sharedSerial.empty())
+      lines.push_back("  usb:" + g.sharedSerial + " names " + std::to_string(g.adapters.size()) +
+                      " adapters; choose one with path:");
+    for (const SerialAdapter& a : g.adapters)
+      lines.push_back(indent + padded(a.device, deviceWidth) + "  " + padded(pathName(a), pathWidth) + "  " + serialName(a));
+  }
+  return lines;
+}
+
+std::vector<nlohmann::json> adapterObjects(const SerialLinks& links) {
+  std::vector<nlohmann::json> objects;
+  for (const AdapterGroup& g : adapterGroups(links))
+    for (const SerialAdapter& a : g.adapters) {
+      nlohmann::json byId = nlohmann::json::array(), byPath = nlohmann::json::array();
+      for (const SerialLink& l : a.byId) byId.push_back(l.path);
+      for (const SerialLink& l : a.byPath) byPath.push_back(l.path);
+      objects.push_back({{"adapter", a.device},
+                         {"by_id", byId},
+                         {"by_path", byPath},
+                         {"serial", a.byId.empty() ? nlohmann::json(nullptr) : nlohmann::json(serialNumberOf(a.byId.front().name))},
+                         {"serial_shared", !g.sharedSerial.empty()}});
+    }
+  return objects;
+}
 
 int listPorts(bool json) {
   nlohmann::json others = nlohmann::json::array();
@@ -49,8 +108,18 @@ int listPorts(bool json) {
     if (text.size() < 24) text.resize(24, ' ');
     printLine(stdout, head + text + " " + state);
   }
+  const SerialLinks links = readSerialLinks(serialLinksDir());
+  // An adapter is listed once, with all its names.
+  std::vector<std::string> shown;
+  for (const std::string& device : mapped) shown.push_back(sameDevice(device));
+  for (const SerialAdapter& a : serialAdapters(links)) shown.push_back(a.device);
   for (const std::string& port : listSerialPorts())
-    if (std::find(mapped.begin(), mapped.end(), port) == mapped.end()) others.push_back(port);
+    if (std::find(shown.begin(), shown.end(), sameDevice(port)) == shown.end()) others.push_back(port);
+  if (json) {
+    for (const nlohmann::json& adapter : adapterObjects(links)) printJson(adapter);
+  } else {
+    for (const std::string& line : adapterLines(links)) printLine(stdout, line);
+  }
   if (json) {
     printJson({{"others", others}});
   } else if (!others.empty()) {
