@@ -11,6 +11,7 @@ std::string fileErrorText(int code) {
     case kForeignLink: return "A link of another user in a shared folder, not followed";
     case kIncorrectContents: return "Incorrect contents";
     case kFieldTooWide: return "A value too wide for its field in the file";
+    case kNotOwnFile: return "Another user's file, or one that another name links to, not appended to";
     default: return std::strerror(code);
   }
 }

@@ -15,6 +15,8 @@ constexpr int kForeignLink = -2;
 constexpr int kIncorrectContents = -3;
 // A value needs more characters than its field in the file holds.
 constexpr int kFieldTooWide = -4;
+// A log to append to that another user owns or that another name links to: not appended to.
+constexpr int kNotOwnFile = -5;
 
 // The reason in words, as every front end shows it.
 std::string fileErrorText(int code);

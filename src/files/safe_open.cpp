@@ -80,24 +80,29 @@ FileResult<std::string> readRegularFile(const std::string& path, std::size_t lim
   return readUpTo(file->get(), limit);
 }
 
-FileResult<UniqueFd> openRegularFileForAppending(const std::string& path, mode_t mode) {
+FileResult<UniqueFd> openRegularFileForAppending(const std::string& path, mode_t mode, Appended what) {
+  const bool log = what == Appended::Log;
+  const int access = (log ? O_RDWR : O_WRONLY) | O_APPEND;
+  const auto instead = [&](const PlacedName& at) {
+    return log ? fileFailure<UniqueFd>(kNotOwnFile) : newFileInPlace(at, mode);
+  };
   const auto at = placeName(path);
   if (!at) return fileFailure<UniqueFd>(at.error());
   struct stat st {};
   if (::fstatat(at->folder.get(), at->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno != ENOENT) return fileFailure<UniqueFd>(errno);
-    auto made = openChecked(at->folder.get(), at->name, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, mode);
+    auto made = openChecked(at->folder.get(), at->name, access | O_CREAT | O_EXCL, mode);
     if (made || made.error() != EEXIST) return made;
     // Made by someone else meanwhile: looked at as any file found there.
     if (::fstatat(at->folder.get(), at->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return fileFailure<UniqueFd>(errno);
   }
   if (const int error = nonRegularError(st.st_mode)) return fileFailure<UniqueFd>(error);
-  if (!appendableAsItIs(st)) return newFileInPlace(*at, mode);
-  auto opened = openChecked(at->folder.get(), at->name, O_WRONLY | O_APPEND, 0);
+  if (!appendableAsItIs(st)) return instead(*at);
+  auto opened = openChecked(at->folder.get(), at->name, access, 0);
   if (!opened) return opened;
   // The file looked at is the one opened: another name linked to it meanwhile is seen here.
   if (::fstat(opened->get(), &st) != 0) return fileFailure<UniqueFd>(errno);
-  if (!appendableAsItIs(st)) return newFileInPlace(*at, mode);
+  if (!appendableAsItIs(st)) return instead(*at);
   return opened;
 }
 

@@ -25,10 +25,18 @@ FileResult<UniqueFd> openRegularFile(const std::string& path);
 FileResult<std::string> readUpTo(int fd, std::size_t limit);
 // The file's bytes, at most limit + 1 of them, so the caller can tell a file longer than it takes.
 FileResult<std::string> readRegularFile(const std::string& path, std::size_t limit);
+// What is appended to, which decides what becomes of a file that is not appended to as it is
+// (another user's, or one a hard link also names): a new file takes the name of a trace, while a
+// log is refused (a new one would take its lines from its name); a log is opened for reading too,
+// so that a line cut short at its end is seen (locked_append.h).
+enum class Appended { Trace, Log };
+
 // Opened for appending, created with `mode` when missing. Only a file of this user's with no other
 // name is appended to: one that another user owns, or one that a hard link also names, is left as
-// it is and a new file is renamed into its place. A name that is not a regular file is refused
-// before anything is opened, so a device is never opened (which would raise its DTR).
-FileResult<UniqueFd> openRegularFileForAppending(const std::string& path, mode_t mode);
+// it is, and a new file is renamed into its place or the name is refused with kNotOwnFile. A name
+// that is not a regular file is refused before anything is opened, so a device is never opened
+// (which would raise its DTR).
+FileResult<UniqueFd> openRegularFileForAppending(const std::string& path, mode_t mode,
+                                                 Appended what = Appended::Trace);
 
 }  // namespace quintava

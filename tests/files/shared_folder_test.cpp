@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files/durable_file.h"
+#include "files/locked_append.h"
 #include "files/port_config_file.h"
 #include "files/program_file_io.h"
 #include "files/safe_open.h"
@@ -70,6 +71,8 @@ TEST_F(SharedFolder, AnotherUsersLinkIsNeitherReadNorWrittenThrough) {
   EXPECT_EQ(loadProgramFrom(program, p).error(), kForeignLink);
   EXPECT_EQ(saveProgramTo(program, p).error(), kForeignLink);
   EXPECT_EQ(openRegularFileForAppending(plant("trace", victim_).string(), 0644).error(), kForeignLink);
+  EXPECT_EQ(openRegularFileForAppending(plant("run.log", victim_).string(), 0644, Appended::Log).error(),
+            kForeignLink);
 
   EXPECT_EQ(readFile(victim_), bytes) << "the victim's file was changed";
   for (const std::string& link : {settings, port, program}) EXPECT_TRUE(fs::is_symlink(link)) << link;
@@ -170,6 +173,12 @@ const std::vector<Opener>& openers() {
          if (!f) return f.error();
          return ::write(f->get(), "traced\n", 7) == 7 ? 0 : errno;
        }},
+      {"log", "run.log", true,
+       [](const std::string& path) {
+         auto f = openRegularFileForAppending(path, 0644, Appended::Log);
+         if (!f) return f.error();
+         return appendLocked(f->get(), "logged").error();
+       }},
   };
   return all;
 }
@@ -185,7 +194,8 @@ std::map<std::string, std::string> contentsOf(const fs::path& folder) {
 // as the last part or as a folder on the way to a folder of yours, a hard link to a file of yours,
 // or a file of their own. Nothing of yours or theirs changes, whatever fs.protected_symlinks says:
 // another user's symbolic link is not followed, and a file written or appended to is a new one
-// that takes the name (the rescue file takes the next free name).
+// that takes the name (the rescue file takes the next free name), or a log that is refused, since
+// a new one would take its lines from its name.
 TEST_F(SharedFolder, NoPlantedNameOnAnyPartOfTheWayChangesAFileOfYoursOrTheirs) {
   enum class Plant { LastLink, FolderLink, HardLinkToYours, TheirFile };
   const struct {
@@ -244,7 +254,12 @@ TEST_F(SharedFolder, NoPlantedNameOnAnyPartOfTheWayChangesAFileOfYoursOrTheirs) 
 
         EXPECT_EQ(contentsOf(mine), yours) << "a file of yours was changed or made";
         EXPECT_EQ(contentsOf(theirs), theirsBefore) << "their file was changed";
-        if (!links || (rescue && row.plant == Plant::LastLink)) {
+        if (std::string(o.what) == "log" && !links) {
+          EXPECT_EQ(error, kNotOwnFile) << fileErrorText(error);
+          EXPECT_EQ(readFile(shared / o.file),
+                    row.plant == Plant::HardLinkToYours ? "your own bytes" : "their own bytes")
+              << "the log's lines were taken from its name";
+        } else if (!links || (rescue && row.plant == Plant::LastLink)) {
           EXPECT_EQ(error, 0) << fileErrorText(error);
         } else if (rescue) {
           EXPECT_NE(error, 0);
