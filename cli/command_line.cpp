@@ -118,11 +118,14 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
   const auto common = [&](CLI::App* c, const char* example) {
     c->add_flag("--json", o.json, "one JSON object per port per line");
     c->add_flag("-q,--quiet", o.quiet, "no progress and no line for a port that went well; failures still");
+    addRunLogOptions(*c, o.log);
     c->footer(footer(example));
   };
 
   auto* write = app.add_subcommand("write", "write a program (and the settings) to the controller, then verify it");
-  write->add_option("PROGRAM", o.programFile, "the program file (.dat), - for standard input")->required();
+  // Required but for --rerun-failed, which takes it from the log: checked after parsing.
+  write->add_option("PROGRAM", o.programFile,
+                    "the program file (.dat), - for standard input (with --rerun-failed: the log's)");
   portsOption(write);
   write->add_option("--settings", o.settingsFile, "settings file (default quintava.stp, else the defaults)");
   write->add_flag("--no-verify", o.noVerify, "do not read the program back to compare");
@@ -139,7 +142,7 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
   common(verify, "  quintava-cli verify prog.dat -p /dev/ttyUSB0   # exit status 7 names the steps that differ\n");
 
   auto* read = app.add_subcommand("read", "read the controller's program into a file");
-  read->add_option("OUT", o.outFile, "the program file to write (.dat), - for standard output")->required();
+  read->add_option("OUT", o.outFile, "the program file to write (.dat), - for standard output (with --rerun-failed: the log's)");
   read->add_option("-p,--port", o.ports, "COM1..COM4 or a device path")->expected(0, 1);
   consoleFlag(read);
   read->add_option("--length", length,
@@ -213,8 +216,13 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
   if (!length.empty() && !decimal(length, 1, kMaxSteps, o.length))
     return fail(1, "--length takes a decimal number 1 to 50, not '" + length + "'");
   if (o.command == "read" && o.ports.size() > 1) return fail(1, "read takes one port");
+  const bool fromLog = !o.log.rerunFailed.empty();
+  if (o.command == "write" && o.programFile.empty() && !fromLog)
+    return fail(1, "PROGRAM is required (see quintava-cli write --help)");
+  if (o.command == "read" && o.outFile.empty() && !fromLog)
+    return fail(1, "OUT is required (see quintava-cli read --help)");
   if (o.command == "verify") {
-    if (fingerprint.empty() && o.programFile.empty())
+    if (fingerprint.empty() && o.programFile.empty() && !fromLog)
       return fail(1, "PROGRAM or --fingerprint is required (see quintava-cli verify --help)");
     if (!fingerprint.empty() && !(o.fingerprint = fingerprintFromText(fingerprint)))
       return fail(1, "--fingerprint takes 8 hex digits, not '" + fingerprint + "'");

@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "cli/run_log_options.h"
+
 namespace quintava::cli {
 
 struct Options {
@@ -20,6 +22,7 @@ struct Options {
   int length = 50;
   std::optional<std::uint32_t> fingerprint;  // verify: against it instead of a program file
   std::map<std::string, std::string> settings;  // "clock" -> "external" and so on, as given
+  RunLogOptions log;
 };
 
 // The options to run, or the status to end with at once (0 after --help or --version, 1 after a

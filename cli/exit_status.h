@@ -22,10 +22,11 @@ struct StatusMeaning {
 
 inline constexpr std::array<StatusMeaning, 10> kStatusMeanings{{
     {kOk, "all went well"},
-    {kUsage, "a wrong command line (an unknown command or option, the same port twice), or a failed write to "
+    {kUsage, "a wrong command line (an unknown command or option, the same port twice, units that do not fit "
+             "the ports), a run log that cannot be opened (nothing is sent) or written, or a failed write to "
              "standard output"},
-    {kBadFile, "a program, settings or port file (quintava.cfg) cannot be read or is incorrect, or OUT cannot "
-               "be written; nothing is sent"},
+    {kBadFile, "a program, settings or port file (quintava.cfg) or the log of --rerun-failed cannot be read or is "
+               "incorrect, or OUT cannot be written; nothing is sent"},
     {kPortUnusable, "a port cannot be opened (also the kernel's console as a default port, or named with -p "
                     "without --console)"},
     {kCommunication, "no reply or a wrong reply; the controller went away or stopped answering, or the port took "

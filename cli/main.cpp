@@ -10,6 +10,7 @@
 
 #include "cli/command_line.h"
 #include "cli/exit_status.h"
+#include "cli/logged_run.h"
 #include "cli/output.h"
 #include "cli/port_list.h"
 #include "cli/progress_line.h"
@@ -178,16 +179,19 @@ std::variant<Job, int> jobFor(const Options& o) {
   return job;
 }
 
-int run(const Options& o) {
+int run(Options o) {
   if (o.command == "ports") return listPorts(o.json);
   if (o.command == "show") return showProgram(o);
   if (o.command == "import") return importProgram(o);
+  if (const auto ended = takeFailedFromLog(o)) return *ended;
   auto made = jobFor(o);
   if (const int* refused = std::get_if<int>(&made)) return *refused;
   Job& job = std::get<Job>(made);
   auto ports = targets(o.ports);
   if (const int* refused = std::get_if<int>(&ports)) return *refused;
   const auto& portTargets = std::get<std::vector<PortTarget>>(ports);
+  auto logged = LoggedRun::begin(o, job, portTargets);
+  if (const int* refused = std::get_if<int>(&logged)) return *refused;
 
   StopRequest& stop = StopSignals::install(true).request();
   job.stop = &stop;
@@ -195,6 +199,7 @@ int run(const Options& o) {
   const auto results = runEverywhere(job, portTargets, ::isatty(STDERR_FILENO) == 1 && !o.quiet);
   int status = kOk;
   for (const JobResult& r : results) status = std::max(status, statusOf(r));
+  status = std::get<LoggedRun>(logged).record(results, status);
   // A program read to standard output is said to be read only once its bytes went out.
   if (job.action == Action::Read && status == kOk) {
     printBytes(results.front().programBytes);

@@ -30,22 +30,22 @@ _quintava_cli() {
       COMPREPLY=($(compgen -W "COM1 COM2 COM3 COM4" -- "$cur"))
       [[ $cur == /* || $cur == .* ]] && _quintava_cli_names ""
       return ;;
-    --settings|--from) COMPREPLY=(); _quintava_cli_names ""; return ;;
+    --settings|--from|--log|--rerun-failed) COMPREPLY=(); _quintava_cli_names ""; return ;;
     -o|--out) COMPREPLY=(); _quintava_cli_names '!*.[dD][aA][tT]'; return ;;
     --clock) COMPREPLY=($(compgen -W "internal external" -- "$cur")); return ;;
     --start) COMPREPLY=($(compgen -W "power button" -- "$cur")); return ;;
     --run) COMPREPLY=($(compgen -W "repeat once" -- "$cur")); return ;;
     --speed) COMPREPLY=($(compgen -W "normal fast" -- "$cur")); return ;;
     --end) COMPREPLY=($(compgen -W "last clear" -- "$cur")); return ;;
-    --length|--fingerprint) return ;;
+    --length|--fingerprint|--operator|--unit) return ;;
   esac
   local options
   case $command in
     "") COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur")); return ;;
-    write) options="-p --port --console --settings --no-verify --json -q --quiet --help" ;;
-    verify) options="-p --port --console --fingerprint --json -q --quiet --help" ;;
-    read) options="-p --port --console --length --json -q --quiet --help" ;;
-    settings) options="-p --port --console --from --clock --start --run --speed --end --save --json -q --quiet --help" ;;
+    write) options="-p --port --console --settings --no-verify --json -q --quiet --log --operator --unit --rerun-failed --help" ;;
+    verify) options="-p --port --console --fingerprint --json -q --quiet --log --operator --unit --rerun-failed --help" ;;
+    read) options="-p --port --console --length --json -q --quiet --log --operator --unit --rerun-failed --help" ;;
+    settings) options="-p --port --console --from --clock --start --run --speed --end --save --json -q --quiet --log --operator --unit --rerun-failed --help" ;;
     show) options="--json --help" ;;
     import) options="-o --out --help" ;;
     ports) options="--json --help" ;;

@@ -15,16 +15,19 @@ nlohmann::json resultJson(const JobResult& r) {
                    {"outcome", outcomeWord(r.outcome)},
                    {"message", r.message},
                    {"seconds", r.seconds}};
-  if (!r.mismatches.empty()) {
-    auto& list = j["mismatches"] = nlohmann::json::array();
-    for (const Mismatch& m : r.mismatches)
-      list.push_back({{"step", m.step},
-                      {"sent", {{"outputs", m.sentOutputs}, {"delay", m.sentDelay}}},
-                      {"held", {{"outputs", m.heldOutputs}, {"delay", m.heldDelay}}}});
-  }
+  if (!r.mismatches.empty()) j["mismatches"] = mismatchesJson(r.mismatches);
   if (!r.fingerprint.empty()) j["fingerprint"] = r.fingerprint;
   if (r.openFailure) j["hint"] = r.openFailure->hint;
   return j;
+}
+
+nlohmann::json mismatchesJson(const std::vector<Mismatch>& mismatches) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const Mismatch& m : mismatches)
+    list.push_back({{"step", m.step},
+                    {"sent", {{"outputs", m.sentOutputs}, {"delay", m.sentDelay}}},
+                    {"held", {{"outputs", m.heldOutputs}, {"delay", m.heldDelay}}}});
+  return list;
 }
 
 nlohmann::json programJson(const StepProgram& program, const std::optional<DeviceSettings>& s) {

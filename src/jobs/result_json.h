@@ -9,6 +9,8 @@
 namespace quintava::jobs {
 
 nlohmann::json resultJson(const JobResult& result);
+// [{"step": 7, "sent": {"outputs": 2, "delay": 5}, "held": {...}}, ...]
+nlohmann::json mismatchesJson(const std::vector<Mismatch>& mismatches);
 nlohmann::json programJson(const StepProgram& program, const std::optional<DeviceSettings>& settings);
 
 }  // namespace quintava::jobs

@@ -1,0 +1,88 @@
+#include "jobs/run_log.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+#include "files/locked_append.h"
+#include "files/name_text.h"
+#include "files/safe_open.h"
+#include "jobs/result_json.h"
+#include "model/settings_words.h"
+
+namespace quintava::jobs {
+
+namespace {
+
+using Line = nlohmann::ordered_json;
+
+// A text of the run or the machine (a unit as scanned, a file name) as valid UTF-8; empty is null.
+Line text(const std::string& value) { return value.empty() ? Line(nullptr) : Line(validUtf8Text(value)); }
+
+}  // namespace
+
+std::string utcTimeText(std::chrono::system_clock::time_point at) {
+  using namespace std::chrono;
+  const auto ms = duration_cast<milliseconds>(at.time_since_epoch()).count();
+  const std::time_t seconds = static_cast<std::time_t>(ms / 1000 - (ms % 1000 < 0 ? 1 : 0));
+  std::tm utc{};
+  ::gmtime_r(&seconds, &utc);
+  char whole[32], out[40];
+  std::strftime(whole, sizeof whole, "%Y-%m-%dT%H:%M:%S", &utc);
+  std::snprintf(out, sizeof out, "%s.%03dZ", whole, static_cast<int>((ms % 1000 + 1000) % 1000));
+  return out;
+}
+
+std::string hostName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return "";
+  return name;
+}
+
+std::string runLogLine(const RunLogRun& run, const RunLogPort& port, const JobResult& r,
+                       std::chrono::system_clock::time_point at) {
+  Line settings = nullptr;
+  if (run.settings)
+    for (const SettingWords& w : settingWords()) settings[w.option] = settingWord(*run.settings, w);
+  const std::string& fingerprint = run.fingerprint.empty() ? r.fingerprint : run.fingerprint;
+  const Line line = {
+      {"time", utcTimeText(at)},
+      {"tool", run.tool},
+      {"version", run.version},
+      {"host", text(run.host)},
+      {"operator", text(run.operatorName)},
+      {"unit", text(port.unit)},
+      {"command", actionName(run.action)},
+      {"port", validUtf8Text(r.port.name)},
+      {"device", validUtf8Text(r.port.device)},
+      {"by_id", text(port.byId)},
+      {"by_path", text(port.byPath)},
+      {"program", text(run.program)},
+      {"fingerprint", text(fingerprint)},
+      {"length", run.length ? Line(*run.length) : Line(nullptr)},
+      {"settings", settings},
+      {"attempt", port.attempt},
+      {"outcome", outcomeWord(r.outcome)},
+      {"status", port.status},
+      {"message", validUtf8Text(r.message)},
+      {"mismatches", Line(mismatchesJson(r.mismatches))},
+      // Milliseconds are what the clock of a tray tells apart.
+      {"seconds", std::round(r.seconds * 1000) / 1000},
+  };
+  return line.dump();
+}
+
+FileResult<RunLog> RunLog::open(const std::string& path) {
+  auto fd = openRegularFileForAppending(path, 0644, Appended::Log);
+  if (!fd) return fileFailure<RunLog>(fd.error());
+  return RunLog(path, std::move(*fd));
+}
+
+FileResult<> RunLog::append(const std::string& line) const {
+  const std::lock_guard<std::mutex> hold(*turn_);
+  return appendLocked(fd_.get(), line);
+}
+
+}  // namespace quintava::jobs

@@ -1,0 +1,192 @@
+// quintava-cli's run log on a tray of simulated controllers: a whole line for each port, refused
+// before any port is touched when it cannot be opened, and a run again of what it says failed.
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "cli_run.h"
+
+namespace quintava::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CliLog : public CliFixture {
+ protected:
+  std::vector<nlohmann::json> logLines(const std::string& name = "run.log") {
+    return jsonLines(readFile(dir / name));
+  }
+};
+
+// The DCC70585 of the program file, written with the settings of quintava.stp (clock external).
+TEST_F(CliLog, EachPortOfATrayGetsOneCompleteLineWithItsUnit) {
+  writeFile(dir / "prog.dat", programFile());
+  writeFile(dir / "quintava.stp", std::string("\x01\x00\x00\x00\x00", 5));
+  const struct {
+    const char* name;
+    std::vector<std::string> faults;
+    const char* outcome;
+    int status;
+  } tray[] = {
+      {"ok", {}, "ok", 0},
+      {"silent", {"--silent"}, "no-reply", 4},
+      {"eeprom", {"--fail-header"}, "eeprom", 5},
+      {"sum", {"--bad-block-sum", "2"}, "checksum", 6},
+      {"wrong", {"--wrong-step", "7"}, "differs", 7},
+  };
+  std::string args = "write prog.dat --log run.log --operator 'Ada L'";
+  for (const auto& c : tray) {
+    controller(c.name, c.faults);
+    args += " " + port(c.name) + " --unit SN-" + c.name;
+  }
+  const CliRun r = cli(args);
+  EXPECT_EQ(r.status, 7) << r.err;
+
+  const auto lines = logLines();
+  ASSERT_EQ(lines.size(), std::size(tray)) << readFile(dir / "run.log");
+  const std::regex utc(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto& line = lines[i];
+    const auto& c = tray[i];
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(line["port"], path(c.name));
+    EXPECT_EQ(line["unit"], std::string("SN-") + c.name);
+    EXPECT_EQ(line["outcome"], c.outcome);
+    EXPECT_EQ(line["status"], c.status);
+    EXPECT_EQ(line["attempt"], 1);
+    EXPECT_EQ(line["operator"], "Ada L");
+    EXPECT_EQ(line["tool"], "quintava-cli");
+    EXPECT_EQ(line["version"], QUINTAVA_VERSION);
+    EXPECT_EQ(line["command"], "write");
+    EXPECT_EQ(line["program"], "prog.dat");
+    EXPECT_EQ(line["fingerprint"], "DCC70585");
+    EXPECT_EQ(line["length"], 9);
+    EXPECT_EQ(line["settings"]["clock"], "external");
+    EXPECT_TRUE(std::regex_match(line["time"].get<std::string>(), utc)) << line["time"];
+    EXPECT_FALSE(line["host"].get<std::string>().empty());
+    EXPECT_FALSE(line["message"].get<std::string>().empty());
+    EXPECT_GT(line["seconds"].get<double>(), 0.0);
+    EXPECT_EQ(line["mismatches"].size(), std::string(c.name) == "wrong" ? 1u : 0u);
+  }
+
+  // QUINTAVA_LOG names the log when --log does not; a run appends to what is there.
+  const CliRun v = cli("verify prog.dat " + port("ok"), "QUINTAVA_LOG=run.log");
+  EXPECT_EQ(v.status, 0) << v.err;
+  const auto after = logLines();
+  ASSERT_EQ(after.size(), std::size(tray) + 1);
+  EXPECT_EQ(after.back()["command"], "verify");
+  EXPECT_TRUE(after.back()["unit"].is_null());
+  EXPECT_TRUE(after.back()["settings"].is_null()) << "a verify sends no settings";
+}
+
+TEST_F(CliLog, UnitsComeOneLineAPortFromStandardInput) {
+  writeFile(dir / "prog.dat", programFile());
+  controller("c1");
+  controller("c2");
+  const std::string write = "'" + std::string(QUINTAVA_CLI_BINARY) + "' write prog.dat --no-verify --log run.log " +
+                            port("c1") + " " + port("c2") + " --unit -";
+  // A scanner ends each code with CR LF.
+  const CliRun r = sh("printf 'A-17\\r\\n  B-18\\n' | " + write);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto lines = logLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["unit"], "A-17");
+  EXPECT_EQ(lines[1]["unit"], "B-18");
+
+  const CliRun shortInput = sh("printf 'A-19\\n' | " + write);
+  EXPECT_EQ(shortInput.status, 1);
+  EXPECT_NE(shortInput.err.find("standard input ended before the unit on " + path("c2")), std::string::npos)
+      << shortInput.err;
+  EXPECT_EQ(logLines().size(), 2u) << "a refused run logs nothing";
+}
+
+// Every refusal comes before a port is touched: the controller behind "c" is never written.
+TEST_F(CliLog, ALogThatCannotBeOpenedOrUnitsThatDoNotFitAreRefusedBeforeAnyPortIsTouched) {
+  writeFile(dir / "prog.dat", programFile());
+  controller("c");
+  fs::create_directory(dir / "folder.log");
+  ASSERT_EQ(::mkfifo((dir / "fifo.log").c_str(), 0644), 0);
+  struct Case {
+    std::string args;
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {"--log folder.log", "the run log folder.log cannot be opened: Is a directory; nothing sent"},
+      {"--log fifo.log", "the run log fifo.log cannot be opened: Not a regular file; nothing sent"},
+      {"--log missing/run.log", "the run log missing/run.log cannot be opened: No such file or directory"},
+      {"--log run.log --unit A --unit B", "--unit is given 2 times for 1 port: one for each -p, in the same order"},
+      {"--log run.log --unit ''", "--unit takes a serial number, not an empty text"},
+      {"--log run.log --unit - --unit A", "--unit - reads every unit from standard input: give it once, alone"},
+      {"--unit A", "--unit and --operator go into the run log: name it with --log FILE or QUINTAVA_LOG"},
+      {"--rerun-failed run.log", "--rerun-failed takes the ports and units from run.log: give neither -p nor --unit"},
+  };
+  // Another user's link in a sticky world-writable folder, as /tmp is, to a log of yours.
+  if (::geteuid() == 0) {
+    fs::create_directory(dir / "shared");
+    ASSERT_EQ(::chmod((dir / "shared").c_str(), 01777), 0);
+    writeFile(dir / "mine.log", "");
+    fs::create_symlink(dir / "mine.log", dir / "shared" / "run.log");
+    ASSERT_EQ(::lchown((dir / "shared" / "run.log").c_str(), 65534, 65534), 0);
+    cases.push_back({"--log shared/run.log",
+                     "the run log shared/run.log cannot be opened: A link of another user in a shared folder, not "
+                     "followed; nothing sent"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const CliRun r = cli("write prog.dat " + port("c") + " " + c.args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  if (::geteuid() == 0) {
+    EXPECT_EQ(readFile(dir / "mine.log"), "") << "written through another user's link";
+  }
+  EXPECT_FALSE(fs::exists(dir / "run.log"));
+  stopControllers();
+  EXPECT_EQ(eeprom("c"), "");
+}
+
+// A tray of three: one went well, two failed; those two (and only those) are written again with
+// the program and units their lines name, once their controllers work. A line cut short by a
+// power cut is named and read past.
+TEST_F(CliLog, RerunFailedTakesThePortsProgramsAndUnitsWhoseLastAttemptFailed) {
+  writeFile(dir / "prog.dat", programFile());
+  controller("good");
+  controller("sum", {"--bad-block-sum", "2"});
+  controller("eeprom", {"--fail-header"});
+  const CliRun first = cli("write prog.dat --log run.log " + port("good") + " --unit G " + port("sum") +
+                           " --unit S " + port("eeprom") + " --unit E");
+  ASSERT_EQ(first.status, 6) << first.err;
+  writeFile(dir / "run.log", readFile(dir / "run.log") + "{\"command\":\"write\",\"port\":\"COM");
+  stopControllers();
+  sims_.clear();
+  fs::remove(dir / "good.eeprom");
+  controller("good");
+  controller("sum");
+  controller("eeprom");
+
+  const CliRun again = cli("write --rerun-failed run.log --log run.log");
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.err.find("run.log line 4: not a JSON object: read past"), std::string::npos) << again.err;
+  EXPECT_EQ(again.out.find(path("good")), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find(path("sum") + ": written and verified"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find(path("eeprom") + ": written and verified"), std::string::npos) << again.out;
+  std::istringstream log(readFile(dir / "run.log"));
+  std::vector<std::string> text;
+  for (std::string line; std::getline(log, line);) text.push_back(line);
+  ASSERT_EQ(text.size(), 6u) << "the line cut short was not ended: the next one is mixed with it";
+  EXPECT_EQ(text[3], "{\"command\":\"write\",\"port\":\"COM");
+  const auto lines = jsonLines(text[4] + "\n" + text[5]);
+  EXPECT_EQ(lines[0]["unit"], "S");
+  EXPECT_EQ(lines[1]["unit"], "E");
+  EXPECT_EQ(lines[0]["program"], "prog.dat");
+  stopControllers();
+  EXPECT_EQ(eeprom("good"), "") << "a port whose write went well was written again";
+
+  const CliRun done = cli("write --rerun-failed run.log");
+  EXPECT_EQ(done.status, 0);
+  EXPECT_NE(done.err.find("run.log: no port whose last write failed; nothing to do"), std::string::npos) << done.err;
+}
+
+}  // namespace
+}  // namespace quintava::e2e
