@@ -13,6 +13,7 @@
 #include "ui/focus_cursor.h"
 #include "ui/key_decoding.h"
 #include "ui/key_router.h"
+#include "ui/sent_cells.h"
 #include "ui/signal_watch.h"
 #include "ui/terminal_handover.h"
 
@@ -234,15 +235,25 @@ void Application::resize() {
   resized_ = true;
 }
 
-// The framework resizes its areas but leaves the main widget's pattern and the shadows undrawn;
-// also after resizes that end at the size last drawn (a window resized and back during a read).
+// The framework draws every window for the new size but not the main widget, which is no window:
+// drawn here, the desktop's pattern goes out in the same paint.
+void Application::onResize(FResizeEvent* ev) {
+  FApplication::onResize(ev);
+  if (auto* main = getMainWidget()) main->redraw();
+}
+
+// After a resize to a new size the framework's paint was whole and whatever it left undrawn goes
+// out now, only that; a resize that ended at the size last drawn (a window resized and back during
+// a read) may have cost the terminal its cells, so all of them go out again.
 void Application::followResize() {
   if (width_ == 0) return;
   if (resized_ || getDesktopWidth() != width_ || getDesktopHeight() != height_) {
+    const bool sameSize = getDesktopWidth() == width_ && getDesktopHeight() == height_;
     resized_ = false;
     width_ = getDesktopWidth();
     height_ = getDesktopHeight();
-    repaintScreen();
+    if (sameSize) repaintScreen();
+    else drawAgain();
   }
   // A second resize that comes while the framework handles the first is lost to it: the terminal's
   // real size is checked, and the framework told again.
@@ -257,9 +268,15 @@ void Application::followResize() {
 
 void Application::repaintScreen() {
   if (auto out = getFOutput()) out->clearTerm();
+  SentCells::terminal().forget();  // cleared or not, every cell goes out
+  drawAgain();
+}
+
+void Application::drawAgain() {
   redraw();
   if (auto* main = getMainWidget()) main->redraw();
-  // The desktop and every window composed again and every cell marked for sending.
+  // The desktop and every window composed again and every cell offered; the cells the terminal
+  // already shows are left out (ui/sent_cells.h).
   restoreVTerm(FRect{FPoint{0, 0}, FSize{getDesktopWidth(), getDesktopHeight()}});
   putVTerm();
   updateTerminal();

@@ -31,6 +31,8 @@ class Application : public finalcut::FApplication {
   static void actOnPendingSignals();
   // Draws the desktop and every window again and sends every cell to the terminal.
   void repaintScreen();
+  // Draws them again and sends the cells that differ from what the terminal was sent.
+  void drawAgain();
   // Ctrl-Z or SIGTSTP: the terminal back to the shell, stopped until fg, then everything again.
   void suspend();
   // While a modal window holds the screen the framework drops a left click on the status line: the
@@ -40,6 +42,7 @@ class Application : public finalcut::FApplication {
  protected:
   void processExternalUserEvent() override;
   void resize() override;  // the framework followed a resize of the terminal
+  void onResize(finalcut::FResizeEvent* ev) override;
 
  private:
   static void filterMouse();

@@ -147,6 +147,15 @@ void SignalWatch::install() {
   for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) catchEnding(signo);
   catchSignal(SIGTSTP, &onSignal);
   catchSignal(SIGWINCH, &onResize, &frameworkResize);
+  // A program started with signals blocked (some supervisors, a profiler; exec keeps the mask) would
+  // never hear a resize or an end: what is handled here is let through.
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (int signo : kFixedEndingSignals) sigaddset(&handled, signo);
+  for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) sigaddset(&handled, signo);
+  sigaddset(&handled, SIGTSTP);
+  sigaddset(&handled, SIGWINCH);
+  ::pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
 }
 
 std::vector<int> SignalWatch::take() {

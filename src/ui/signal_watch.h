@@ -32,7 +32,8 @@ class SignalWatch {
   // for this process (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS) or an abort of its own is
   // a crash: the hooks keep what they can, the terminal is given back as it was found, and the
   // process ends by the same signal. A SIGPIPE or SIGXFSZ the kernel raises for a write of this
-  // process (a reader gone, the file-size limit) ends nothing: the write fails instead.
+  // process (a reader gone, the file-size limit) ends nothing: the write fails instead. Each of
+  // these signals is unblocked, whatever mask the program was started with.
   void install();
   // The hooks stay in force until replaced; nullptr for none.
   void setHooks(const SignalHooks* hooks);

@@ -7,10 +7,10 @@ namespace quintava::e2e {
 namespace {
 
 // Every cell of the screen with its colours and attributes.
-std::vector<std::string> cellsOf(Terminal& t) {
+std::vector<std::string> cellsOf(Terminal& t, int columns = 80, int rows = 25) {
   std::vector<std::string> cells;
-  for (int y = 0; y < 25; ++y)
-    for (int x = 0; x < 80; ++x) {
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < columns; ++x) {
       const Cell c = t.cell(x, y);
       cells.push_back(c.text + "/" + std::to_string(c.fg) + "/" + std::to_string(c.bg) + (c.bold ? "b" : "") +
                       (c.reverse ? "r" : ""));
@@ -47,6 +47,30 @@ TEST(Screens, CtrlLRedrawsExactlyWhatAFreshStartShows) {
   ASSERT_TRUE(q->waitForNoText("Step 1"));
   q->settle();
   EXPECT_EQ(differences(cellsOf(*q), fresh), 0u) << q->screen();
+}
+
+// A resize is painted once, whole: the same cells as Ctrl-L draws afterwards, in about the bytes of
+// that one full paint (the framework's own paint without the desktop's pattern and then the pattern
+// came to a third more).
+TEST(Screens, AResizeIsOnePaintOfTheWholeScreen) {
+  TempDir dir;
+  preparePort(dir.path());
+  QuintavaSession q(dir.path(), {{"NO_COLOR", "1"}});
+  ASSERT_TRUE(q.ready());
+  q->pressF(4);  // a dialog and its shadow over the desktop
+  ASSERT_TRUE(q->waitForText("Step 1"));
+  q->settle();
+  const auto bytesFor = [&](const std::function<void()>& act) {
+    const std::size_t before = q->output().size();
+    act();
+    q->settle(300ms);
+    return q->output().size() - before;
+  };
+  const std::size_t resize = bytesFor([&] { q->resize(160, 50); });
+  const auto resized = cellsOf(*q, 160, 50);
+  const std::size_t paint = bytesFor([&] { q->sendRaw("\x0c"); });
+  EXPECT_EQ(differences(cellsOf(*q, 160, 50), resized), 0u) << q->screen();
+  EXPECT_LT(resize * 10, paint * 12) << resize << " bytes for the resize, " << paint << " for one full paint";
 }
 
 }  // namespace

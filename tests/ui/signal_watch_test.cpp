@@ -82,5 +82,32 @@ TEST(SignalWatch, ASentSignalEndsButOneForAnOwnWriteOnlyFailsTheWrite) {
   EXPECT_EXIT(watchAndCheck(big), ::testing::ExitedWithCode(0), "");
 }
 
+// Started with signals blocked (exec keeps the mask): those the program handles are let through, a
+// resize reaches the loop, and a signal it leaves alone stays as it was.
+void blockedAtStart() {
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int signo : {SIGWINCH, SIGTSTP, SIGTERM, SIGHUP, SIGRTMIN + 1, SIGURG}) sigaddset(&blocked, signo);
+  require(::sigprocmask(SIG_BLOCK, &blocked, nullptr) == 0, "sigprocmask");
+  SignalWatch::instance().install();
+  sigset_t now;
+  require(::sigprocmask(SIG_BLOCK, nullptr, &now) == 0, "sigprocmask");
+  for (int signo : {SIGWINCH, SIGTSTP, SIGTERM, SIGHUP, SIGRTMIN + 1})
+    require(sigismember(&now, signo) == 0, "a signal the program handles is unblocked");
+  require(sigismember(&now, SIGURG) == 1, "a signal it leaves alone stays blocked");
+  sendFromAnotherProcess({SIGWINCH});
+  bool heard = false;
+  for (int tries = 0; tries < 100 && !heard; ++tries) {
+    for (int signo : SignalWatch::instance().take()) heard = heard || signo == SIGWINCH;
+    ::usleep(10'000);
+  }
+  require(heard, "a resize reaches the loop");
+  std::_Exit(0);
+}
+
+TEST(SignalWatch, SignalsBlockedAtStartThatTheProgramHandlesAreLetThrough) {
+  EXPECT_EXIT(blockedAtStart(), ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 }  // namespace quintava
