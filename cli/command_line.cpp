@@ -175,6 +175,13 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
   ports->add_flag("--json", o.json, "one JSON object per port per line");
   ports->footer(footer("  quintava-cli ports --json   # one object per port, with what holds it\n"));
 
+  auto* station = app.add_subcommand(
+      "station", "program unit after unit as a job file pins it: each serial scanned (one a line on standard input) "
+                 "takes the next free port, is written, verified and logged");
+  station->add_option("JOB", o.jobFile, "the job file (TOML): program, fingerprint, ports, log, ...")->required();
+  station->add_option("--units", o.units, "end after N units (for scripts and tests)")->check(CLI::Range(1, 1000000));
+  station->footer(footer("  quintava-cli station line-3.toml   # then scan each unit's serial\n"));
+
   std::string helpFor;
   auto* help = app.add_subcommand("help", "help on a command: what COMMAND --help prints");
   help->add_option("COMMAND", helpFor, "the command to describe; none: this program's own help");
@@ -191,7 +198,7 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
     return app.exit(e);  // --version
   } catch (const CLI::RequiredError& e) {
     if (app.get_subcommands().empty())
-      return fail(1, "a command is needed: write, verify, read, settings, show, import, ports or help (see quintava-cli "
+      return fail(1, "a command is needed: write, verify, read, settings, show, import, ports, station or help (see quintava-cli "
                      "--help)");
     return fail(1, std::string(e.what()) + " (see quintava-cli " + app.get_subcommands().front()->get_name() + " --help)");
   } catch (const CLI::ParseError& e) {

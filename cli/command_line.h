@@ -23,6 +23,8 @@ struct Options {
   std::optional<std::uint32_t> fingerprint;  // verify: against it instead of a program file
   std::map<std::string, std::string> settings;  // "clock" -> "external" and so on, as given
   RunLogOptions log;
+  std::string jobFile;  // station: the job file
+  int units = 0;        // station: end after this many units (0: no end)
 };
 
 // The options to run, or the status to end with at once (0 after --help or --version, 1 after a

@@ -16,6 +16,7 @@
 #include "cli/progress_line.h"
 #include "cli/program_import.h"
 #include "cli/program_table.h"
+#include "cli/station_command.h"
 #include "cli/stop_signals.h"
 #include "files/durable_file.h"
 #include "files/name_text.h"
@@ -181,6 +182,7 @@ std::variant<Job, int> jobFor(const Options& o) {
 
 int run(Options o) {
   if (o.command == "ports") return listPorts(o.json);
+  if (o.command == "station") return runStation({o.jobFile, o.units});
   if (o.command == "show") return showProgram(o);
   if (o.command == "import") return importProgram(o);
   if (const auto ended = takeFailedFromLog(o)) return *ended;

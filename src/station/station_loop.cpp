@@ -219,6 +219,11 @@ void StationLoop::waitFinished(int count) {
   changed_.wait(lock, [this, count] { return told_ >= count || (stopped_ && running_ == 0); });
 }
 
+bool StationLoop::anyFree() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::any_of(tiles_.begin(), tiles_.end(), [](const Tile& t) { return !t.busy(); });
+}
+
 std::vector<Tile> StationLoop::tiles() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return tiles_;

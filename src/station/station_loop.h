@@ -91,6 +91,8 @@ class StationLoop {
   void waitFinished(int count);
 
   std::vector<Tile> tiles() const;
+  // Whether a port can take a unit now.
+  bool anyFree() const;
   StationTotals totals() const;
   // The units finished, the last first.
   std::vector<UnitRecord> recent(std::size_t most) const;

@@ -1,0 +1,163 @@
+#include "cli/station_command.h"
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "cli/exit_status.h"
+#include "cli/output.h"
+#include "cli/stop_signals.h"
+#include "jobs/job.h"
+#include "model/program_fingerprint.h"
+#include "station/station_loop.h"
+#include "station/station_setup.h"
+
+namespace quintava::cli {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often the loop looks at its input, the signals and the ports' links.
+constexpr auto kTick = std::chrono::milliseconds(100);
+
+// Programs units by the setup; remembers the largest status for the end.
+class StationRunner {
+ public:
+  StationRunner(const StationSetup& setup, jobs::StopRequest& stop) : setup_(setup), stop_(stop) {}
+
+  UnitResult operator()(std::size_t port, const std::string&, const UnitProgress& progress) {
+    jobs::Job job;
+    job.action = jobs::Action::Write;
+    job.program = setup_.program;
+    job.settings = setup_.settings;
+    job.verify = true;
+    job.stop = &stop_;
+    jobs::Progress live;
+    std::atomic<bool> done{false};
+    std::thread watch([&] {
+      while (!done.load()) {
+        const bool verifying = live.phase.load() == jobs::Progress::Verify;
+        progress(verifying ? TileState::Verifying : TileState::Writing, jobs::wholePercent(live));
+        std::this_thread::sleep_for(kTick);
+      }
+    });
+    const jobs::JobResult result = jobs::runJob(job, setup_.ports[port].target, live);
+    done = true;
+    watch.join();
+    const int status = exitStatusOf(result.outcome, result.signal);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      worst_ = std::max(worst_, status);
+    }
+    return UnitResult{result.ok(), result.message, 1, result.seconds};
+  }
+
+  int worst() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return worst_;
+  }
+
+ private:
+  const StationSetup& setup_;
+  jobs::StopRequest& stop_;
+  mutable std::mutex mutex_;
+  int worst_ = kOk;
+};
+
+// One line from standard input, or nothing yet; `ended` once the input is at its end.
+class LineInput {
+ public:
+  std::optional<std::string> next(bool& ended) {
+    ended = false;
+    for (;;) {
+      if (const auto newline = buffer_.find('\n'); newline != std::string::npos) {
+        std::string line = buffer_.substr(0, newline);
+        buffer_.erase(0, newline + 1);
+        return line;
+      }
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      if (::poll(&in, 1, static_cast<int>(kTick.count())) <= 0) return std::nullopt;
+      char bytes[512];
+      const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+      if (n <= 0) {
+        ended = true;
+        if (buffer_.empty()) return std::nullopt;
+        std::string line;
+        line.swap(buffer_);
+        return line;  // a last line without its Enter
+      }
+      buffer_.append(bytes, static_cast<std::size_t>(n));
+    }
+  }
+
+ private:
+  std::string buffer_;
+};
+
+std::string totalsText(const StationTotals& t) {
+  char yield[32];
+  std::snprintf(yield, sizeof yield, "%.1f %%", t.yield());
+  return std::to_string(t.units) + " units, " + std::to_string(t.passed) + " passed, " + std::to_string(t.failed) +
+         " failed, yield " + yield;
+}
+
+}  // namespace
+
+int runStation(const StationOptions& options) {
+  const auto read = readStationJob(options.jobFile);
+  if (const auto* error = std::get_if<StationJobError>(&read)) return fail(kBadFile, error->message);
+  const auto prepared = prepareStation(std::get<StationJob>(read));
+  if (const auto* problems = std::get_if<std::vector<std::string>>(&prepared)) {
+    for (const std::string& problem : *problems) printLine(stderr, "quintava-cli: " + problem);
+    return fail(kBadFile, "the station does not start");
+  }
+  const StationSetup& setup = std::get<StationSetup>(prepared);
+
+  jobs::StopRequest& stop = StopSignals::install(true).request();
+  StationRunner runner(setup, stop);
+  std::vector<std::string> names;
+  for (const StationPort& p : setup.ports) names.push_back(p.name);
+  printLine(stdout, "station: " + setup.job.program + " " + fingerprintText(setup.job.fingerprint) + " on " +
+                        std::to_string(names.size()) + " ports; log " + setup.job.log);
+  const bool serials = setup.job.unit == UnitSerials::Scan;
+  int startedUnits = 0;
+  {
+    StationLoop loop(names, serials, std::ref(runner), [](const StationEvent& e) { printLine(stdout, e.text); });
+    LineInput input;
+    bool stopping = false;
+    for (;;) {
+      if (stop.requested() && !stopping) {
+        stopping = true;
+        loop.stop();
+      }
+      if (stopping) break;
+      if (options.units > 0 && startedUnits >= options.units) break;
+      // Lines from a script or a supervisor wait for a free port, as a person scans the next unit
+      // when there is one.
+      if (!loop.anyFree()) {
+        std::this_thread::sleep_for(kTick);
+        continue;
+      }
+      bool ended = false;
+      const auto line = input.next(ended);
+      if (line) {
+        if (loop.take(*line).started) ++startedUnits;
+      }
+      if (ended) break;
+    }
+    loop.stop();
+    loop.waitIdle();
+    printLine(stdout, totalsText(loop.totals()));
+  }
+  if (stop.requested()) return kSignalBase + stop.signal.load();
+  return runner.worst();
+}
+
+}  // namespace quintava::cli
