@@ -30,7 +30,9 @@ constexpr auto kTick = std::chrono::milliseconds(100);
 // Programs units by the setup; remembers the largest status for the end.
 class StationRunner {
  public:
-  StationRunner(const StationSetup& setup, jobs::StopRequest& stop) : setup_(setup), stop_(stop) {}
+  // A unit in progress is finished whole, its verify too, at a first signal; only the second, which
+  // cancels every line, stops it.
+  StationRunner(const StationSetup& setup, const jobs::StopRequest& stop) : setup_(setup) { unitStop_.cancel = stop.cancel; }
 
   UnitResult operator()(std::size_t port, const std::string&, const UnitProgress& progress) {
     jobs::Job job;
@@ -38,7 +40,7 @@ class StationRunner {
     job.program = setup_.program;
     job.settings = setup_.settings;
     job.verify = true;
-    job.stop = &stop_;
+    job.stop = &unitStop_;
     jobs::Progress live;
     std::atomic<bool> done{false};
     std::thread watch([&] {
@@ -66,7 +68,7 @@ class StationRunner {
 
  private:
   const StationSetup& setup_;
-  jobs::StopRequest& stop_;
+  jobs::StopRequest unitStop_;
   mutable std::mutex mutex_;
   int worst_ = kOk;
 };

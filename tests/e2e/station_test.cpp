@@ -1,0 +1,131 @@
+// quintava-cli station without a terminal, as a supervisor runs it: serials on standard input, one
+// line per event, the totals at the end; what is wrong with the job named before anything starts.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "cli_run.h"
+
+namespace quintava::e2e {
+namespace {
+
+// programFile() as the controller holds it.
+constexpr char kPrint[] = "DCC70585";
+
+class Station : public CliFixture {
+ protected:
+  void SetUp() override { writeFile(dir / "prog.dat", programFile()); }
+  void job(const std::vector<std::string>& ports, const std::string& more = "", const char* print = kPrint) {
+    std::string list;
+    for (const std::string& p : ports) list += (list.empty() ? "\"" : ", \"") + path(p) + "\"";
+    writeFile(dir / "job.toml", "program = \"prog.dat\"\nfingerprint = \"" + std::string(print) + "\"\nports = [" +
+                                    list + "]\nlog = \"line.jsonl\"\n" + more);
+  }
+  // The station started with a pipe for its standard input that stays open until `close`; the
+  // signals are sent once its output shows `after`.
+  CliRun withSignals(const std::string& input, const std::string& after, const std::vector<int>& signals) {
+    int pipeFds[2];
+    EXPECT_EQ(::pipe(pipeFds), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+      ::dup2(pipeFds[0], STDIN_FILENO);
+      ::close(pipeFds[1]);
+      ::dup2(::open((out / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+      ::dup2(::open((out / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+      ::execl(QUINTAVA_CLI_BINARY, QUINTAVA_CLI_BINARY, "station", "job.toml", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(pipeFds[0]);
+    EXPECT_EQ(::write(pipeFds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (readFile(out / "stdout").find(after) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (int signo : signals) {
+      ::kill(pid, signo);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(pipeFds[1]);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readFile(out / "stdout"),
+            readFile(out / "stderr")};
+  }
+};
+
+TEST_F(Station, UnitsFromStandardInputArePassedFailedAndCounted) {
+  controller("c1");
+  controller("c2", {"--wrong-step", "3"});
+  job({"c1", "c2"});
+  const CliRun run = sh("printf 'SN1\\nSN2\\nSN1\\n\\nSN3' | '" + std::string(QUINTAVA_CLI_BINARY) + "' station job.toml");
+  EXPECT_EQ(run.status, 7) << run.err;  // the largest status of the units: a difference
+  const std::string c1 = path("c1"), c2 = path("c2");
+  for (const std::string& line : std::vector<std::string>{
+           "station: prog.dat DCC70585 on 2 ports; log line.jsonl\n",
+        c1 + ": SN1: writing\n", c2 + ": SN2: writing\n", c1 + ": SN1: PASS (",
+        c2 + ": SN2: FAIL: 1 of 50 steps differ from the program (", "refused: SN1 already passed in this run, on " + c1 + "\n",
+        "refused: scan the unit's serial\n", c1 + ": SN3: PASS (", "3 units, 2 passed, 1 failed, yield 66.7 %\n"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+  stopControllers();
+  EXPECT_EQ(eeprom("c1").substr(2, 2), std::string("\x05\x2a", 2));  // step 1 of the program: out 1 and 3, 42 s
+}
+
+// Everything wrong with the job is named at once, and no controller is touched.
+TEST_F(Station, AJobThatDoesNotHoldIsRefusedBeforeAnythingStarts) {
+  controller("c1");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"program changed", [&] { job({"c1"}, "", "12345678"); },
+       {"prog.dat gives fingerprint DCC70585, the job pins 12345678: the program file changed"}},
+      {"port missing", [&] { job({"c1", "gone"}); }, {path("gone") + ": " + path("gone") + " is not there"}},
+      {"both", [&] { job({"gone"}, "", "12345678"); },
+       {"the job pins 12345678", path("gone") + " is not there"}},
+      {"a key misspelt", [&] { job({"c1"}, "retires = 2\n"); }, {"job.toml:5: retires: no such key"}},
+      {"usb: with no adapter",
+       [&] { writeFile(dir / "job.toml", "program = \"prog.dat\"\nfingerprint = \"DCC70585\"\nports = [\"usb:NOPE\"]\nlog = \"l\"\n"); },
+       {"usb:NOPE: "}},
+  };
+  for (const Case& c : cases) {
+    c.make();
+    const CliRun run = cli("station job.toml", "QUINTAVA_SERIAL_LINKS_DIR='" + path("links") + "'");
+    EXPECT_EQ(run.status, 2) << c.what;
+    for (const std::string& line : c.lines) EXPECT_NE(run.err.find(line), std::string::npos) << c.what << ": " << run.err;
+    if (std::string(c.what) != "a key misspelt") {
+      EXPECT_NE(run.err.find("the station does not start"), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(run.out.find("writing"), std::string::npos) << c.what;
+  }
+  stopControllers();
+  EXPECT_EQ(eeprom("c1"), "");
+}
+
+// The first signal lets the unit in progress finish and starts no other; a second stops it at
+// once, and its line says it was left mid-write.
+TEST_F(Station, OneSignalFinishesTheUnitInProgressTwoStopItAtOnce) {
+  controller("c1");
+  controller("c2");
+  job({"c1"});
+  const CliRun once = withSignals("SN1\nSN2\n", "SN1: writing", {SIGTERM});
+  EXPECT_EQ(once.status, 128 + SIGTERM) << once.err;
+  EXPECT_NE(once.out.find(": SN1: PASS ("), std::string::npos) << once.out;
+  EXPECT_EQ(once.out.find("SN2"), std::string::npos) << once.out;
+  EXPECT_NE(once.out.find("1 units, 1 passed, 0 failed"), std::string::npos) << once.out;
+
+  job({"c2"});
+  const CliRun twice = withSignals("SN3\n", "SN3: writing", {SIGINT, SIGINT});
+  EXPECT_EQ(twice.status, 128 + SIGINT) << twice.err;
+  EXPECT_NE(twice.out.find(path("c2") + ": SN3: FAIL: holds a partial program: write it again"), std::string::npos)
+      << twice.out;
+  EXPECT_NE(twice.out.find("1 units, 0 passed, 1 failed"), std::string::npos) << twice.out;
+}
+
+}  // namespace
+}  // namespace quintava::e2e
