@@ -15,6 +15,8 @@
 #include "cli/output.h"
 #include "cli/stop_signals.h"
 #include "jobs/job.h"
+#include "jobs/run_log.h"
+#include "model/version.h"
 #include "model/program_fingerprint.h"
 #include "station/station_loop.h"
 #include "station/station_setup.h"
@@ -32,9 +34,21 @@ class StationRunner {
  public:
   // A unit in progress is finished whole, its verify too, at a first signal; only the second, which
   // cancels every line, stops it.
-  StationRunner(const StationSetup& setup, const jobs::StopRequest& stop) : setup_(setup) { unitStop_.cancel = stop.cancel; }
+  StationRunner(const StationSetup& setup, const jobs::StopRequest& stop, const std::string& operatorName)
+      : setup_(setup) {
+    unitStop_.cancel = stop.cancel;
+    run_.tool = "quintava-cli";
+    run_.version = kVersion;
+    run_.host = jobs::hostName();
+    run_.operatorName = operatorName;
+    run_.action = jobs::Action::Write;
+    run_.program = setup.job.program;
+    run_.fingerprint = fingerprintText(setup.job.fingerprint);
+    run_.length = setup.program.programLength;
+    run_.settings = setup.settings;
+  }
 
-  UnitResult operator()(std::size_t port, const std::string&, const UnitProgress& progress) {
+  UnitResult operator()(std::size_t port, const std::string& unit, const UnitProgress& progress) {
     jobs::Job job;
     job.action = jobs::Action::Write;
     job.program = setup_.program;
@@ -54,9 +68,19 @@ class StationRunner {
     done = true;
     watch.join();
     const int status = exitStatusOf(result.outcome, result.signal);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      worst_ = std::max(worst_, status);
+    jobs::RunLogPort line;
+    line.unit = unit;
+    line.byId = setup_.ports[port].byId;
+    line.byPath = setup_.ports[port].byPath;
+    line.status = status;
+    const auto written = setup_.log->append(jobs::runLogLine(run_, line, result, std::chrono::system_clock::now()));
+    std::lock_guard<std::mutex> lock(mutex_);
+    worst_ = std::max(worst_, status);
+    // A unit whose record was not kept did not pass: the log is the only record there is.
+    if (!written) {
+      worst_ = std::max(worst_, static_cast<int>(kUsage));
+      return UnitResult{false, "the log " + setup_.job.log + ": the line was not written: " + written.errorText(), 1,
+                        result.seconds};
     }
     return UnitResult{result.ok(), result.message, 1, result.seconds};
   }
@@ -69,6 +93,7 @@ class StationRunner {
  private:
   const StationSetup& setup_;
   jobs::StopRequest unitStop_;
+  jobs::RunLogRun run_;
   mutable std::mutex mutex_;
   int worst_ = kOk;
 };
@@ -103,6 +128,11 @@ class LineInput {
   std::string buffer_;
 };
 
+std::string trimmedLine(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
 std::string totalsText(const StationTotals& t) {
   char yield[32];
   std::snprintf(yield, sizeof yield, "%.1f %%", t.yield());
@@ -115,15 +145,27 @@ std::string totalsText(const StationTotals& t) {
 int runStation(const StationOptions& options) {
   const auto read = readStationJob(options.jobFile);
   if (const auto* error = std::get_if<StationJobError>(&read)) return fail(kBadFile, error->message);
-  const auto prepared = prepareStation(std::get<StationJob>(read));
+  auto prepared = prepareStation(std::get<StationJob>(read));
   if (const auto* problems = std::get_if<std::vector<std::string>>(&prepared)) {
     for (const std::string& problem : *problems) printLine(stderr, "quintava-cli: " + problem);
     return fail(kBadFile, "the station does not start");
   }
-  const StationSetup& setup = std::get<StationSetup>(prepared);
+  StationSetup& setup = std::get<StationSetup>(prepared);
 
   jobs::StopRequest& stop = StopSignals::install(true).request();
-  StationRunner runner(setup, stop);
+  LineInput input;
+  std::string operatorName = setup.job.operatorName;
+  if (setup.job.operatorKind == OperatorName::Ask) {
+    // The first line is the operator's name: asked for on a terminal, a script gives it first.
+    if (::isatty(STDIN_FILENO) == 1) {
+      std::fputs("Operator: ", stdout);
+      std::fflush(stdout);
+    }
+    for (bool ended = false; operatorName.empty() && !ended && !stop.requested();)
+      if (const auto line = input.next(ended)) operatorName = trimmedLine(*line);
+    if (operatorName.empty()) return fail(kUsage, "operator = \"ask\": no operator's name was given");
+  }
+  StationRunner runner(setup, stop, operatorName);
   std::vector<std::string> names;
   for (const StationPort& p : setup.ports) names.push_back(p.name);
   printLine(stdout, "station: " + setup.job.program + " " + fingerprintText(setup.job.fingerprint) + " on " +
@@ -132,7 +174,6 @@ int runStation(const StationOptions& options) {
   int startedUnits = 0;
   {
     StationLoop loop(names, serials, std::ref(runner), [](const StationEvent& e) { printLine(stdout, e.text); });
-    LineInput input;
     bool stopping = false;
     for (;;) {
       if (stop.requested() && !stopping) {

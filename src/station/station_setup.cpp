@@ -78,6 +78,11 @@ std::variant<StationSetup, std::vector<std::string>> prepareStation(const Statio
               std::filesystem::canonical(setup.ports[j].target.device, b) && !a && !b)
         problems.push_back(setup.ports[i].name + " and " + setup.ports[j].name + " are the same device");
     }
+  auto log = jobs::RunLog::open(job.log);
+  if (!log)
+    problems.push_back("the log " + job.log + " cannot be opened: " + log.errorText());
+  else
+    setup.log.emplace(std::move(*log));
   if (!problems.empty()) return problems;
   return setup;
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "cli_run.h"
@@ -19,11 +20,12 @@ constexpr char kPrint[] = "DCC70585";
 class Station : public CliFixture {
  protected:
   void SetUp() override { writeFile(dir / "prog.dat", programFile()); }
-  void job(const std::vector<std::string>& ports, const std::string& more = "", const char* print = kPrint) {
+  void job(const std::vector<std::string>& ports, const std::string& more = "", const char* print = kPrint,
+           const std::string& log = "line.jsonl") {
     std::string list;
     for (const std::string& p : ports) list += (list.empty() ? "\"" : ", \"") + path(p) + "\"";
     writeFile(dir / "job.toml", "program = \"prog.dat\"\nfingerprint = \"" + std::string(print) + "\"\nports = [" +
-                                    list + "]\nlog = \"line.jsonl\"\n" + more);
+                                    list + "]\nlog = \"" + log + "\"\n" + more);
   }
   // The station started with a pipe for its standard input that stays open until `close`; the
   // signals are sent once its output shows `after`.
@@ -60,7 +62,7 @@ class Station : public CliFixture {
 TEST_F(Station, UnitsFromStandardInputArePassedFailedAndCounted) {
   controller("c1");
   controller("c2", {"--wrong-step", "3"});
-  job({"c1", "c2"});
+  job({"c1", "c2"}, "operator = \"Ann\"\n");
   const CliRun run = sh("printf 'SN1\\nSN2\\nSN1\\n\\nSN3' | '" + std::string(QUINTAVA_CLI_BINARY) + "' station job.toml");
   EXPECT_EQ(run.status, 7) << run.err;  // the largest status of the units: a difference
   const std::string c1 = path("c1"), c2 = path("c2");
@@ -72,6 +74,18 @@ TEST_F(Station, UnitsFromStandardInputArePassedFailedAndCounted) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
   stopControllers();
   EXPECT_EQ(eeprom("c1").substr(2, 2), std::string("\x05\x2a", 2));  // step 1 of the program: out 1 and 3, 42 s
+  // One complete log line a unit, in the order they finished.
+  const auto log = jsonLines(readFile(dir / "line.jsonl"));
+  ASSERT_EQ(log.size(), 3u) << readFile(dir / "line.jsonl");
+  std::map<std::string, nlohmann::json> byUnit;
+  for (const auto& line : log) byUnit[line["unit"]] = line;
+  EXPECT_EQ(byUnit["SN1"]["outcome"], "ok");
+  EXPECT_EQ(byUnit["SN1"]["port"], c1);
+  EXPECT_EQ(byUnit["SN1"]["fingerprint"], "DCC70585");
+  EXPECT_EQ(byUnit["SN1"]["operator"], "Ann");
+  EXPECT_EQ(byUnit["SN2"]["outcome"], "differs");
+  EXPECT_EQ(byUnit["SN2"]["status"], 7);
+  EXPECT_EQ(byUnit["SN3"]["command"], "write");
 }
 
 // Everything wrong with the job is named at once, and no controller is touched.
@@ -89,6 +103,8 @@ TEST_F(Station, AJobThatDoesNotHoldIsRefusedBeforeAnythingStarts) {
       {"both", [&] { job({"gone"}, "", "12345678"); },
        {"the job pins 12345678", path("gone") + " is not there"}},
       {"a key misspelt", [&] { job({"c1"}, "retires = 2\n"); }, {"job.toml:5: retires: no such key"}},
+      {"log cannot be opened", [&] { job({"c1"}, "", kPrint, "none/line.jsonl"); },
+       {"the log none/line.jsonl cannot be opened: No such file or directory"}},
       {"usb: with no adapter",
        [&] { writeFile(dir / "job.toml", "program = \"prog.dat\"\nfingerprint = \"DCC70585\"\nports = [\"usb:NOPE\"]\nlog = \"l\"\n"); },
        {"usb:NOPE: "}},
