@@ -1,6 +1,6 @@
 // The Debian package as a distribution would ship it: built with dpkg-buildpackage from a copy of the
-// source, lintian clean, and working when unpacked anywhere: the programs, the manual pages, and
-// the help file found from where the program lies.
+// source, its in-process tests passing inside that build, lintian clean, and working when unpacked
+// anywhere: the programs, the manual pages, and the help file found from where the program lies.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -36,10 +36,12 @@ TEST(DebianPackage, BuildsLintianCleanAndWorksUnpacked) {
                   out, log),
             0)
       << out;
-  ASSERT_EQ(shell("cd '" + source.string() + "' && DEB_BUILD_OPTIONS=\"parallel=$(nproc) nocheck\" dpkg-buildpackage -us -uc -b",
+  // The package build runs the in-process tests (dh_auto_test): a failing one fails it.
+  ASSERT_EQ(shell("cd '" + source.string() + "' && DEB_BUILD_OPTIONS=\"parallel=$(nproc)\" dpkg-buildpackage -us -uc -b",
                   out, log),
             0)
       << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  EXPECT_NE(out.find("100% tests passed"), std::string::npos) << "the package build ran no tests";
   const fs::path deb = work / ("quintava_" + version() + "_amd64.deb");
   ASSERT_TRUE(fs::exists(deb)) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
 
