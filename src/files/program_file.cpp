@@ -54,6 +54,7 @@ void ProgramFileParser::endToken() {
   } else {
     const std::size_t slot = (field_ - 1) / 2;
     (field_ % 2 == 1 ? content_.outputsText[slot] : content_.delayText[slot]) = token_;
+    if (field_ % 2 == 0) content_.delayAsWritten[slot] = (token_.size() == 1 && tokenBlanks_ >= 2 ? " " : "") + token_;
   }
   ++field_;
   token_.clear();
@@ -66,7 +67,12 @@ ProgramFileParser::State ProgramFileParser::feed(std::string_view bytes) {
     if (c == '\r') continue;
     if (isFileSpace(c)) {
       if (inToken_) endToken();
+      blanks_ = c == ' ' ? blanks_ + 1 : 0;
       continue;
+    }
+    if (!inToken_) {
+      tokenBlanks_ = blanks_;
+      blanks_ = 0;
     }
     inToken_ = true;
     // A token longer than its field would not fit the text that holds it.
@@ -102,6 +108,10 @@ void applyLoadedProgram(StepProgram& program, const ProgramFileContent& content)
   program.programLength = readNumber(content.lengthText);
   program.currentStep = 0;
   program.programModified = false;
+}
+
+void takeDelaysAsWritten(StepProgram& program, const ProgramFileContent& content) {
+  program.delayText = content.delayAsWritten;
 }
 
 void markProgramSaved(StepProgram& program) {

@@ -17,6 +17,9 @@ struct ProgramFileContent {
   std::array<std::string, kMaxSteps> outputsText{};
   std::array<std::string, kMaxSteps> delayText{};
   std::string lengthText;
+  // Each delay as its writer wrote it: the token, with the blank ahead of a single digit that two
+  // blanks before it show "%2d" wrote (" 5"), which the token alone does not keep.
+  std::array<std::string, kMaxSteps> delayAsWritten{};
 };
 
 // The exact bytes of the file for a program: header, 50 step lines, the length without a line end.
@@ -48,6 +51,8 @@ class ProgramFileParser {
   ProgramFileContent content_;
   std::string token_;
   bool inToken_ = false;
+  int blanks_ = 0;       // blanks since the last token or other white space
+  int tokenBlanks_ = 0;  // those before the token now
   // 0 is the header, then outputs and delay of each slot in turn, then the length.
   std::size_t field_ = 0;
 };
@@ -58,6 +63,10 @@ std::optional<ProgramFileContent> parseProgramFile(std::string_view bytes);
 // A successful load: every slot and the length replaced, values read from the texts,
 // the editor back on step 1, no unsaved edits.
 void applyLoadedProgram(StepProgram& program, const ProgramFileContent& content);
+
+// What copies a file rather than edits it: the delay texts as the file wrote them, so the program
+// is saved again to the very same bytes.
+void takeDelaysAsWritten(StepProgram& program, const ProgramFileContent& content);
 
 // A successful save: the editor back on step 1, no unsaved edits.
 void markProgramSaved(StepProgram& program);

@@ -23,19 +23,27 @@ FileResult<> saveProgramTo(const std::string& path, StepProgram& program) {
 }
 
 FileResult<> loadProgramFrom(const std::string& path, StepProgram& program) {
+  const auto content = readProgramFile(path);
+  if (!content) return fileFailure(content.error());
+  applyLoadedProgram(program, *content);
+  return done();
+}
+
+FileResult<ProgramFileContent> readProgramFile(const std::string& path) {
+  using Result = FileResult<ProgramFileContent>;
   auto opened = openRegularFile(path);
-  if (!opened) return fileFailure(opened.error());
+  if (!opened) return Result::failure(opened.error());
   const UniqueFd file = std::move(*opened);
 
   ProgramFileParser parser;
   std::array<char, 4096> buffer{};
   std::size_t total = 0;
   while (parser.state() == ProgramFileParser::State::Reading) {
-    if (total >= kProgramFileReadLimit) return fileFailure(kIncorrectContents);
+    if (total >= kProgramFileReadLimit) return Result::failure(kIncorrectContents);
     const ssize_t n = ::read(file.get(), buffer.data(), buffer.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fileFailure(errno);
+      return Result::failure(errno);
     }
     if (n == 0) {
       parser.finish();
@@ -44,9 +52,8 @@ FileResult<> loadProgramFrom(const std::string& path, StepProgram& program) {
     total += static_cast<std::size_t>(n);
     parser.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
   }
-  if (parser.state() != ProgramFileParser::State::Complete) return fileFailure(kIncorrectContents);
-  applyLoadedProgram(program, parser.content());
-  return done();
+  if (parser.state() != ProgramFileParser::State::Complete) return Result::failure(kIncorrectContents);
+  return parser.content();
 }
 
 }  // namespace quintava

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "files/file_result.h"
+#include "files/program_file.h"
 #include "model/step_program.h"
 
 namespace quintava {
@@ -21,5 +22,8 @@ FileResult<> saveProgramTo(const std::string& path, StepProgram& program);
 // not a whole program file (kIncorrectContents: "Incorrect file !"). Only regular files are read,
 // so a device node or a pipe cannot hang it.
 FileResult<> loadProgramFrom(const std::string& path, StepProgram& program);
+
+// The field texts of a whole program file, read as loadProgramFrom reads it.
+FileResult<ProgramFileContent> readProgramFile(const std::string& path);
 
 }  // namespace quintava

@@ -1,0 +1,32 @@
+#pragma once
+// Names for the eight outputs ("pump", "valve A"), kept beside a program, never sent to the
+// controller nor written into its program file.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quintava {
+
+constexpr int kOutputCount = 8;
+constexpr std::size_t kOutputNameLength = 12;  // characters
+
+struct OutputNames {
+  std::array<std::string, kOutputCount> name{};  // empty: the output has none
+
+  bool any() const;
+  bool operator==(const OutputNames& other) const { return name == other.name; }
+  bool operator!=(const OutputNames& other) const { return !(*this == other); }
+};
+
+// Why `text` cannot name an output, or nothing when it can: 1 to 12 printable ASCII characters
+// without a blank at either end, and none of "out1".."out8", which stand for an output without one.
+std::optional<std::string> outputNameProblem(std::string_view text);
+
+// "outN": what an output without a name is called in a table's heading (N from 1).
+std::string plainOutputName(int output);
+
+// The name of output `output` (0..7), or "out N" when it has none.
+std::string outputLabel(const OutputNames& names, int output);
+
+}  // namespace quintava
