@@ -8,6 +8,7 @@
 #include "files/file_stamp.h"
 
 #include "model/device_settings.h"
+#include "model/output_names.h"
 #include "model/step_program.h"
 #include "model/undo_history.h"
 
@@ -15,6 +16,7 @@ namespace quintava {
 
 struct AppState {
   StepProgram program;
+  OutputNames names;  // kept beside the program file, never sent
   UndoHistory history{program};  // every change of the program, for undo and redo
   DeviceSettings settings;
   std::int16_t serialPortCount = 0;  // ports present, 0..4

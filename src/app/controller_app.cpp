@@ -40,6 +40,7 @@ struct TControllerApp::Menus {
         settings("&Settings ", &bar), quit("&Quit", &bar),
         helpItem(FKey::F1, "Help    ", &help), about("About...     ", &help),
         save(FKey::F2, "Save edited file      ", &file), load(FKey::F3, "Load edited file      ", &file),
+        saveCsv("Save copy as CSV      ", &file),
         editProgram(kEditProgramText, &edit), overview(kOverviewText, &edit), undo(kUndoText, &edit),
         redo(kRedoText, &edit),
         write("Write data to device     ", &connect), read("Read data from device     ", &connect),
@@ -50,7 +51,7 @@ struct TControllerApp::Menus {
   }
   FMenuBar bar;
   FMenu help, file, edit, connect, settings, quit;
-  FMenuItem helpItem, about, save, load, editProgram, overview, undo, redo, write, read, setup, setComPort, quitItem;
+  FMenuItem helpItem, about, save, load, saveCsv, editProgram, overview, undo, redo, write, read, setup, setComPort, quitItem;
 };
 
 struct TControllerApp::StatusLine {
@@ -73,6 +74,7 @@ TControllerApp::TControllerApp(FWidget* parent) : FWidget(parent) {
   bind(menus_->about, Command::About);
   bind(menus_->save, Command::SaveFile);
   bind(menus_->load, Command::LoadFile);
+  bind(menus_->saveCsv, Command::SaveCsv);
   bind(menus_->editProgram, Command::EditProgram);
   bind(menus_->overview, Command::Overview);
   bind(menus_->undo, Command::Undo);
@@ -267,6 +269,7 @@ void TControllerApp::dispatch(Command command) {
     case Command::About: showAboutBox(); break;
     case Command::LoadFile: loadProgramFile(); break;
     case Command::SaveFile: saveProgramFile(); break;
+    case Command::SaveCsv: saveCsvCopy(); break;
     case Command::EditProgram:
       showStatusKeys(StatusPlace::Window);  // the step editor takes F1 and Esc, not the F-keys
       editProgram();

@@ -17,7 +17,7 @@ void TControllerApp::editProgram() {
   bool delayRefused = false;
   dialogs.runProgram = [this, &delayRefused](int step, StepDialogData& record) {
     const ProgramFocus focus = std::exchange(delayRefused, false) ? ProgramFocus::Delay : ProgramFocus::Outputs;
-    switch (runDialog(makeProgramDialog(this, step, record, focus))) {
+    switch (runDialog(makeProgramDialog(this, step, record, focus, state_.names))) {
       case cmOK: return StepChoice::Next;
       case cmYes: return StepChoice::Goto;
       case cmNo: return StepChoice::End;

@@ -9,6 +9,10 @@
 #include "dialogs/program_file_dialog.h"
 #include "files/file_result.h"
 #include "files/file_stamp.h"
+#include "files/durable_file.h"
+#include "files/names_file.h"
+#include "files/program_csv.h"
+#include "files/program_file_path.h"
 #include "files/path_parts.h"
 #include "files/program_file_io.h"
 #include "model/program_fingerprint.h"
@@ -34,9 +38,18 @@ std::vector<std::string> withCause(const char* message, int cause, const std::st
 
 void TControllerApp::loadProgramFile(const std::string& path) {
   const auto loaded = loadProgramFrom(path, state().program);
-  if (loaded) fileChosen(path);
-  else if (loaded.error() == kIncorrectContents) showError(this, "Incorrect file !");
-  else showError(this, withCause("Load error !", loaded.error(), shownFileName(baseOf(path))));
+  if (!loaded) {
+    if (loaded.error() == kIncorrectContents) showError(this, "Incorrect file !");
+    else showError(this, withCause("Load error !", loaded.error(), shownFileName(baseOf(path))));
+    return;
+  }
+  fileChosen(path);
+  // The names come with the program; a names file that is wrong costs the names, not the program.
+  const NamesRead names = readNamesFor(path);
+  state_.names = names.names;
+  if (!names.problem.empty())
+    showError(this, std::vector<std::string>{"Names not loaded !",
+                                             shownFileName(baseOf(names.path)) + ": " + names.problem});
 }
 
 // The file is named on the main screen, and the next Save starts in its folder with its name and
@@ -73,12 +86,37 @@ bool TControllerApp::saveProgramFile() {
   const auto saved = saveProgramTo(*path, state().program);
   if (saved) {
     fileChosen(*path);
-    return true;
+    const auto names = writeNamesFor(*path, state_.names);
+    if (names) return true;
+    // The program is written but its names are not: still unsaved, so the next save tries again.
+    state_.program.programModified = true;
+    showError(this, withCause("Save error !", names.error(), shownFileName(baseOf(namesFilePath(*path)))));
+    return false;
   }
   // A program too wide for the file's fields has no cause the user can act on: the message alone.
   showError(this, withCause("Save error !", saved.error() == kFieldTooWide ? 0 : saved.error(),
                             shownFileName(baseOf(*path))));
   return false;
+}
+
+// A copy for a spreadsheet, the delays as values: the program stays as it is, unsaved edits
+// included, and its file too.
+void TControllerApp::saveCsvCopy() {
+  const HelpContext where(kFilesHelpContext);
+  if (const auto problem = csvProblem(state_.program)) {
+    showError(this, std::vector<std::string>{"Save error !", *problem});
+    return;
+  }
+  std::optional<std::string> path;
+  std::string proposed = state_.programFile.empty() ? std::string() : besideProgram(state_.programFile, ".csv");
+  for (;;) {
+    path = askProgramFile(this, ProgramFileDialogKind::SaveCsv, proposed);
+    if (!path) return;
+    if (!replacingAsksFirst(*path, std::nullopt) || runDialog(makeReplaceDialog(this)) == cmYes) break;
+    proposed = *path;
+  }
+  const auto saved = replaceFileContents(*path, programCsv(state_.program, state_.names, CsvDelays::Values));
+  if (!saved) showError(this, withCause("Save error !", saved.error(), shownFileName(baseOf(*path))));
 }
 
 }  // namespace quintava

@@ -17,6 +17,7 @@ enum class Command {
   Overview = 113,
   Undo = 114,
   Redo = 115,
+  SaveCsv = 116,
 };
 
 }  // namespace quintava

@@ -9,7 +9,8 @@ namespace quintava {
 using namespace finalcut;
 
 OverviewDialog makeOverviewDialog(FWidget* parent, StepProgram& program, const DeviceSettings& settings,
-                                  UndoHistory& history, int selected) {
+                                  UndoHistory& history, int selected, const OutputNames& names,
+                                  std::function<void(int output)> onName) {
   // As wide as the screen: the wider, the finer the time axis. Frame and title take three rows.
   const int width = static_cast<int>(parent->getDesktopWidth());
   const int height = TimelineView::kRows + 3;
@@ -26,6 +27,8 @@ OverviewDialog makeOverviewDialog(FWidget* parent, StepProgram& program, const D
     view->setGeometry(FPoint{1, 1}, FSize{screen - 2, static_cast<std::size_t>(TimelineView::kRows)}, false);
   });
   overview.view->setOnEdit([d] { d->closeWith(cmOK); });
+  overview.view->setNames(&names);
+  overview.view->setOnName(std::move(onName));
   return overview;
 }
 

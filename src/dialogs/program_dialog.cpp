@@ -11,11 +11,18 @@ namespace quintava {
 using namespace finalcut;
 
 namespace {
-constexpr int kOutputCount = 8;
 constexpr std::uint16_t kBoxBits = 0x00FF;
+constexpr std::size_t kBoxNameWidth = 7;  // "1 " and the name fill the box's 9 columns of text
+
+std::string boxText(const OutputNames& names, int k) {
+  const std::string& name = names.name[static_cast<std::size_t>(k)];
+  if (name.empty()) return " out " + std::to_string(k + 1);
+  return std::to_string(k + 1) + " " + name.substr(0, kBoxNameWidth);
+}
 }  // namespace
 
-BoundDialog makeProgramDialog(FWidget* parent, int step, StepDialogData& data, ProgramFocus focus) {
+BoundDialog makeProgramDialog(FWidget* parent, int step, StepDialogData& data, ProgramFocus focus,
+                              const OutputNames& names) {
   auto dialog = std::make_unique<Dialog>("Program", parent, 50, 16);
   Dialog* d = dialog.get();
   // Labels follow the control they name: children are freed in insertion order, and a label
@@ -27,7 +34,7 @@ BoundDialog makeProgramDialog(FWidget* parent, int step, StepDialogData& data, P
   auto* outputs = makeCluster(d, outputsRect);
   std::array<FCheckBox*, kOutputCount> boxes{};
   for (int k = 0; k < kOutputCount; ++k) {
-    boxes[k] = new CheckBox(FString{" out " + std::to_string(k + 1)}, outputs);
+    boxes[k] = new CheckBox(FString{boxText(names, k)}, outputs);
     placeClusterItem(boxes[k], outputsRect, k);
   }
   auto* outputsLabel = new GroupLabel("&Outputs:", d, outputs);

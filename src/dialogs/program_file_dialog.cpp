@@ -22,6 +22,8 @@ using namespace finalcut;
 namespace {
 
 constexpr const char* kFilter = "*.dat";
+constexpr const char* kCsvFilter = "*.csv";
+constexpr const char* kCsvExtension = ".csv";
 
 // A filter that takes upper and lower case alike: programs copied from older machines are PROG.DAT.
 std::string anyCase(const std::string& filter) {
@@ -65,8 +67,8 @@ std::string escaped(const std::string& name) {
 // Like every dialog of the program: no window menu or close box, and it does not move.
 class ProgramFileDialog : public FFileDialog {
  public:
-  ProgramFileDialog(bool save, const std::string& folder, FWidget* parent)
-      : FFileDialog(FString{folder}, FString{anyCase(kFilter)}, save ? DialogType::Save : DialogType::Open, parent) {
+  ProgramFileDialog(bool save, const char* filter, const std::string& folder, FWidget* parent)
+      : FFileDialog(FString{folder}, FString{anyCase(filter)}, save ? DialogType::Save : DialogType::Open, parent) {
     unsetTitlebarButtonVisibility();
   }
   void move(const FPoint&) override {}
@@ -153,17 +155,19 @@ std::optional<std::string> askProgramFile(FWidget* parent, ProgramFileDialogKind
   // Making the framework's file dialog empties the key buffer: the keys read with the one that
   // opened it are kept for it first.
   KeyRouter::instance().keepTypedAhead();
-  const bool save = kind == ProgramFileDialogKind::Save;
+  const bool csv = kind == ProgramFileDialogKind::SaveCsv;
+  const bool save = kind != ProgramFileDialogKind::Load;
+  const char* extension = csv ? kCsvExtension : kProgramFileExtension;
   const std::string folder = !last.empty() && isFolder(directoryOf(last)) ? directoryOf(last) : ".";
   // On the heap and freed as soon as it closes: a closed dialog that lives on keeps the focus.
-  auto dialog = std::make_unique<ProgramFileDialog>(save, folder, parent);
-  dialog->setText(save ? "Save edited file" : "Load edited file");
+  auto dialog = std::make_unique<ProgramFileDialog>(save, csv ? kCsvFilter : kFilter, folder, parent);
+  dialog->setText(csv ? "Save copy as CSV" : save ? "Save edited file" : "Load edited file");
   const auto lines = childrenOf<FLineEdit>(*dialog);
   FLineEdit* name = lines.empty() ? nullptr : lines.front();
   std::optional<std::string> chosen;
   // Enter in the name line (and O~K~) take what was typed as a path: a folder opens, a wildcard
   // filters, anything else is the file. The framework would take "sub/x" as a folder to change to.
-  const auto takeTyped = [&dialog, name, &chosen] {
+  const auto takeTyped = [&dialog, name, &chosen, extension] {
     const std::string typed = withoutBlanks(name->getText().toString());
     if (typed.empty()) return false;
     if (typed.find_first_of("*?") != std::string::npos) {
@@ -180,7 +184,7 @@ std::optional<std::string> askProgramFile(FWidget* parent, ProgramFileDialogKind
       name->redraw();
       return true;
     }
-    chosen = programFilePath(here, typed);
+    chosen = programFilePath(here, typed, extension);
     if (chosen) dialog->accept();
     return true;
   };
@@ -237,7 +241,7 @@ std::optional<std::string> askProgramFile(FWidget* parent, ProgramFileDialogKind
   std::string typed = name ? name->getText().toString() : std::string{};
   const bool fromList = !lists.empty() && lists.front()->hasFocus();
   if ((fromList && !row.empty()) || typed.find_first_not_of(' ') == std::string::npos) typed = row;
-  return programFilePath(directory, typed);
+  return programFilePath(directory, typed, extension);
 }
 
 }  // namespace quintava

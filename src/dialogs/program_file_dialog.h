@@ -15,7 +15,8 @@ std::string shownFileName(const std::string& name);
 // dialog's last button (FINAL CUT 0.8.0; a test pins it).
 finalcut::FButton* acceptButtonOf(finalcut::FFileDialog& dialog);
 
-enum class ProgramFileDialogKind { Load, Save };  // "Load edited file", "Save edited file"
+// "Load edited file", "Save edited file", and "Save copy as CSV" (*.csv, ".csv" added).
+enum class ProgramFileDialogKind { Load, Save, SaveCsv };
 
 // Runs the "*.dat" file dialog (upper-case names listed too) in the folder of `last`, the program
 // file last loaded or saved, else the current one; the Save dialog starts with its name. A typed

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "files/durable_file.h"
+#include "files/program_file_path.h"
 #include "files/safe_open.h"
 
 namespace quintava {
@@ -18,21 +19,9 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-bool endsWithDat(const std::string& path) {
-  constexpr std::string_view kDat = ".dat";
-  if (path.size() <= kDat.size()) return false;
-  for (std::size_t i = 0; i < kDat.size(); ++i) {
-    const char c = path[path.size() - kDat.size() + i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kDat[i]) return false;
-  }
-  return path[path.size() - kDat.size() - 1] != '/';
-}
-
 }  // namespace
 
-std::string namesFilePath(const std::string& programPath) {
-  return (endsWithDat(programPath) ? programPath.substr(0, programPath.size() - 4) : programPath) + ".names";
-}
+std::string namesFilePath(const std::string& programPath) { return besideProgram(programPath, ".names"); }
 
 std::string namesFileText(const OutputNames& names) {
   std::string text;

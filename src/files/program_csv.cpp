@@ -183,7 +183,10 @@ std::optional<std::string> csvProblem(const StepProgram& program) {
   return rangeProblemText(problems.front()) + ", which a CSV cannot hold";
 }
 
-std::string programCsv(const StepProgram& program, const OutputNames& names) {
+std::string programCsv(const StepProgram& given, const OutputNames& names, CsvDelays delays) {
+  StepProgram program = given;
+  if (delays == CsvDelays::Values)
+    for (std::size_t i = 0; i < kMaxSteps; ++i) program.delayText[i] = formatDelay(program.stepDelays[i]);
   const int length = lengthOf(program);
   int slots = length;
   for (int i = length; i < kMaxSteps; ++i)

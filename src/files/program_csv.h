@@ -29,8 +29,10 @@ constexpr std::size_t kProgramCsvReadLimit = 1 << 20;
 // cells cannot hold), or nothing.
 std::optional<std::string> csvProblem(const StepProgram& program);
 
-// The CSV of a program that has no csvProblem.
-std::string programCsv(const StepProgram& program, const OutputNames& names);
+// The CSV of a program that has no csvProblem: with the delay texts as held, or with the values
+// only (no "delay text" column), for a spreadsheet that need not give back the very bytes.
+enum class CsvDelays { AsHeld, Values };
+std::string programCsv(const StepProgram& program, const OutputNames& names, CsvDelays delays = CsvDelays::AsHeld);
 
 struct CsvProgram {
   StepProgram program;

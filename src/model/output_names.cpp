@@ -22,9 +22,18 @@ std::optional<std::string> outputNameProblem(std::string_view text) {
   return std::nullopt;
 }
 
-std::string outputLabel(const OutputNames& names, int output) {
+std::optional<std::string> setOutputName(OutputNames& names, int output, std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (!text.empty())
+    if (auto problem = outputNameProblem(text)) return problem;
+  names.name[static_cast<std::size_t>(output)] = std::string(text);
+  return std::nullopt;
+}
+
+std::string outputLabel(const OutputNames& names, int output, std::size_t width) {
   const std::string& own = names.name[static_cast<std::size_t>(output)];
-  return own.empty() ? "out " + std::to_string(output + 1) : own;
+  return (own.empty() ? "out " + std::to_string(output + 1) : own).substr(0, width);
 }
 
 }  // namespace quintava

@@ -23,10 +23,14 @@ struct OutputNames {
 // without a blank at either end, and none of "out1".."out8", which stand for an output without one.
 std::optional<std::string> outputNameProblem(std::string_view text);
 
+// Output `output` (0..7) named `text`, blanks around it dropped; an empty text takes its name away.
+// The reason when the text can name no output, and then nothing changes.
+std::optional<std::string> setOutputName(OutputNames& names, int output, std::string_view text);
+
 // "outN": what an output without a name is called in a table's heading (N from 1).
 std::string plainOutputName(int output);
 
-// The name of output `output` (0..7), or "out N" when it has none.
-std::string outputLabel(const OutputNames& names, int output);
+// The name of output `output` (0..7), or "out N" when it has none; at most `width` characters.
+std::string outputLabel(const OutputNames& names, int output, std::size_t width = kOutputNameLength);
 
 }  // namespace quintava

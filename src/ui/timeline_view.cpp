@@ -159,6 +159,9 @@ void TimelineView::onKeyPress(FKeyEvent* ev) {
       stopRun();
       if (onEdit_) onEdit_();
     }
+  } else if ((key == static_cast<FKey>('n') || key == static_cast<FKey>('N')) && grid_.row() < kDelayRow) {
+    if (!playing_ && onName_) onName_(grid_.row());
+    redraw();
   } else if (isEscapeKey(key) && playing_) {
     stopRun();  // the first Esc ends the dry run; the next one closes the window
   } else {
@@ -222,7 +225,8 @@ void TimelineView::drawOutputs() {
     const bool cursorRow = k == grid_.row() && !playing_;
     setColor(cursorRow ? FColor::White : FColor::Black, cursorRow ? FColor::Blue : FColor::LightGray);
     if (mono) setMarks(false, false, cursorRow);
-    print() << FPoint{1, y} << FString{"out " + std::to_string(k + 1)};
+    const std::string label = names_ ? outputLabel(*names_, k, kLabelWidth - 1) : "out " + std::to_string(k + 1);
+    print() << FPoint{1, y} << FString{label + std::string(kLabelWidth - 1 - label.size(), ' ')};
     setMarks(false, false, false);
     setColor(FColor::Black, FColor::LightGray);
     print() << FPoint{6, y} << FString{" "};

@@ -10,6 +10,7 @@
 
 #include "editor/grid_editor.h"
 #include "model/device_settings.h"
+#include "model/output_names.h"
 #include "model/program_player.h"
 #include "model/step_program.h"
 #include "model/timeline.h"
@@ -28,6 +29,9 @@ class TimelineView : public SizedWidget {
   int selected() const;
   bool playing() const { return playing_; }
   void setOnEdit(std::function<void()> onEdit) { onEdit_ = std::move(onEdit); }
+  // The outputs' names as row labels (they must outlive the view), and what N on a row asks for.
+  void setNames(const OutputNames* names) { names_ = names; }
+  void setOnName(std::function<void(int output)> onName) { onName_ = std::move(onName); }
 
   static constexpr int kRows = 15;
   static constexpr int kLabelWidth = 6;  // "out 1 "
@@ -64,6 +68,8 @@ class TimelineView : public SizedWidget {
   int timer_ = 0;
   ProgramPlayer player_;
   std::function<void()> onEdit_;
+  const OutputNames* names_ = nullptr;
+  std::function<void(int)> onName_;
 };
 
 }  // namespace quintava

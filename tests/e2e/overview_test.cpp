@@ -202,6 +202,56 @@ TEST_F(Overview, TheHistoryBeginsAtTheProgramGivenOnTheCommandLine) {
   EXPECT_EQ(q->waitForExit(3s), 0) << "quitting asked to save\n" << q->screen();
 }
 
+// The outputs' names: a names file that is wrong is said and costs only the names; N on a row
+// names its output, which labels the row and the step editor's box and is saved beside the
+// program; the File menu saves a copy as CSV with the names as headings.
+TEST_F(Overview, NOnARowNamesItsOutputWhichIsShownAndSavedBesideTheProgram) {
+  writeFile(dir / "three.names", "2=valve A\n2=pump\n");
+  QuintavaSession q(dir.path(), {}, "xterm-256color", {}, {"three.dat"});
+  ASSERT_TRUE(q.ready()) << q->screen();
+  ASSERT_TRUE(q->waitForText("Names not loaded !")) << q->screen();
+  EXPECT_TRUE(q->contains("three.names: line 2: output 2 is named twice")) << q->screen();
+  q->press(Key::Enter);
+  q->pressF(5);
+  ASSERT_TRUE(q->waitForText("Length 3 steps")) << "the program loaded all the same\n" << q->screen();
+  q->press(Key::Down);
+  q->type("n");
+  ASSERT_TRUE(q->waitForText("Name of out 2:")) << q->screen();
+  q->type("valve A");
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForNoText("Name of out 2:")) << q->screen();
+  const auto label = q->find("valve ");
+  const auto out3 = q->find("out 3 ");
+  ASSERT_TRUE(label && out3) << q->screen();
+  EXPECT_EQ(label->second + 1, out3->second) << "the row's label is its name, cut to fit\n" << q->screen();
+  EXPECT_EQ(label->first, out3->first);
+  q->press(Key::Enter);  // the step editor on step 1
+  EXPECT_TRUE(q->waitForText("[ ] 2 valve A")) << q->screen();
+  q->press(Key::Escape);
+  ASSERT_TRUE(q->waitForText("Length 3 steps")) << q->screen();
+  q->press(Key::Escape);
+  ASSERT_TRUE(q->waitForNoText("Length 3 steps")) << q->screen();
+
+  q->pressF(2);
+  ASSERT_TRUE(q->waitForText("Save edited file")) << q->screen();
+  q->press(Key::Enter);  // back to its own file: nothing asked
+  ASSERT_TRUE(q->waitForNoText("Save edited file")) << q->screen();
+  EXPECT_TRUE(q->waitFor([&] { return readFile(dir / "three.names") == "2=valve A\n"; })) << q->screen();
+  EXPECT_EQ(readFile(dir / "three.dat").find("valve"), std::string::npos) << "the program file holds no names";
+
+  q->pressAlt('f');
+  ASSERT_TRUE(q->waitForText("Save copy as CSV")) << q->screen();
+  q->press(Key::Down);
+  q->press(Key::Down);
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForText("Filename:")) << q->screen();
+  EXPECT_EQ(textAfter(*q, "Filename:").rfind("three.csv", 0), 0u) << q->screen();
+  q->press(Key::Enter);
+  EXPECT_TRUE(q->waitFor([&] { return std::filesystem::exists(dir / "three.csv"); })) << q->screen();
+  EXPECT_EQ(readFile(dir / "three.csv").substr(0, 75),
+            "step,out1,valve A,out3,out4,out5,out6,out7,out8,delay\n1,1,0,1,0,0,0,0,0,42\n");
+}
+
 // Without colour (TERM=vt100, NO_COLOR) the cursor's step, its cell, its row and a chosen run are
 // marked by attributes that plain cells do not carry, and the terminal's cursor stands on the
 // cursor's cell.

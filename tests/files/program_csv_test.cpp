@@ -101,6 +101,12 @@ TEST(ProgramCsv, ARowAStepWithTheNamesAsHeadings) {
                 }());
 }
 
+TEST(ProgramCsv, AsValuesTheDelaysHaveNoTextColumn) {
+  const StepProgram loaded = programOf(fileOf([](int i) { return i < 2 ? "1 0" + std::to_string(i + 5) : "0  1"; }, 2));
+  const std::string csv = programCsv(loaded, {}, CsvDelays::Values);
+  EXPECT_EQ(csv, "step,out1,out2,out3,out4,out5,out6,out7,out8,delay\n1,1,0,0,0,0,0,0,0,5\n2,1,0,0,0,0,0,0,0,6\n");
+}
+
 TEST(ProgramCsv, WhatASpreadsheetWritesIsReadToo) {
   // A byte-order mark, CR LF, blanks around cells, quoted cells, no last line end, empty headings.
   const CsvProgram read = readBack(

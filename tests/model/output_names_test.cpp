@@ -32,12 +32,22 @@ TEST(OutputNames, WhatMayNameAnOutput) {
   }
 }
 
-TEST(OutputNames, LabelsFallBackToTheOutputsNumber) {
+TEST(OutputNames, SetTrimmedTakenAwayOrRefusedUnchanged) {
   OutputNames names;
-  EXPECT_FALSE(names.any());
-  names.name[2] = "valve A";
+  EXPECT_FALSE(setOutputName(names, 2, "  valve A "));
+  EXPECT_EQ(names.name[2], "valve A");
   EXPECT_TRUE(names.any());
+  EXPECT_EQ(setOutputName(names, 2, "out4").value_or(""), "out4 stands for an output without a name");
+  EXPECT_EQ(setOutputName(names, 2, "thirteen char").value_or(""), "13 characters, more than 12");
+  EXPECT_EQ(names.name[2], "valve A");  // a refused name changes nothing
+  EXPECT_FALSE(setOutputName(names, 2, "   "));
+  EXPECT_FALSE(names.any());
+}
+
+TEST(OutputNames, LabelsCutToFitAndFallBackToTheOutputsNumber) {
+  OutputNames names;
+  names.name[2] = "valve A";
   EXPECT_EQ(outputLabel(names, 2), "valve A");
-  EXPECT_EQ(outputLabel(names, 0), "out 1");
-  EXPECT_EQ(plainOutputName(8), "out8");
+  EXPECT_EQ(outputLabel(names, 2, 5), "valve");
+  EXPECT_EQ(outputLabel(names, 0, 5), "out 1");
 }
