@@ -171,6 +171,20 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
   import->add_option("-o,--out", o.outFile, "the program file to write (default: standard output)");
   import->footer(footer("  quintava-cli import prog.json -o prog.dat   # the JSON that show --json printed, edited\n"));
 
+  auto* simulate = app.add_subcommand(
+      "simulate", "play a program under the run settings without a controller: the eight outputs at a time, or every change");
+  simulate->add_option("PROGRAM", o.programFile, "the program file (.dat), - for standard input")->required();
+  simulate->add_option("--settings", o.settingsFile, "settings file (default quintava.stp, else the defaults)");
+  auto* at = simulate->add_option("--at", o.simulateAt, "the outputs SECONDS after the start (internal clock)")
+                 ->type_name("SECONDS");
+  auto* timeline = simulate->add_flag("--timeline", o.simulateTimeline, "every change of one pass: time, step, outputs");
+  auto* clock =
+      simulate->add_option("--clock", o.simulateClock, "step mode: the outputs after N clock pulses")->type_name("N");
+  at->excludes(timeline)->excludes(clock);
+  timeline->excludes(clock);
+  simulate->add_flag("--json", o.json, "the moment, or the changes, as one JSON object");
+  simulate->footer(footer("  quintava-cli simulate prog.dat --at 90   # the eight outputs 90 s after the start\n"));
+
   auto* ports = app.add_subcommand("ports", "list COM1..COM4 and the serial devices present");
   ports->add_flag("--json", o.json, "one JSON object per port per line");
   ports->footer(footer("  quintava-cli ports --json   # one object per port, with what holds it\n"));
@@ -198,7 +212,7 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
     return app.exit(e);  // --version
   } catch (const CLI::RequiredError& e) {
     if (app.get_subcommands().empty())
-      return fail(1, "a command is needed: write, verify, read, settings, show, import, ports, station or help (see quintava-cli "
+      return fail(1, "a command is needed: write, verify, read, settings, show, import, simulate, ports, station or help (see quintava-cli "
                      "--help)");
     return fail(1, std::string(e.what()) + " (see quintava-cli " + app.get_subcommands().front()->get_name() + " --help)");
   } catch (const CLI::ParseError& e) {
@@ -228,6 +242,8 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
     return fail(1, "PROGRAM is required (see quintava-cli write --help)");
   if (o.command == "read" && o.outFile.empty() && !fromLog)
     return fail(1, "OUT is required (see quintava-cli read --help)");
+  if (o.command == "simulate" && !*at && !*timeline && !*clock)
+    return fail(1, "simulate needs --at SECONDS, --timeline or --clock N (see quintava-cli simulate --help)");
   if (o.command == "verify") {
     if (fingerprint.empty() && o.programFile.empty() && !fromLog)
       return fail(1, "PROGRAM or --fingerprint is required (see quintava-cli verify --help)");

@@ -14,7 +14,7 @@
 namespace quintava::cli {
 
 struct Options {
-  std::string command;  // write, verify, read, settings, show, import, ports
+  std::string command;  // write, verify, read, settings, show, import, simulate, ports
   std::string programFile, outFile, settingsFile, fromFile, jsonFile;
   std::vector<std::string> ports;
   bool json = false, noVerify = false, save = false, quiet = false;
@@ -25,6 +25,8 @@ struct Options {
   RunLogOptions log;
   std::string jobFile;  // station: the job file
   int units = 0;        // station: end after this many units (0: no end)
+  std::string simulateAt, simulateClock;  // simulate: --at SECONDS, --clock N, as typed
+  bool simulateTimeline = false;
 };
 
 // The options to run, or the status to end with at once (0 after --help or --version, 1 after a

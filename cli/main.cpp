@@ -16,6 +16,7 @@
 #include "cli/progress_line.h"
 #include "cli/program_import.h"
 #include "cli/program_table.h"
+#include "cli/simulate_command.h"
 #include "cli/station_command.h"
 #include "cli/stop_signals.h"
 #include "files/durable_file.h"
@@ -185,6 +186,7 @@ int run(Options o) {
   if (o.command == "station") return runStation({o.jobFile, o.units});
   if (o.command == "show") return showProgram(o);
   if (o.command == "import") return importProgram(o);
+  if (o.command == "simulate") return simulateProgram(o);
   if (const auto ended = takeFailedFromLog(o)) return *ended;
   auto made = jobFor(o);
   if (const int* refused = std::get_if<int>(&made)) return *refused;

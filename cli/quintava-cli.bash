@@ -20,7 +20,7 @@ _quintava_cli() {
     words=("${COMP_WORDS[@]}")
     cword=$COMP_CWORD
   }
-  local commands="write verify read settings show import ports help"
+  local commands="write verify read settings show import simulate ports help"
   local command="" i
   for ((i = 1; i < cword; i++)); do
     case " $commands " in *" ${words[i]} "*) command=${words[i]}; break ;; esac
@@ -32,7 +32,8 @@ _quintava_cli() {
       return ;;
     --settings|--from|--log|--rerun-failed) COMPREPLY=(); _quintava_cli_names ""; return ;;
     -o|--out) COMPREPLY=(); _quintava_cli_names '!*.[dD][aA][tT]'; return ;;
-    --clock) COMPREPLY=($(compgen -W "internal external" -- "$cur")); return ;;
+    --clock) [[ $command == simulate ]] || COMPREPLY=($(compgen -W "internal external" -- "$cur")); return ;;
+    --at) return ;;
     --start) COMPREPLY=($(compgen -W "power button" -- "$cur")); return ;;
     --run) COMPREPLY=($(compgen -W "repeat once" -- "$cur")); return ;;
     --speed) COMPREPLY=($(compgen -W "normal fast" -- "$cur")); return ;;
@@ -48,6 +49,7 @@ _quintava_cli() {
     settings) options="-p --port --console --from --clock --start --run --speed --end --save --json -q --quiet --log --operator --unit --rerun-failed --help" ;;
     show) options="--json --help" ;;
     import) options="-o --out --help" ;;
+    simulate) options="--settings --at --timeline --clock --json --help" ;;
     ports) options="--json --help" ;;
     help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
   esac

@@ -236,7 +236,7 @@ TEST_F(Cli, QuintavaTakesHelpVersionAndAProgramFile) {
 
 // Each command's help ends with an example of that command, and every option says what it does.
 TEST_F(Cli, EachCommandsHelpHasItsOwnExampleAndDescribesEveryOption) {
-  for (const std::string command : {"write", "verify", "read", "settings", "show", "import", "ports", "help"}) {
+  for (const std::string command : {"write", "verify", "read", "settings", "show", "import", "simulate", "ports", "help"}) {
     SCOPED_TRACE(command);
     const CliRun help = cli(command + " --help");
     ASSERT_EQ(help.status, 0) << help.err;
@@ -287,6 +287,40 @@ TEST_F(Cli, ShowPrintsTheProgramWhenTheSettingsFileIsIncorrect) {
   EXPECT_NE(j["settings_error"].get<std::string>().find("is incorrect"), std::string::npos);
 }
 
+// simulate reads the program and the settings as show does and plays them with the dry run's player;
+// what cannot be simulated is a usage error that names what to give instead.
+TEST_F(Cli, SimulateGivesTheOutputsAtATimeAndEveryChangeUnderTheSettings) {
+  writeFile(dir / "prog.dat", programFile(3, 129));  // 42 s, 1 s, 1 s
+  writeFile(dir / "once.stp", std::string("\x00\x00\x01\x01\x01", 5));  // one time, fast, clear
+  writeFile(dir / "steps.stp", std::string("\x01\x00\x00\x00\x00", 5));  // step mode
+  const struct {
+    std::string args;
+    int status;
+    std::string out;  // or the start of stderr's message
+  } cases[] = {
+      {"--at 42", 0, "    time  step  12345678\n    42 s     2  ........\n"},
+      {"--timeline", 0,
+       "    time  step  12345678\n     0 s     1  #.#.....\n    42 s     2  ........\n    43 s     3  #......#\n"
+       "    44 s     1  #.#.....\nrepeats every 44 s\n"},
+      {"--settings once.stp --at 4.3 --json", 0, "{\"outputs\":129,\"step\":3,\"time\":4.3}\n"},
+      {"--settings once.stp --at 4.4 --json", 0, "{\"outputs\":0,\"step\":null,\"time\":4.4}\n"},
+      {"--settings steps.stp --clock 4", 0, "pulses  step  12345678\n     4     2  ........\n"},
+      {"--settings steps.stp --at 5", 1, "quintava-cli: the settings say step mode"},
+      {"--clock 5", 1, "quintava-cli: --clock is for step mode"},
+      {"--at 1,5", 1, "quintava-cli: --at takes the seconds from the start"},
+      {"", 1, "quintava-cli: simulate needs --at SECONDS, --timeline or --clock N"},
+      {"--at 5 --timeline", 1, "quintava-cli: --at excludes --timeline"},
+      {"--settings prog.dat --at 5", 2, "quintava-cli: settings file prog.dat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const CliRun r = cli("simulate prog.dat " + c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.status == 0) EXPECT_EQ(r.out, c.out);
+    else EXPECT_EQ(r.err.rfind(c.out, 0), 0u) << r.err;
+  }
+}
+
 // Bash completion as bash runs it: a name with a space is one candidate, import offers the JSON
 // files, and -o the program files; folders to go into throughout.
 TEST_F(Cli, BashCompletionKeepsNamesWholeAndOffersEachCommandItsFiles) {
@@ -302,6 +336,8 @@ TEST_F(Cli, BashCompletionKeepsNamesWholeAndOffersEachCommandItsFiles) {
       {"import", "", "edited prog.json\nsub dir\nx.json\n"},
       {"import x.json -o", "", "my prog.dat\nother.dat\nsub dir\n"},
       {"write --settings", "no", "notes.txt\n"},
+      {"simulate my.dat", "--t", "--timeline\n"},
+      {"simulate my.dat --clock", "", "\n"},  // a number of pulses: nothing to offer
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words + " '" + c.cur + "'");
