@@ -15,6 +15,9 @@ namespace quintava::cli {
 
 namespace {
 
+// Enough for a flaky link; a port that fails more often than this needs a look, not more tries.
+constexpr int kMostRetries = 10;
+
 // Each command's --help ends with the statuses and an example of that command.
 std::string footer(const char* example) { return statusTable() + "\nExample:\n" + example; }
 
@@ -115,7 +118,11 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     consoleFlag(c);
   };
+  std::string retries;
   const auto common = [&](CLI::App* c, const char* example) {
+    c->add_option("--retries", retries,
+                  "try a port again up to N more times after no reply, a wrong reply or a differing sum "
+                  "(never after an EEPROM failure or a difference)");
     c->add_flag("--json", o.json, "one JSON object per port per line");
     c->add_flag("-q,--quiet", o.quiet, "no progress and no line for a port that went well; failures still");
     addRunLogOptions(*c, o.log);
@@ -236,6 +243,8 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
     if (!word.empty()) o.settings[option] = word;
   if (!length.empty() && !decimal(length, 1, kMaxSteps, o.length))
     return fail(1, "--length takes a decimal number 1 to 50, not '" + length + "'");
+  if (!retries.empty() && !decimal(retries, 0, kMostRetries, o.retries))
+    return fail(1, "--retries takes a decimal number 0 to " + std::to_string(kMostRetries) + ", not '" + retries + "'");
   if (o.command == "read" && o.ports.size() > 1) return fail(1, "read takes one port");
   const bool fromLog = !o.log.rerunFailed.empty();
   if (o.command == "write" && o.programFile.empty() && !fromLog)

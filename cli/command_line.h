@@ -20,6 +20,7 @@ struct Options {
   bool json = false, noVerify = false, save = false, quiet = false;
   bool console = false;  // a device named with -p may be the kernel's console
   int length = 50;
+  int retries = 0;  // more attempts for a port whose communication failed
   std::optional<std::uint32_t> fingerprint;  // verify: against it instead of a program file
   std::map<std::string, std::string> settings;  // "clock" -> "external" and so on, as given
   RunLogOptions log;

@@ -176,6 +176,7 @@ int LoggedRun::record(const std::vector<JobResult>& results, int status) const {
   if (!log_) return status;
   for (std::size_t i = 0; i < results.size(); ++i) {
     RunLogPort port = i < ports_.size() ? ports_[i] : RunLogPort{};
+    port.attempt = results[i].attempt;
     port.status = exitStatusOf(results[i].outcome, results[i].signal);
     const auto written = log_->append(runLogLine(run_, port, results[i], std::chrono::system_clock::now()));
     if (!written)

@@ -147,6 +147,7 @@ int importProgram(const Options& o) {
 std::variant<Job, int> jobFor(const Options& o) {
   Job job;
   job.console = o.console;
+  job.retries = o.retries;
   const bool writes = o.command == "write", sends = writes || o.command == "settings";
   if (o.fingerprint) {
     job.fingerprint = o.fingerprint;

@@ -38,15 +38,15 @@ _quintava_cli() {
     --run) COMPREPLY=($(compgen -W "repeat once" -- "$cur")); return ;;
     --speed) COMPREPLY=($(compgen -W "normal fast" -- "$cur")); return ;;
     --end) COMPREPLY=($(compgen -W "last clear" -- "$cur")); return ;;
-    --length|--fingerprint|--operator|--unit) return ;;
+    --length|--fingerprint|--operator|--unit|--retries) return ;;
   esac
   local options
   case $command in
     "") COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur")); return ;;
-    write) options="-p --port --console --settings --no-verify --json -q --quiet --log --operator --unit --rerun-failed --help" ;;
-    verify) options="-p --port --console --fingerprint --json -q --quiet --log --operator --unit --rerun-failed --help" ;;
-    read) options="-p --port --console --length --json -q --quiet --log --operator --unit --rerun-failed --help" ;;
-    settings) options="-p --port --console --from --clock --start --run --speed --end --save --json -q --quiet --log --operator --unit --rerun-failed --help" ;;
+    write) options="-p --port --console --settings --no-verify --retries --json -q --quiet --log --operator --unit --rerun-failed --help" ;;
+    verify) options="-p --port --console --fingerprint --retries --json -q --quiet --log --operator --unit --rerun-failed --help" ;;
+    read) options="-p --port --console --length --retries --json -q --quiet --log --operator --unit --rerun-failed --help" ;;
+    settings) options="-p --port --console --from --clock --start --run --speed --end --save --retries --json -q --quiet --log --operator --unit --rerun-failed --help" ;;
     show) options="--json --help" ;;
     import) options="-o --out --help" ;;
     simulate) options="--settings --at --timeline --clock --json --help" ;;

@@ -49,6 +49,11 @@ void ControllerEngine::command(std::uint8_t byte, std::vector<std::uint8_t>& out
     note("ignored " + hex(byte) + " while waiting for a command");
     return;
   }
+  // A link that is flaky for a while: from then on the controller answers as it should.
+  if (faults_.faultyCommands >= 0 && commands_++ == faults_.faultyCommands) {
+    note("faults end after " + std::to_string(faults_.faultyCommands) + " commands");
+    faults_ = Faults{};
+  }
   if (faults_.silent) {
     note("command '" + std::string(1, static_cast<char>(byte)) + "' ignored (silent)");
     return;

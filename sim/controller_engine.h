@@ -48,6 +48,7 @@ class ControllerEngine {
   int block_ = 0;
   std::vector<std::uint8_t> record_;
   int repliesAfterAck_ = 0;
+  int commands_ = 0;  // commands taken, for the faults of the first ones
   bool stored_ = false;
 };
 

@@ -18,6 +18,7 @@ struct Faults {
   int silentAfter = -1;           // falls silent after N reply bytes that follow the acknowledgement
   bool badStreamSum = false;      // a wrong sum at the end of the read stream
   int wrongStep = -1;             // acknowledges a download but keeps step k (0..49) wrong
+  int faultyCommands = -1;        // the faults above apply to the first N commands only, then none
 };
 
 }  // namespace quintava::sim

@@ -39,6 +39,8 @@ Faults (blocks are counted 1 to 5):
   --bad-stream-sum     end the read stream with a wrong sum
   --wrong-step K       acknowledge a download but keep step K (1 to 50) wrong: its out 1 flipped
   --dribble MS         answer one byte every MS milliseconds (a controller too slow to wait for)
+  --faults-for N       the faults above apply to the first N commands only, then none (a link
+                       flaky for a while; a command the host repeats counts again)
 
 Live view (when the output is a terminal): the eight outputs as lamps, the step that is playing,
 and a log of each transaction. Keys: Enter is the start button and the external clock pulse,
@@ -79,6 +81,7 @@ bool parseOptions(int argc, char** argv, SimOptions& options, std::string& error
   app.add_flag("--bad-stream-sum", f.badStreamSum);
   app.add_option("--wrong-step", wrongStep)->check(CLI::Range(1, kMaxSteps));
   app.add_option("--dribble", options.dribbleMs)->check(CLI::Range(1, 60000));
+  app.add_option("--faults-for", f.faultyCommands)->check(CLI::Range(0, 1000));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "device/line_cancel.h"
 #include "device/protocol.h"
+#include "device/record_recovery.h"
 #include "device/serial_line.h"
 #include "device/transactions.h"
 #include "device/transfer_result.h"
@@ -13,6 +15,7 @@
 #include "files/durable_file.h"
 #include "files/program_file.h"
 #include "files/program_file_io.h"
+#include "jobs/retry_rule.h"
 #include "model/held_step.h"
 #include "model/program_fingerprint.h"
 #include "model/running_time.h"
@@ -212,13 +215,59 @@ class JobRun {
 
 }  // namespace
 
+namespace {
+
+// How long a device that went away is waited for: an adapter plugged back or reset comes back
+// within a few seconds.
+constexpr std::chrono::milliseconds kComeBackWait{5000};
+constexpr std::chrono::milliseconds kComeBackPoll{100};
+
+AttemptRecord recordOf(const JobResult& r, int attempt, double seconds) {
+  return {attempt, r.outcome, r.signal, r.message, seconds, r.mismatches, r.fingerprint};
+}
+
+// Before another attempt: a device that went away is opened again once it is back, and a controller
+// left inside a record is brought back to waiting for a command.
+void readyForAnother(SerialLine& line, const Job& job) {
+  const auto giveUp = std::chrono::steady_clock::now() + kComeBackWait;
+  const auto stopAsked = [&] { return job.stop && job.stop->requested(); };
+  while (!line.lineReady() && !stopAsked() && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(kComeBackPoll);
+  if (!line.isOpen() || stopAsked()) return;
+  line.beginTransaction("back to a known state", transactionBudget(kMostFillerBytes, 0));
+  const Refill refill = fillOpenRecords(line);
+  line.lineDrain();
+  line.endTransaction(refill == Refill::Waiting ? "waiting for a command" : "still answering");
+}
+
+}  // namespace
+
 JobResult runJob(const Job& job, const PortTarget& port, Progress& progress) {
   SerialLine line(job.trace);
   if (port.index >= 0) line.setPortIndex(port.index);
   else line.useDevice(port.device, job.console);
   if (job.stop) line.setCancel(job.stop->cancel);
-  JobResult result = JobRun(job, line, progress, nullptr).run();
+  const int allowed = 1 + std::max(0, job.retries);
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<AttemptRecord> attempts;
+  JobResult result;
+  for (int attempt = 1;; ++attempt) {
+    if (attempt > 1) {
+      line.note("attempt " + std::to_string(attempt) + " of " + std::to_string(allowed) + " after: " + result.message);
+      readyForAnother(line, job);
+      progress.phase = Progress::Waiting;
+      progress.finished = 0;
+    }
+    result = JobRun(job, line, progress, nullptr).run();
+    if (attempt > 1) result.message = withAttempt(result.message, result.outcome, attempt, allowed);
+    attempts.push_back(recordOf(result, attempt, result.seconds));
+    result.attempt = attempt;
+    if (attempt == allowed || !retryable(result.outcome) || (job.stop && job.stop->requested())) break;
+  }
   result.port = port;
+  result.attemptsAllowed = allowed;
+  result.attempts = std::move(attempts);
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include "device/line_trace.h"
 #include "device/open_failure.h"
 #include "device/transfer_result.h"
+#include "jobs/attempt_record.h"
 #include "jobs/job_outcome.h"
 #include "jobs/port_target.h"
 #include "jobs/progress.h"
@@ -36,13 +37,7 @@ struct Job {
   std::optional<std::uint32_t> fingerprint;  // verify: against this instead of a program
   const StopRequest* stop = nullptr;
   LineTrace trace{""};      // tagged with the port by the caller when several ports share it
-};
-
-// A step the controller holds otherwise than it was sent (steps count from 1).
-struct Mismatch {
-  int step = 0;
-  int sentOutputs = 0, sentDelay = 0;
-  int heldOutputs = 0, heldDelay = 0;
+  int retries = 0;          // how many more attempts a failed communication may have
 };
 
 struct JobResult {
@@ -51,16 +46,21 @@ struct JobResult {
   JobOutcome outcome = JobOutcome::Ok;
   int signal = 0;       // Interrupted or Partial: the signal that stopped it
   std::string message;  // the line a person reads
-  double seconds = 0;
+  double seconds = 0;   // from the first attempt's start to the last one's end
   std::vector<Mismatch> mismatches;
   std::optional<OpenFailure> openFailure;
   TransferResult exchange;   // the latest exchange: its outcome and what the line knew
   std::optional<StepProgram> program;  // read with no file: the program as read
   std::string programBytes;  // read to "-": the program file, for standard output
   std::string fingerprint;   // of what the controller holds, once it was read; else empty
+  int attempt = 1;           // the attempt this result is of: the last one made
+  int attemptsAllowed = 1;   // 1 + the retries the job had
+  std::vector<AttemptRecord> attempts;  // each attempt made, in order; the last is this result
   bool ok() const { return outcome == JobOutcome::Ok; }
 };
 
+// The job on the port, tried again after a failed communication while it has retries left; the
+// result is the last attempt's, with its seconds those of all attempts.
 JobResult runJob(const Job& job, const PortTarget& port, Progress& progress);
 
 // The job on a line the caller keeps open between jobs (the full-screen program's own); `watch`

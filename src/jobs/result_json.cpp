@@ -14,7 +14,9 @@ nlohmann::json resultJson(const JobResult& r) {
                    {"command", actionName(r.action)},
                    {"outcome", outcomeWord(r.outcome)},
                    {"message", r.message},
-                   {"seconds", r.seconds}};
+                   {"seconds", r.seconds},
+                   {"attempt", r.attempt},
+                   {"attempts", r.attemptsAllowed}};
   if (!r.mismatches.empty()) j["mismatches"] = mismatchesJson(r.mismatches);
   if (!r.fingerprint.empty()) j["fingerprint"] = r.fingerprint;
   if (r.openFailure) j["hint"] = r.openFailure->hint;

@@ -59,6 +59,21 @@ TEST(ControllerEngine, TakesACommandAgainAfterTheHostGaveUpMidRecord) {
   EXPECT_FALSE(engine.takeStored());
 }
 
+// A link flaky for a while: the faults last for the first commands, bytes that are none not counted.
+TEST(ControllerEngine, FaultsForTheFirstCommandsOnlyEndThere) {
+  Faults faults;
+  faults.wrongAck = true;
+  faults.faultyCommands = 2;
+  ControllerEngine engine(blankEeprom(), faults);
+  EXPECT_EQ(engine.receive(kCmdRead), std::vector<std::uint8_t>{kOtherByte});
+  EXPECT_TRUE(engine.receive(0).empty());
+  EXPECT_EQ(engine.receive(kCmdSettings), std::vector<std::uint8_t>{kOtherByte});
+  const std::vector<std::uint8_t> read = engine.receive(kCmdRead);
+  ASSERT_EQ(read.size(), 2 + 2 * kMaxSteps);  // the acknowledgement, the steps and their sum
+  EXPECT_EQ(read.front(), kAck);
+  EXPECT_EQ(engine.receive(kCmdSettings), std::vector<std::uint8_t>{kAck});
+}
+
 TEST(ControllerEngine, IgnoresBytesThatAreNoCommand) {
   ControllerEngine engine;
   for (int b : {0x00, 0x37, 0x6E, 0xFF}) EXPECT_TRUE(engine.receive(static_cast<std::uint8_t>(b)).empty());
@@ -91,15 +106,17 @@ TEST(SimOptions, FaultSwitchesAndBadArguments) {
   struct Case {
     std::vector<const char*> args;
     bool ok;
-    int failBlock, badBlockSum, badStatus, silentAfter;
+    int failBlock, badBlockSum, badStatus, silentAfter, faultyCommands = -1;
   };
   const Case cases[] = {
       {{"--fail-block", "5"}, true, 4, -1, -1, -1},
       {{"--bad-block-sum", "1", "--bad-status", "3"}, true, -1, 0, 2, -1},
       {{"--silent-after", "37"}, true, -1, -1, -1, 37},
+      {{"--silent", "--faults-for", "2"}, true, -1, -1, -1, -1, 2},
       {{"--fail-block", "0"}, false, -1, -1, -1, -1},
       {{"--fail-block", "6"}, false, -1, -1, -1, -1},
       {{"--silent-after", "x"}, false, -1, -1, -1, -1},
+      {{"--faults-for", "-1"}, false, -1, -1, -1, -1},
       {{"--bogus"}, false, -1, -1, -1, -1},
       {{"--link", "a", "--device", "b"}, false, -1, -1, -1, -1},
   };
@@ -118,6 +135,7 @@ TEST(SimOptions, FaultSwitchesAndBadArguments) {
     EXPECT_EQ(options.faults.badBlockSum, c.badBlockSum);
     EXPECT_EQ(options.faults.badStatus, c.badStatus);
     EXPECT_EQ(options.faults.silentAfter, c.silentAfter);
+    EXPECT_EQ(options.faults.faultyCommands, c.faultyCommands);
   }
 }
 
