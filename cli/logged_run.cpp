@@ -163,9 +163,11 @@ std::variant<LoggedRun, int> LoggedRun::begin(const Options& o, const Job& job, 
   }
   if (job.action == Action::Read) run.length = job.readLength;
   if (job.action == Action::Write || job.action == Action::Settings) run.settings = job.settings;
+  const SerialLinks links = readSerialLinks(serialLinksDir());
   for (std::size_t i = 0; i < ports.size(); ++i) {
     RunLogPort port;
     if (i < unitList.size()) port.unit = unitList[i];
+    nameLinks(port, links, ports[i].device);
     logged.ports_.push_back(port);
   }
   logged.log_.emplace(std::move(*opened));

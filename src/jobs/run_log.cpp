@@ -23,6 +23,18 @@ Line text(const std::string& value) { return value.empty() ? Line(nullptr) : Lin
 
 }  // namespace
 
+void nameLinks(RunLogPort& port, const SerialLinks& links, const std::string& device) {
+  const auto adapter = adapterOf(links, device);
+  if (!adapter) return;
+  const auto pick = [&](const std::vector<SerialLink>& found) {
+    for (const SerialLink& link : found)
+      if (link.path == device) return link.path;
+    return found.empty() ? std::string() : found.front().path;
+  };
+  port.byId = pick(adapter->byId);
+  port.byPath = pick(adapter->byPath);
+}
+
 std::string utcTimeText(std::chrono::system_clock::time_point at) {
   using namespace std::chrono;
   const auto ms = duration_cast<milliseconds>(at.time_since_epoch()).count();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "files/file_result.h"
+#include "device/stable_port_names.h"
 #include "files/unique_fd.h"
 #include "jobs/job.h"
 #include "model/device_settings.h"
@@ -36,6 +37,10 @@ struct RunLogPort {
   int attempt = 1;
   int status = 0;      // the front end's status for the result
 };
+
+// The device's by-id and by-path links into `port`, where there are any; of several, the one the
+// device was named by.
+void nameLinks(RunLogPort& port, const SerialLinks& links, const std::string& device);
 
 // The line (without its newline), the fields in the order the manual lists them; `at` is when
 // the attempt ended.

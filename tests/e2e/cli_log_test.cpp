@@ -40,7 +40,13 @@ TEST_F(CliLog, EachPortOfATrayGetsOneCompleteLineWithItsUnit) {
     controller(c.name, c.faults);
     args += " " + port(c.name) + " --unit SN-" + c.name;
   }
-  const CliRun r = cli(args);
+  // The "ok" controller behind an adapter's udev links.
+  for (const char* folder : {"by-id", "by-path"}) fs::create_directories(dir / "links" / folder);
+  const fs::path byId = dir / "links/by-id/usb-FTDI_FT232R_USB_UART_A601EXYZ-if00-port0",
+                 byPath = dir / "links/by-path/pci-0000:00:14.0-usb-0:1.2:1.0-port0";
+  fs::create_symlink(dir / "ok", byId);
+  fs::create_symlink(dir / "ok", byPath);
+  const CliRun r = cli(args, "QUINTAVA_SERIAL_LINKS_DIR='" + (dir / "links").string() + "'");
   EXPECT_EQ(r.status, 7) << r.err;
 
   const auto lines = logLines();
@@ -68,6 +74,9 @@ TEST_F(CliLog, EachPortOfATrayGetsOneCompleteLineWithItsUnit) {
     EXPECT_FALSE(line["message"].get<std::string>().empty());
     EXPECT_GT(line["seconds"].get<double>(), 0.0);
     EXPECT_EQ(line["mismatches"].size(), std::string(c.name) == "wrong" ? 1u : 0u);
+    const bool linked = std::string(c.name) == "ok";
+    EXPECT_EQ(line["by_id"], linked ? nlohmann::json(byId.string()) : nlohmann::json());
+    EXPECT_EQ(line["by_path"], linked ? nlohmann::json(byPath.string()) : nlohmann::json());
   }
 
   // QUINTAVA_LOG names the log when --log does not; a run appends to what is there.

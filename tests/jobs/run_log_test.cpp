@@ -120,6 +120,34 @@ TEST_F(RunLogFile, IsCreatedWithTheUsersModeAndAFolderIsRefused) {
   EXPECT_EQ(RunLog::open((dir_ / "folder.log").string()).error(), EISDIR);
 }
 
+// Two by-id names for one adapter (as udev gives a two-interface one): the one the port was named
+// by is logged, else the first; a device no link leads to has none.
+TEST_F(RunLogFile, NamesTheLinksThatLeadToTheDevice) {
+  namespace fs = std::filesystem;
+  for (const char* folder : {"by-id", "by-path"}) fs::create_directories(dir_ / "links" / folder);
+  test::writeFile(dir_ / "ttyUSB0", "");
+  test::writeFile(dir_ / "ttyUSB1", "");
+  const fs::path a = dir_ / "links/by-id/usb-FTDI_FT232R_A601-if00-port0",
+                 b = dir_ / "links/by-id/usb-FTDI_FT232R_A601-if01-port0",
+                 at = dir_ / "links/by-path/pci-0000:00:14.0-usb-0:1.2:1.0-port0";
+  for (const fs::path& link : {a, b, at}) fs::create_symlink(dir_ / "ttyUSB0", link);
+  const SerialLinks links = readSerialLinks((dir_ / "links").string());
+  const struct {
+    fs::path device;
+    fs::path byId, byPath;
+  } cases[] = {
+      {dir_ / "ttyUSB0", a, at},
+      {b, b, at},
+      {dir_ / "ttyUSB1", "", ""},
+  };
+  for (const auto& c : cases) {
+    RunLogPort port;
+    nameLinks(port, links, c.device.string());
+    EXPECT_EQ(port.byId, c.byId.string()) << c.device;
+    EXPECT_EQ(port.byPath, c.byPath.string()) << c.device;
+  }
+}
+
 // Runs of one tray: COM1 went well, then failed; COM2 failed, then went well; COM3 only verified;
 // a line cut short, an array and a line of another shape are named and read past.
 TEST(FailedInLog, TakesEachPortWhoseLastLineOfTheCommandFailed) {
