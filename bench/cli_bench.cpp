@@ -1,6 +1,7 @@
 // quintava-cli against quintava-sim controllers at 2400 baud: one controller beside eight at once, a
 // write with its verify beside the line limit of the bytes it moves, and the CLI's CPU a controller
-// at 1, 8 and 32 at once beside the CPU of the same exchange done by hand.
+// at 1, 8 and 32 at once beside the CPU of the same exchange done by hand; trays of 8, 32 and 64
+// with a run log beside the same without.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -25,7 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kMostControllers = 32;
+constexpr int kMostControllers = 64;
+constexpr int kTrays[3] = {8, 32, 64};
 
 struct Run {
   double ms = -1;     // wall time, -1 when the command failed
@@ -64,9 +66,11 @@ Run measured(const std::vector<std::string>& args, const fs::path& dir) {
   return run;
 }
 
-std::vector<std::string> writeCommand(const std::vector<std::string>& links, bool verify = true) {
+std::vector<std::string> writeCommand(const std::vector<std::string>& links, bool verify = true,
+                                      const std::string& log = "") {
   std::vector<std::string> args = {QUINTAVA_CLI_BINARY, "write", "prog.dat"};
   if (!verify) args.push_back("--no-verify");
+  if (!log.empty()) args.insert(args.end(), {"--log", log, "--operator", "bench"});
   for (const auto& link : links) {
     args.push_back("-p");
     args.push_back(link);
@@ -101,7 +105,8 @@ int main(int argc, char** argv) {
 
   std::vector<double> one, eight, plain, byHandCpu;
   std::vector<double> cpuPer[3];
-  const int counts[3] = {1, 8, kMostControllers};
+  const int counts[3] = {1, 8, 32};
+  std::vector<double> trayPlain[3], trayLogged[3];
   int failures = 0;
   for (int r = 0; r < repeats; ++r) {
     for (int c = 0; c < 3; ++c) {
@@ -110,6 +115,18 @@ int main(int argc, char** argv) {
       cpuPer[c].push_back(run.cpuMs / counts[c]);
       if (c == 0) one.push_back(run.ms);
       if (c == 1) eight.push_back(run.ms);
+    }
+    // Each tray with and without its log, one after the other and each first in turn, so that a
+    // slow moment of the machine falls on both.
+    for (int t = 0; t < 3; ++t) {
+      const auto logged = [&] { return measured(writeCommand(first(kTrays[t]), true, (dir / "run.log").string()), dir); };
+      const Run early = r % 2 ? logged() : measured(writeCommand(first(kTrays[t])), dir);
+      const Run late = r % 2 ? measured(writeCommand(first(kTrays[t])), dir) : logged();
+      const Run& without = r % 2 ? late : early;
+      const Run& with = r % 2 ? early : late;
+      failures += (without.ms < 0) + (with.ms < 0);
+      trayPlain[t].push_back(without.ms);
+      trayLogged[t].push_back(with.ms);
     }
     plain.push_back(measured(writeCommand({links[1]}, false), dir).ms);
     // The same download and read back by hand in a process of its own: what the I/O itself takes.
@@ -130,6 +147,9 @@ int main(int argc, char** argv) {
            "line limit", 1.1, true);
   printRow("quintava-cli write without verify, one controller" + n, median(plain), "ms", downloadLimit,
            "line limit", 1.1, true);
+  for (int t = 0; t < 3; ++t)
+    printRow("quintava-cli write and verify, " + std::to_string(kTrays[t]) + " at once, with --log" + n,
+             median(trayLogged[t]), "ms", median(trayPlain[t]), "the same without", 1.01, true);
   const double reference = median(byHandCpu);
   for (int c = 0; c < 3; ++c) {
     const double per = median(cpuPer[c]);
