@@ -113,7 +113,7 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
     c->add_flag("--console", o.console, "a device named with -p may be the kernel's console (else it is refused)");
   };
   const auto portsOption = [&](CLI::App* c) {
-    c->add_option("-p,--port", o.ports, "COM1..COM4 or a device path; repeat for several controllers at once")
+    c->add_option("-p,--port", o.ports, "COM1..COM4, a device path, usb:SERIAL or path:POSITION; repeat for several controllers at once")
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     consoleFlag(c);
@@ -150,7 +150,7 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
 
   auto* read = app.add_subcommand("read", "read the controller's program into a file");
   read->add_option("OUT", o.outFile, "the program file to write (.dat), - for standard output (with --rerun-failed: the log's)");
-  read->add_option("-p,--port", o.ports, "COM1..COM4 or a device path")->expected(0, 1);
+  read->add_option("-p,--port", o.ports, "COM1..COM4, a device path, usb:SERIAL or path:POSITION")->expected(0, 1);
   consoleFlag(read);
   read->add_option("--length", length,
                    "the program length to store, 1 to 50 (default 50): the controller does not report it");

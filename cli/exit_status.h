@@ -23,8 +23,8 @@ struct StatusMeaning {
 inline constexpr std::array<StatusMeaning, 10> kStatusMeanings{{
     {kOk, "all went well"},
     {kUsage, "a wrong command line (an unknown command or option, the same port twice, units that do not fit "
-             "the ports), a run log that cannot be opened (nothing is sent) or written, or a failed write to "
-             "standard output"},
+             "the ports, a usb: or path: port that matches no adapter or several), a run log that cannot be "
+             "opened (nothing is sent) or written, or a failed write to standard output"},
     {kBadFile, "a program, settings or port file (quintava.cfg) or the log of --rerun-failed cannot be read or is "
                "incorrect, or OUT cannot be written; nothing is sent"},
     {kPortUnusable, "a port cannot be opened (also the kernel's console as a default port, or named with -p "

@@ -26,6 +26,7 @@
 #include "files/settings_file.h"
 #include "jobs/inputs.h"
 #include "jobs/job.h"
+#include "jobs/named_port.h"
 #include "jobs/port_target.h"
 #include "jobs/result_json.h"
 #include "jobs/tray.h"
@@ -54,19 +55,22 @@ std::string deviceIdentity(const std::string& device) {
 
 // The ports named with -p, or the one quintava.cfg names; the same device twice is a usage error.
 std::variant<std::vector<PortTarget>, int> targets(const std::vector<std::string>& named) {
+  const SerialLinks links = readSerialLinks(serialLinksDir());
   std::vector<PortTarget> found;
   if (named.empty()) {
     const auto configured = configuredPort();
     if (!configured) return fail(kBadFile, configured.error.message);
     found.push_back(*configured.value);
+    noteLinks(found.back(), links);
   }
   for (const std::string& text : named) {
-    const auto port = parsePort(text);
-    if (!port) return fail(kUsage, "not a port: " + text + " (COM1 to COM4, or a device path)");
+    auto chosen = portNamed(text, links);
+    if (const auto* problem = std::get_if<PortProblem>(&chosen)) return fail(kUsage, problem->message);
+    PortTarget port = std::get<PortTarget>(std::move(chosen));
     for (const PortTarget& other : found)
-      if (deviceIdentity(other.device) == deviceIdentity(port->device))
+      if (deviceIdentity(other.device) == deviceIdentity(port.device))
         return fail(kUsage, "the same port twice: " + other.name + " and " + text);
-    found.push_back(*port);
+    found.push_back(std::move(port));
   }
   return found;
 }

@@ -12,13 +12,46 @@ _quintava_cli_names() {
   mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -d -- "$cur")
 }
 
+# The ports: COM1..COM4, and each adapter by its serial number (the last _ field of its by-id name,
+# less the interface) and by its by-path name, from the folder quintava-cli reads them from.
+_quintava_cli_ports() {
+  local links=${QUINTAVA_SERIAL_LINKS_DIR:-/dev/serial} link name ports="COM1 COM2 COM3 COM4"
+  for link in "$links"/by-id/*; do
+    [[ -L $link ]] || continue
+    name=${link##*/}
+    name=${name#*-}
+    [[ $name =~ ^(.*)-if[0-9]+(-port[0-9]+)?$ ]] && name=${BASH_REMATCH[1]}
+    ports+=" usb:${name##*_}"
+  done
+  for link in "$links"/by-path/*; do
+    [[ -L $link ]] && ports+=" path:${link##*/}"
+  done
+  COMPREPLY=($(compgen -W "$ports" -- "$cur"))
+  # Bash puts a completion after the last ':' of the word (COMP_WORDBREAKS): only what follows it.
+  if [[ $cur == *:* && $COMP_WORDBREAKS == *:* ]]; then
+    local i
+    for i in "${!COMPREPLY[@]}"; do COMPREPLY[i]=${COMPREPLY[i]#"${cur%"${cur##*:}"}"}; done
+  fi
+}
+
 _quintava_cli() {
   local cur prev words cword
-  _init_completion 2>/dev/null || {
-    cur=${COMP_WORDS[COMP_CWORD]}
-    prev=${COMP_WORDS[COMP_CWORD-1]}
-    words=("${COMP_WORDS[@]}")
-    cword=$COMP_CWORD
+  _init_completion -n : 2>/dev/null || {
+    # Bash breaks "-p usb:A601" into -p usb : A601; the words are put back together.
+    words=()
+    local i glue=""
+    for ((i = 0; i < ${#COMP_WORDS[@]}; i++)); do
+      if [[ $i -gt 0 && ( ${COMP_WORDS[i]} == : || $glue == : ) ]]; then
+        words[${#words[@]}-1]+=${COMP_WORDS[i]}
+      else
+        words+=("${COMP_WORDS[i]}")
+      fi
+      glue=${COMP_WORDS[i]}
+      [[ $i -eq $COMP_CWORD ]] && break
+    done
+    cword=$((${#words[@]} - 1))
+    cur=${words[cword]}
+    prev=${words[cword-1]}
   }
   local commands="write verify read settings show import simulate ports help"
   local command="" i
@@ -27,7 +60,7 @@ _quintava_cli() {
   done
   case $prev in
     -p|--port)
-      COMPREPLY=($(compgen -W "COM1 COM2 COM3 COM4" -- "$cur"))
+      _quintava_cli_ports
       [[ $cur == /* || $cur == .* ]] && _quintava_cli_names ""
       return ;;
     --settings|--from|--log|--rerun-failed) COMPREPLY=(); _quintava_cli_names ""; return ;;

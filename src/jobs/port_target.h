@@ -9,6 +9,8 @@ struct PortTarget {
   std::string name;    // "COM2", or the path as given
   std::string device;  // what is opened
   int index = -1;      // 0..3 for COM1..COM4, -1 for a path
+  // The device's /dev/serial links, where it has any; for usb: and path: one of them is `device`.
+  std::string byId{}, byPath{};
 };
 
 // COMn (n 1..4, any case) or a device path; nothing for anything else.

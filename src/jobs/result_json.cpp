@@ -18,6 +18,8 @@ nlohmann::json resultJson(const JobResult& r) {
                    {"attempt", r.attempt},
                    {"attempts", r.attemptsAllowed}};
   if (!r.mismatches.empty()) j["mismatches"] = mismatchesJson(r.mismatches);
+  if (!r.port.byId.empty()) j["by_id"] = r.port.byId;
+  if (!r.port.byPath.empty()) j["by_path"] = r.port.byPath;
   if (!r.fingerprint.empty()) j["fingerprint"] = r.fingerprint;
   if (r.openFailure) j["hint"] = r.openFailure->hint;
   return j;

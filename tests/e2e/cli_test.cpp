@@ -322,10 +322,16 @@ TEST_F(Cli, SimulateGivesTheOutputsAtATimeAndEveryChangeUnderTheSettings) {
 }
 
 // Bash completion as bash runs it: a name with a space is one candidate, import offers the JSON
-// files, and -o the program files; folders to go into throughout.
+// files, and -o the program files; folders to go into throughout. -p offers the adapters by their
+// links, only what follows the word's last ':' (bash puts the completion there).
 TEST_F(Cli, BashCompletionKeepsNamesWholeAndOffersEachCommandItsFiles) {
   for (const char* name : {"my prog.dat", "other.dat", "edited prog.json", "x.json", "notes.txt"}) writeFile(dir / name, "");
   fs::create_directory(dir / "sub dir");
+  TempDir links;
+  fs::create_directories(links / "by-id");
+  fs::create_directories(links / "by-path");
+  fs::create_symlink(dir / "other.dat", links / "by-id" / "usb-FTDI_FT232R_USB_UART_A601EXYZ-if00-port0");
+  fs::create_symlink(dir / "other.dat", links / "by-path" / "pci-0000:00:14.0-usb-0:1:1.0-port0");
   const struct {
     std::string words;  // the words before the one completed, and that one's start
     std::string cur;
@@ -338,11 +344,15 @@ TEST_F(Cli, BashCompletionKeepsNamesWholeAndOffersEachCommandItsFiles) {
       {"write --settings", "no", "notes.txt\n"},
       {"simulate my.dat", "--t", "--timeline\n"},
       {"simulate my.dat --clock", "", "\n"},  // a number of pulses: nothing to offer
+      {"write -p", "", "COM1\nCOM2\nCOM3\nCOM4\npath:pci-0000:00:14.0-usb-0:1:1.0-port0\nusb:A601EXYZ\n"},
+      {"write -p", "usb:A", "A601EXYZ\n"},
+      {"write -p usb :", "A6", "A601EXYZ\n"},  // as bash breaks the words without bash-completion
+      {"verify -p", "path:pci-0000:00:14.0-usb-0:1", "1:1.0-port0\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words + " '" + c.cur + "'");
     const std::string script = std::string(QUINTAVA_SOURCE_DIR) + "/cli/quintava-cli.bash";
-    const CliRun r = sh("bash -c 'source \"$0\"; COMP_WORDS=(quintava-cli " + c.words +
+    const CliRun r = sh("QUINTAVA_SERIAL_LINKS_DIR='" + links.path().string() + "' bash -c 'source \"$0\"; COMP_WORDS=(quintava-cli " + c.words +
                         " \"$1\"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _quintava_cli; "
                         "printf \"%s\\n\" \"${COMPREPLY[@]}\" | sort' '" + script + "' '" + c.cur + "'");
     EXPECT_EQ(r.status, 0) << r.err;
