@@ -65,10 +65,14 @@ TEST_F(CliStablePorts, ChoosesByTheLinksAndNamesTheOneUsedOrTheCandidates) {
   EXPECT_NE(eeprom("c3"), "");
 }
 
-// JSON names the links of every port whose device has them, however it was named.
-TEST_F(CliStablePorts, JsonNamesTheDevicesLinks) {
-  const auto lines = jsonLines(run("verify prog.dat --json -p path:usb-0:2:1.0 -p " + path("c1")).out);
+// JSON and the run log name the links of every port whose device has them, however it was named.
+TEST_F(CliStablePorts, JsonAndTheLogNameTheDevicesLinks) {
+  const auto lines = jsonLines(run("verify prog.dat --json --log run.jsonl -p path:usb-0:2:1.0 -p " + path("c1")).out);
   ASSERT_EQ(lines.size(), 2u);
+  const auto logged = jsonLines(readFile(dir / "run.jsonl"));
+  ASSERT_EQ(logged.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i)
+    for (const char* field : {"port", "device", "by_id", "by_path"}) EXPECT_EQ(logged[i][field], lines[i][field]) << field;
   EXPECT_EQ(lines[0]["port"], "path:usb-0:2:1.0");
   EXPECT_EQ(lines[0]["device"], byPath("pci-0000:00:14.0-usb-0:2:1.0-port0"));
   EXPECT_EQ(lines[0]["by_path"], byPath("pci-0000:00:14.0-usb-0:2:1.0-port0"));
