@@ -180,8 +180,6 @@ int LoggedRun::record(const std::vector<JobResult>& results, int status) const {
     RunLogPort port = i < ports_.size() ? ports_[i] : RunLogPort{};
     port.attempt = results[i].attempt;
     port.status = exitStatusOf(results[i].outcome, results[i].signal);
-    port.byId = results[i].port.byId;
-    port.byPath = results[i].port.byPath;
     const auto written = log_->append(runLogLine(run_, port, results[i], std::chrono::system_clock::now()));
     if (!written)
       status = std::max(status, fail(kUsage, "the run log " + printableText(log_->path()) + ": the line for " +

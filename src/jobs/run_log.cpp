@@ -9,6 +9,7 @@
 #include "files/locked_append.h"
 #include "files/name_text.h"
 #include "files/safe_open.h"
+#include "jobs/named_port.h"
 #include "jobs/result_json.h"
 #include "model/settings_words.h"
 
@@ -24,15 +25,10 @@ Line text(const std::string& value) { return value.empty() ? Line(nullptr) : Lin
 }  // namespace
 
 void nameLinks(RunLogPort& port, const SerialLinks& links, const std::string& device) {
-  const auto adapter = adapterOf(links, device);
-  if (!adapter) return;
-  const auto pick = [&](const std::vector<SerialLink>& found) {
-    for (const SerialLink& link : found)
-      if (link.path == device) return link.path;
-    return found.empty() ? std::string() : found.front().path;
-  };
-  port.byId = pick(adapter->byId);
-  port.byPath = pick(adapter->byPath);
+  PortTarget named{device, device, -1};
+  noteLinks(named, links);
+  port.byId = named.byId;
+  port.byPath = named.byPath;
 }
 
 std::string utcTimeText(std::chrono::system_clock::time_point at) {
