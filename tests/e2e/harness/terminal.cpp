@@ -120,7 +120,8 @@ Terminal::Terminal(const Launch& launch)
     _exit(127);
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-  lastChange_ = std::chrono::steady_clock::now();
+  probe_ = std::make_unique<IdleProbe>(master_);
+  lastChange_ = lastOutput_ = std::chrono::steady_clock::now();
 }
 
 Terminal::~Terminal() {
@@ -130,16 +131,19 @@ Terminal::~Terminal() {
     int status = 0;
     waitpid(pid_, &status, 0);
   }
+  probe_.reset();
   if (master_ >= 0) close(master_);
   if (vt_) vterm_free(vt_);
 }
 
 void Terminal::hangUp() {
+  probe_->close();
   if (master_ >= 0) close(master_);
   master_ = -1;
 }
 
 void Terminal::writeAll(const std::string& bytes) {
+  idleSeen_.reset();
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
@@ -163,6 +167,7 @@ bool Terminal::pump(std::chrono::milliseconds wait) {
     const ssize_t n = read(master_, buf, sizeof buf);
     if (n <= 0) break;
     output_.append(buf, static_cast<std::size_t>(n));
+    lastOutput_ = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < answers_.size(); ++i) {
       const auto& [question, answer] = answers_[i];
       std::size_t at;
@@ -256,22 +261,49 @@ bool Terminal::waitForNoText(const std::string& text, std::chrono::milliseconds 
   return waitFor([&] { return !contains(text); }, timeout);
 }
 
+bool Terminal::idle() {
+  const auto now = std::chrono::steady_clock::now();
+  if (!probe_->idle()) {
+    idleSeen_.reset();
+    return false;
+  }
+  // Seen idle twice with nothing written by it in between: it did not just wake for a last word.
+  if (!idleSeen_ || *idleSeen_ <= lastOutput_) {
+    idleSeen_ = now;
+    return false;
+  }
+  return true;
+}
+
+// Without the probe's word: at least 20 ms, then until the screen has been quiet for `quiet`.
 void Terminal::settle(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    pump(20ms);
-    if (std::chrono::steady_clock::now() - lastChange_ >= quiet) return;
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < timeout) {
+    pump(5ms);
+    if (idle()) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - start >= 20ms && now - lastChange_ >= quiet) return;
   }
 }
 
-// The program reads each key on its own, as when a person types; FINAL CUT also needs a pause after
-// a lone Esc to tell it from the start of a sequence.
-void Terminal::afterInput() { settle(60ms, 1s); }
+// The program reads each key on its own, as when a person types. FINAL CUT tells a lone Esc from
+// the start of a sequence by a pause; the program is idle only once that is over, and without the
+// probe 200 ms are waited.
+void Terminal::afterInput(std::chrono::milliseconds atLeast) {
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < atLeast + 1s) {
+    pump(5ms);
+    if (idle()) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - start >= std::max<std::chrono::milliseconds>(atLeast, 20ms) && now - lastChange_ >= 60ms) return;
+  }
+}
+
+constexpr std::chrono::milliseconds kLoneEscapeWait = 200ms;
 
 void Terminal::press(Key key) {
   emit(::quintava::e2e::key(key));
-  if (key == Key::Escape) std::this_thread::sleep_for(200ms);
-  afterInput();
+  afterInput(key == Key::Escape ? kLoneEscapeWait : 0ms);
 }
 
 void Terminal::pressF(int n) {
@@ -347,8 +379,7 @@ void Terminal::typeKeys(const std::vector<Stroke>& keys) {
       continue;
     }
     emit(s);
-    if (s.kind == Stroke::Kind::Named && s.key == Key::Escape) std::this_thread::sleep_for(200ms);
-    afterInput();
+    afterInput(s.kind == Stroke::Kind::Named && s.key == Key::Escape ? kLoneEscapeWait : 0ms);
   }
 }
 
@@ -390,6 +421,7 @@ void Terminal::resize(int columns, int rows) {
   struct winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows_);
   ws.ws_col = static_cast<unsigned short>(columns_);
+  idleSeen_.reset();
   ioctl(master_, TIOCSWINSZ, &ws);
 }
 

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <string>
 #include <vector>
 
+#include "idle_probe.h"
 #include "support/scratch.h"
 
 struct VTerm;
@@ -80,10 +82,15 @@ class Terminal {
   bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s);
   bool waitForText(const std::string& text, std::chrono::milliseconds timeout = 5s);
   bool waitForNoText(const std::string& text, std::chrono::milliseconds timeout = 5s);
-  // Pumps output until the screen has not changed for `quiet`.
+  // Pumps output until the screen has not changed for `quiet`, or the program is idle (IdleProbe):
+  // it has read all input and sleeps with no timer near, so nothing more is coming.
   void settle(std::chrono::milliseconds quiet = 150ms, std::chrono::milliseconds timeout = 3s);
+  // The program is idle and what it wrote has been read (IdleProbe, seen twice with no output
+  // between): false where the probe cannot tell.
+  bool idle();
 
-  // Typing. Each call sends one key and lets the program read it on its own.
+  // Typing. Each call sends one key and lets the program read it on its own: until the program is
+  // idle, or else until the screen has been quiet for a while.
   void press(Key key);
   void pressF(int n);              // F1..F12
   void pressAlt(char letter);
@@ -123,7 +130,9 @@ class Terminal {
 
  private:
   bool pump(std::chrono::milliseconds wait);
-  void afterInput();
+  // Waits for the program to take what was typed: idle, or after at least `atLeast` (a lone Esc's
+  // wait) a quiet screen.
+  void afterInput(std::chrono::milliseconds atLeast = 0ms);
   void emit(const Stroke& stroke);  // through libvterm, as the terminal would encode it
   void writeAll(const std::string& bytes);
   static int onTermProp(int prop, void* value, void* self);
@@ -143,6 +152,9 @@ class Terminal {
   std::vector<std::pair<std::string, std::string>> answers_;
   std::vector<std::size_t> answersScanned_;  // where each answer's next search in output_ starts
   std::chrono::steady_clock::time_point lastChange_;
+  std::chrono::steady_clock::time_point lastOutput_;  // the last byte read from the program
+  std::unique_ptr<IdleProbe> probe_;
+  std::optional<std::chrono::steady_clock::time_point> idleSeen_;  // first of the idle sightings in a row
 };
 
 }  // namespace quintava::e2e
