@@ -1,5 +1,6 @@
 // The harness's word that the program has done all it will do for a key: only a program asleep in
-// a long poll() with every typed byte read is idle. Keys and settling trust it instead of a quiet
+// a long poll() (or a select() without a timeout, as a shell at its prompt) with every typed byte
+// read is idle. Keys and settling trust it instead of a quiet
 // time, so a wrong "idle" would let a test read a screen that is still to come.
 #include <signal.h>
 #include <sys/syscall.h>
@@ -22,6 +23,9 @@ TEST(IdleProbe, OnlyAPollWithoutANearTimerIsALongSleep) {
       {poll + "0x0 0x0 0x0 0x0 0x7ffd81a3c558 0x7f3e93f1a230", false},    // a look, no sleep
       {ppoll + "0x0 0x0 0x8 0x0 0x7ffd81a3c558 0x7f3e93f1a230", true},
       {ppoll + "0x7ffd81a3c5a0 0x0 0x8 0x0 0x7ffd81a3c558 0x7f3e93f1a230", false},
+      {std::to_string(SYS_pselect6) + " 0x1 0x7ffe5adc4800 0x0 0x0 0x0 0x7ffe5adc4730 0x7ffe5adc46f0 0x7f12604b4aec", true},
+      {std::to_string(SYS_pselect6) + " 0x1 0x7ffe5adc4800 0x0 0x0 0x7ffe5adc4700 0x7ffe5adc4730 0x7ffe5adc46f0 0x7f12604b4aec",
+       false},
       {std::to_string(SYS_read) + " 0x0 0x7ffd81a3c560 0x1000 0x0 0x0 0x0 0x7ffd81a3c558 0x7f3e93f1a230", false},
       {"running", false},
       {"", false},

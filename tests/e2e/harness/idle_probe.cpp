@@ -35,16 +35,22 @@ bool singleThreaded(pid_t pid) {
 bool sleepsInLongPoll(const char* syscallLine) {
   std::istringstream in(syscallLine);
   long number = -1;
-  std::string fds, count, timeout;
-  if (!(in >> number >> fds >> count >> timeout)) return false;
+  std::string args[5];
+  if (!(in >> number)) return false;
+  for (auto& arg : args)
+    if (!(in >> arg)) return false;
 #ifdef SYS_poll
   if (number == SYS_poll) {
     // The int argument in a register's hex: -1 (none) is 0xffffffff.
-    const long ms = static_cast<int>(std::strtoul(timeout.c_str(), nullptr, 16));
+    const long ms = static_cast<int>(std::strtoul(args[2].c_str(), nullptr, 16));
     return ms < 0 || ms >= kLongSleepMs;
   }
 #endif
-  return number == SYS_ppoll && timeout == "0x0";
+#ifdef SYS_select
+  if (number == SYS_select) return args[4] == "0x0";
+#endif
+  if (number == SYS_pselect6) return args[4] == "0x0";
+  return number == SYS_ppoll && args[2] == "0x0";
 }
 
 IdleProbe::IdleProbe(int master) : master_(master) {
