@@ -12,7 +12,7 @@ namespace quintava::sim {
 
 LinkPump::LinkPump(int fd, ControllerEngine& engine, PumpOptions options,
                    std::function<void(std::uint8_t)> tap)
-    : fd_(fd), engine_(engine), options_(options), tap_(std::move(tap)) {}
+    : fd_(fd), engine_(engine), options_(options), tap_(std::move(tap)), wire_(options.byteTime) {}
 
 PumpStatus LinkPump::pump() {
   std::uint8_t buf[256];
@@ -39,10 +39,10 @@ void LinkPump::tick() {
 }
 
 void LinkPump::write(const std::vector<std::uint8_t>& bytes) {
-  // Each byte is due a byte time after the one before, as a UART clocks them out: a wake-up that
-  // comes late (a busy machine) sends the next one at once instead of slowing the whole answer.
-  auto due = std::chrono::steady_clock::now();
+  if (options_.pace) wire_.beginReply(WireSchedule::Clock::now());
   for (std::uint8_t byte : bytes) {
+    // Paced, each byte is written when it would have arrived (sim/wire_schedule.h).
+    if (options_.pace && !waitUntil(wire_.nextByte())) return;
     for (;;) {
       const ssize_t n = ::write(fd_, &byte, 1);
       if (n == 1) break;
@@ -54,19 +54,20 @@ void LinkPump::write(const std::vector<std::uint8_t>& bytes) {
       }
       return;  // the peer is gone; the next read says so
     }
-    if (!options_.pace) continue;
-    due += options_.byteTime;
-    if (options_.stopFd < 0) {
-      std::this_thread::sleep_until(due);
-      continue;
-    }
-    // To the nanosecond: a byte of 2400 baud is 4.17 ms, and rounding up to 5 would slow the wire.
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(due - std::chrono::steady_clock::now()).count();
-    if (ns <= 0) continue;
-    pollfd stop{options_.stopFd, POLLIN, 0};
-    const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-    if (::ppoll(&stop, 1, &wait, nullptr) > 0) return;
   }
+}
+
+bool LinkPump::waitUntil(WireSchedule::Clock::time_point due) const {
+  if (options_.stopFd < 0) {
+    std::this_thread::sleep_until(due);
+    return true;
+  }
+  // To the nanosecond: a byte of 2400 baud is 4.17 ms, and rounding up to 5 would slow the wire.
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(due - WireSchedule::Clock::now()).count();
+  if (ns <= 0) return true;
+  pollfd stop{options_.stopFd, POLLIN, 0};
+  const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+  return ::ppoll(&stop, 1, &wait, nullptr) <= 0;
 }
 
 void serveUntil(int fd, int stopFd, ControllerEngine& engine, PumpOptions options,

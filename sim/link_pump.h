@@ -7,6 +7,7 @@
 #include "device/protocol.h"
 
 #include "sim/controller_engine.h"
+#include "sim/wire_schedule.h"
 
 namespace quintava::sim {
 
@@ -37,6 +38,7 @@ class LinkPump {
 
  private:
   void write(const std::vector<std::uint8_t>& bytes);
+  bool waitUntil(WireSchedule::Clock::time_point due) const;  // false: stopFd asked to stop
 
   int fd_;
   ControllerEngine& engine_;
@@ -44,6 +46,7 @@ class LinkPump {
   std::function<void(std::uint8_t)> tap_;
   std::function<void()> stored_;
   std::chrono::steady_clock::time_point lastByte_{};
+  WireSchedule wire_;
 };
 
 // Serves the engine on fd until stopFd becomes readable or the peer goes away.

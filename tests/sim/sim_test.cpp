@@ -10,6 +10,7 @@
 #include "sim/controller_engine.h"
 #include "sim/eeprom.h"
 #include "sim/sim_options.h"
+#include "sim/wire_schedule.h"
 
 namespace quintava::sim {
 namespace {
@@ -136,6 +137,28 @@ TEST(SimOptions, FaultSwitchesAndBadArguments) {
     EXPECT_EQ(options.faults.badStatus, c.badStatus);
     EXPECT_EQ(options.faults.silentAfter, c.silentAfter);
     EXPECT_EQ(options.faults.faultyCommands, c.faultyCommands);
+  }
+}
+
+// Each reply byte arrives a byte time after the one before, on one schedule: a late wake-up moves no
+// byte after it, a reply ready while the wire still carries the one before follows it, and a reply
+// after a quiet wire starts when it is ready.
+TEST(WireSchedule, EachByteIsDueAByteTimeAfterTheOneBeforeOnOneClock) {
+  using namespace std::chrono_literals;
+  const WireSchedule::Clock::time_point t0{1s};
+  WireSchedule wire(4ms);
+  struct Step {
+    int replyReadyMs;  // -1: the next byte of the same reply
+    int dueMs;
+  };
+  const Step steps[] = {
+      {0, 4}, {-1, 8}, {-1, 12},  // however late the writer woke for each
+      {5, 16}, {-1, 20},          // ready at 5 while the wire is busy to 12
+      {100, 104},                 // ready after the wire went quiet
+  };
+  for (const Step& step : steps) {
+    if (step.replyReadyMs >= 0) wire.beginReply(t0 + std::chrono::milliseconds(step.replyReadyMs));
+    EXPECT_EQ(wire.nextByte(), t0 + std::chrono::milliseconds(step.dueMs)) << step.dueMs;
   }
 }
 
