@@ -176,16 +176,12 @@ std::variant<LoggedRun, int> LoggedRun::begin(const Options& o, const Job& job, 
 
 int LoggedRun::record(const std::vector<JobResult>& results, int status) const {
   if (!log_) return status;
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    RunLogPort port = i < ports_.size() ? ports_[i] : RunLogPort{};
-    port.attempt = results[i].attempt;
-    port.status = exitStatusOf(results[i].outcome, results[i].signal);
-    const auto written = log_->append(runLogLine(run_, port, results[i], std::chrono::system_clock::now()));
-    if (!written)
-      status = std::max(status, fail(kUsage, "the run log " + printableText(log_->path()) + ": the line for " +
-                                                 printableText(results[i].port.name) +
-                                                 " was not written: " + written.errorText()));
-  }
+  for (std::size_t i = 0; i < results.size(); ++i)
+    for (const std::string& line : runLogLines(run_, i < ports_.size() ? ports_[i] : RunLogPort{}, results[i], exitStatusOf))
+      if (const auto written = log_->append(line); !written)
+        status = std::max(status, fail(kUsage, "the run log " + printableText(log_->path()) + ": a line for " +
+                                                   printableText(results[i].port.name) +
+                                                   " was not written: " + written.errorText()));
   return status;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One attempt of a job on a port, as a record of what came of it: a job tried again keeps one for
 // each attempt, in order, so that a log can say what each attempt did. A plain struct.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct AttemptRecord {
   double seconds = 0;  // this attempt's own time
   std::vector<Mismatch> mismatches;
   std::string fingerprint;  // of what the controller held, once it was read; else empty
+  std::chrono::system_clock::time_point ended{};  // when it ended, as a log gives it
 };
 
 }  // namespace quintava::jobs

@@ -223,7 +223,7 @@ constexpr std::chrono::milliseconds kComeBackWait{5000};
 constexpr std::chrono::milliseconds kComeBackPoll{100};
 
 AttemptRecord recordOf(const JobResult& r, int attempt, double seconds) {
-  return {attempt, r.outcome, r.signal, r.message, seconds, r.mismatches, r.fingerprint};
+  return {attempt, r.outcome, r.signal, r.message, seconds, r.mismatches, r.fingerprint, std::chrono::system_clock::now()};
 }
 
 // Before another attempt: a device that went away is opened again once it is back, and a controller

@@ -49,37 +49,59 @@ std::string hostName() {
   return name;
 }
 
-std::string runLogLine(const RunLogRun& run, const RunLogPort& port, const JobResult& r,
-                       std::chrono::system_clock::time_point at) {
+namespace {
+
+Line lineOf(const RunLogRun& run, const RunLogPort& port, const PortTarget& target, const AttemptRecord& a) {
   Line settings = nullptr;
   if (run.settings)
     for (const SettingWords& w : settingWords()) settings[w.option] = settingWord(*run.settings, w);
-  const std::string& fingerprint = run.fingerprint.empty() ? r.fingerprint : run.fingerprint;
-  const Line line = {
-      {"time", utcTimeText(at)},
+  const std::string& fingerprint = run.fingerprint.empty() ? a.fingerprint : run.fingerprint;
+  return {
+      {"time", utcTimeText(a.ended)},
       {"tool", run.tool},
       {"version", run.version},
       {"host", text(run.host)},
       {"operator", text(run.operatorName)},
       {"unit", text(port.unit)},
       {"command", actionName(run.action)},
-      {"port", validUtf8Text(r.port.name)},
-      {"device", validUtf8Text(r.port.device)},
+      {"port", validUtf8Text(target.name)},
+      {"device", validUtf8Text(target.device)},
       {"by_id", text(port.byId)},
       {"by_path", text(port.byPath)},
       {"program", text(run.program)},
       {"fingerprint", text(fingerprint)},
       {"length", run.length ? Line(*run.length) : Line(nullptr)},
       {"settings", settings},
-      {"attempt", port.attempt},
-      {"outcome", outcomeWord(r.outcome)},
+      {"attempt", a.attempt},
+      {"outcome", outcomeWord(a.outcome)},
       {"status", port.status},
-      {"message", validUtf8Text(r.message)},
-      {"mismatches", Line(mismatchesJson(r.mismatches))},
+      {"message", validUtf8Text(a.message)},
+      {"mismatches", Line(mismatchesJson(a.mismatches))},
       // Milliseconds are what the clock of a tray tells apart.
-      {"seconds", std::round(r.seconds * 1000) / 1000},
+      {"seconds", std::round(a.seconds * 1000) / 1000},
   };
-  return line.dump();
+}
+
+// The result as the record of its last attempt.
+AttemptRecord lastAttempt(const JobResult& r, int attempt, std::chrono::system_clock::time_point at) {
+  return {attempt, r.outcome, r.signal, r.message, r.seconds, r.mismatches, r.fingerprint, at};
+}
+
+}  // namespace
+
+std::string runLogLine(const RunLogRun& run, const RunLogPort& port, const JobResult& r,
+                       std::chrono::system_clock::time_point at) {
+  return lineOf(run, port, r.port, lastAttempt(r, port.attempt, at)).dump();
+}
+
+std::vector<std::string> runLogLines(const RunLogRun& run, RunLogPort port, const JobResult& r, StatusOf statusOf) {
+  const std::vector<AttemptRecord> one{lastAttempt(r, r.attempt, std::chrono::system_clock::now())};
+  std::vector<std::string> lines;
+  for (const AttemptRecord& a : r.attempts.empty() ? one : r.attempts) {
+    port.status = statusOf(a.outcome, a.signal);
+    lines.push_back(lineOf(run, port, r.port, a).dump());
+  }
+  return lines;
 }
 
 FileResult<RunLog> RunLog::open(const std::string& path) {

@@ -47,6 +47,13 @@ void nameLinks(RunLogPort& port, const SerialLinks& links, const std::string& de
 std::string runLogLine(const RunLogRun& run, const RunLogPort& port, const JobResult& result,
                        std::chrono::system_clock::time_point at);
 
+// A front end's status for an outcome and the signal that stopped it.
+using StatusOf = int (*)(JobOutcome outcome, int signal);
+
+// A line for each attempt the result holds, in order, each with its own outcome, status, message,
+// time and seconds; one line, ended now, for a result that holds none.
+std::vector<std::string> runLogLines(const RunLogRun& run, RunLogPort port, const JobResult& result, StatusOf statusOf);
+
 // "2026-12-25T12:34:56.789Z".
 std::string utcTimeText(std::chrono::system_clock::time_point at);
 

@@ -89,6 +89,45 @@ TEST_F(CliLog, EachPortOfATrayGetsOneCompleteLineWithItsUnit) {
   EXPECT_TRUE(after.back()["settings"].is_null()) << "a verify sends no settings";
 }
 
+// A tray with --retries: a line for each attempt of each port, in the order of the ports, each
+// attempt of a port in turn. A link faulty for its first command is tried again once; what the
+// controller says of itself (an EEPROM failure) and a difference are final; a link faulty
+// throughout has every attempt.
+TEST_F(CliLog, EveryAttemptOfEveryPortIsOneCompleteLine) {
+  writeFile(dir / "prog.dat", programFile());
+  const struct {
+    const char* name;
+    std::vector<std::string> faults;
+    std::vector<std::string> outcomes;  // of each attempt
+  } tray[] = {
+      {"sum", {"--bad-block-sum", "2", "--faults-for", "1"}, {"checksum", "ok"}},
+      {"silent", {"--silent", "--faults-for", "2"}, {"no-reply", "ok"}},
+      {"eeprom", {"--fail-header", "--faults-for", "1"}, {"eeprom"}},
+      {"wrong", {"--wrong-step", "7"}, {"differs"}},
+      {"broken", {"--bad-block-sum", "3"}, {"checksum", "checksum", "checksum"}},
+  };
+  std::string args = "write prog.dat --retries 2 --log run.log";
+  for (const auto& c : tray) {
+    controller(c.name, c.faults);
+    args += " " + port(c.name) + " --unit U-" + std::string(c.name);
+  }
+  const CliRun r = cli(args);
+  EXPECT_EQ(r.status, 7) << r.err;
+  const auto lines = logLines();
+  std::size_t at = 0;
+  for (const auto& c : tray)
+    for (std::size_t attempt = 1; attempt <= c.outcomes.size(); ++attempt, ++at) {
+      SCOPED_TRACE(std::string(c.name) + ", attempt " + std::to_string(attempt));
+      ASSERT_LT(at, lines.size()) << readFile(dir / "run.log");
+      EXPECT_EQ(lines[at]["port"], path(c.name));
+      EXPECT_EQ(lines[at]["unit"], "U-" + std::string(c.name));
+      EXPECT_EQ(lines[at]["attempt"], attempt);
+      EXPECT_EQ(lines[at]["outcome"], c.outcomes[attempt - 1]);
+      EXPECT_EQ(lines[at]["status"] == 0, c.outcomes[attempt - 1] == "ok");
+    }
+  EXPECT_EQ(lines.size(), at) << readFile(dir / "run.log");
+}
+
 TEST_F(CliLog, UnitsComeOneLineAPortFromStandardInput) {
   writeFile(dir / "prog.dat", programFile());
   controller("c1");

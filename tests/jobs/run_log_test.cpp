@@ -79,6 +79,48 @@ TEST(RunLogLine, WhatARunDoesNotHaveIsNullAndNamesAreValidUtf8) {
   EXPECT_EQ(line["attempt"], 1);
 }
 
+// A port tried again: each attempt its own line, with its own outcome, status, message, time and
+// seconds; a result that holds no attempts (a front end of its own made it) is one line.
+TEST(RunLogLines, OneForEachAttemptWithItsOwnOutcomeStatusAndTime) {
+  const RunLogRun run{"quintava-cli", "1.0.0", "bench-3", "", Action::Write, "prog.dat", "DCC70585", 9, std::nullopt};
+  JobResult r;
+  r.port = {"COM1", "/dev/ttyS0", 0};
+  r.attempts = {{1, JobOutcome::Checksum, 0, "Checksum error !", 1.5, {}, "", kChristmas},
+                {2, JobOutcome::Ok, 0, "written and verified (attempt 2 of 3)", 1.25, {}, "DCC70585",
+                 kChristmas + milliseconds(1700)}};
+  r.attempt = 2;
+  const StatusOf statusOf = [](JobOutcome outcome, int) { return outcome == JobOutcome::Ok ? 0 : 6; };
+  RunLogPort port;
+  port.unit = "SN-7";
+  const auto lines = runLogLines(run, port, r, statusOf);
+  ASSERT_EQ(lines.size(), 2u);
+  const struct {
+    int attempt;
+    const char* outcome;
+    int status;
+    const char* message;
+    const char* time;
+    double seconds;
+  } expected[] = {{1, "checksum", 6, "Checksum error !", "2026-12-25T12:14:56.789Z", 1.5},
+                  {2, "ok", 0, "written and verified (attempt 2 of 3)", "2026-12-25T12:14:58.489Z", 1.25}};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto line = nlohmann::json::parse(lines[i]);
+    EXPECT_EQ(line["attempt"], expected[i].attempt);
+    EXPECT_EQ(line["outcome"], expected[i].outcome);
+    EXPECT_EQ(line["status"], expected[i].status);
+    EXPECT_EQ(line["message"], expected[i].message);
+    EXPECT_EQ(line["time"], expected[i].time);
+    EXPECT_DOUBLE_EQ(line["seconds"].get<double>(), expected[i].seconds);
+    EXPECT_EQ(line["unit"], "SN-7");
+  }
+  r.attempts.clear();
+  r.outcome = JobOutcome::Interrupted;
+  r.signal = 2;
+  const auto one = runLogLines(run, port, r, [](JobOutcome, int signal) { return 128 + signal; });
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(one[0])["status"], 130);
+}
+
 TEST(UtcTimeText, IsIso8601WithMilliseconds) {
   EXPECT_EQ(utcTimeText(system_clock::time_point{}), "1970-01-01T00:00:00.000Z");
   EXPECT_EQ(utcTimeText(kChristmas + milliseconds(211)), "2026-12-25T12:14:57.000Z");
