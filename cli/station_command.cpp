@@ -20,6 +20,8 @@
 #include "model/program_fingerprint.h"
 #include "station/station_loop.h"
 #include "station/station_setup.h"
+#include "station_screen/operator_screen.h"
+#include "device/line_cancel.h"
 
 namespace quintava::cli {
 namespace {
@@ -152,7 +154,12 @@ int runStation(const StationOptions& options) {
   }
   StationSetup& setup = std::get<StationSetup>(prepared);
 
-  jobs::StopRequest& stop = StopSignals::install(true).request();
+  // On a terminal the operator's screen, which takes the signals itself; else a line per event.
+  const bool onScreen = ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
+  LineCancel screenCancel;
+  jobs::StopRequest screenStop;
+  screenStop.cancel = &screenCancel;
+  jobs::StopRequest& stop = onScreen ? screenStop : StopSignals::install(true).request();
   LineInput input;
   std::string operatorName = setup.job.operatorName;
   if (setup.job.operatorKind == OperatorName::Ask) {
@@ -168,35 +175,50 @@ int runStation(const StationOptions& options) {
   StationRunner runner(setup, stop, operatorName);
   std::vector<std::string> names;
   for (const StationPort& p : setup.ports) names.push_back(p.name);
-  printLine(stdout, "station: " + setup.job.program + " " + fingerprintText(setup.job.fingerprint) + " on " +
-                        std::to_string(names.size()) + " ports; log " + setup.job.log);
+  const std::string heading = "station: " + setup.job.program + " " + fingerprintText(setup.job.fingerprint) + " on " +
+                              std::to_string(names.size()) + " ports; log " + setup.job.log;
+  if (!onScreen) printLine(stdout, heading);
   const bool serials = setup.job.unit == UnitSerials::Scan;
   int startedUnits = 0;
   {
-    StationLoop loop(names, serials, std::ref(runner), [](const StationEvent& e) { printLine(stdout, e.text); });
-    bool stopping = false;
-    for (;;) {
-      if (stop.requested() && !stopping) {
-        stopping = true;
-        loop.stop();
+    std::function<void(const StationEvent&)> told;
+    if (!onScreen) told = [](const StationEvent& e) { printLine(stdout, e.text); };
+    StationLoop loop(names, serials, std::ref(runner), told);
+    if (onScreen) {
+      OperatorView job;
+      job.program = setup.job.program;
+      job.fingerprint = fingerprintText(setup.job.fingerprint);
+      job.log = setup.job.log;
+      job.operatorName = operatorName;
+      job.serials = serials;
+      OperatorSession session{loop, job,
+                              [&](int signo) {
+                                stop.take(signo);
+                                loop.stop();
+                                return true;
+                              },
+                              [&] { return stop.requested(); }};
+      static char name[] = "quintava-cli";
+      runOperatorScreen(name, session);
+    } else {
+      for (;;) {
+        if (stop.requested()) break;
+        if (options.units > 0 && startedUnits >= options.units) break;
+        // Lines from a script or a supervisor wait for a free port, as a person scans the next unit
+        // when there is one.
+        if (!loop.anyFree()) {
+          std::this_thread::sleep_for(kTick);
+          continue;
+        }
+        bool ended = false;
+        const auto line = input.next(ended);
+        if (line && loop.take(*line).started) ++startedUnits;
+        if (ended) break;
       }
-      if (stopping) break;
-      if (options.units > 0 && startedUnits >= options.units) break;
-      // Lines from a script or a supervisor wait for a free port, as a person scans the next unit
-      // when there is one.
-      if (!loop.anyFree()) {
-        std::this_thread::sleep_for(kTick);
-        continue;
-      }
-      bool ended = false;
-      const auto line = input.next(ended);
-      if (line) {
-        if (loop.take(*line).started) ++startedUnits;
-      }
-      if (ended) break;
     }
     loop.stop();
     loop.waitIdle();
+    if (onScreen) printLine(stdout, heading);
     printLine(stdout, totalsText(loop.totals()));
   }
   if (stop.requested()) return kSignalBase + stop.signal.load();

@@ -224,6 +224,11 @@ bool StationLoop::anyFree() const {
   return std::any_of(tiles_.begin(), tiles_.end(), [](const Tile& t) { return !t.busy(); });
 }
 
+bool StationLoop::anyBusy() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return running_ > 0;
+}
+
 std::vector<Tile> StationLoop::tiles() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return tiles_;

@@ -91,8 +91,9 @@ class StationLoop {
   void waitFinished(int count);
 
   std::vector<Tile> tiles() const;
-  // Whether a port can take a unit now.
+  // Whether a port can take a unit now; whether a unit is in progress.
   bool anyFree() const;
+  bool anyBusy() const;
   StationTotals totals() const;
   // The units finished, the last first.
   std::vector<UnitRecord> recent(std::size_t most) const;

@@ -292,12 +292,21 @@ void Application::suspend() {
 
 void Application::actOnSignals() {
   for (int signo : SignalWatch::instance().take()) {
-    if (signo == SIGTSTP) suspend();
-    else if (endsProgram(signo)) endBySignal(signo);
+    if (signo == SIGTSTP) {
+      suspend();
+    } else if (endsProgram(signo)) {
+      if (stopHandler_ && stopHandler_(signo)) continue;
+      endBySignal(signo);
+    }
   }
   // A terminal that went away without a SIGHUP reaching the program (its session leader kept it)
   // ends the program as a hang-up would, instead of a loop that reads nothing for ever.
-  if (terminalGone()) endBySignal(SIGHUP);
+  if (terminalLost_ || !terminalGone()) return;
+  if (stopHandler_ && stopHandler_(SIGHUP)) {
+    terminalLost_ = true;
+    return;
+  }
+  endBySignal(SIGHUP);
 }
 
 bool Application::terminalGone() {

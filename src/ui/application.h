@@ -26,6 +26,10 @@ class Application : public finalcut::FApplication {
   // before the terminal is given back and returns a line for stderr (empty for none). `eachPass`
   // runs once a pass of the loop, before it waits: where what a crash needs is kept current.
   void watchSignals(std::function<std::string(int signo)> onEnd, std::function<void()> eachPass = {});
+  // Signals that ask the program to stop rather than end it (a station lets its units finish):
+  // `handler` takes each ending signal and says whether it did; one it did not take ends the
+  // program as always. A terminal that went away is taken as SIGHUP.
+  void setStopHandler(std::function<bool(int signo)> handler) { stopHandler_ = std::move(handler); }
   // Acts now on the signals that came (an end ends the program here), where the loop cannot come
   // round first: a transfer that a signal stopped must not show its outcome.
   static void actOnPendingSignals();
@@ -57,6 +61,8 @@ class Application : public finalcut::FApplication {
   ScreenOptions options_;
   std::function<std::string(int)> onEnd_;
   std::function<void()> eachPass_;
+  std::function<bool(int)> stopHandler_;
+  bool terminalLost_ = false;  // gone, and the stop handler took it
   std::size_t width_ = 0, height_ = 0;             // the screen last drawn
   bool resized_ = false;                           // a resize followed since the screen was last drawn
   std::size_t askedWidth_ = 0, askedHeight_ = 0;   // a size the framework was told of again
