@@ -145,3 +145,62 @@ TEST_F(Station, OneSignalFinishesTheUnitInProgressTwoStopItAtOnce) {
 
 }  // namespace
 }  // namespace quintava::e2e
+
+namespace quintava::e2e {
+namespace {
+
+// The operator's screen with four ports, at the smallest size and a larger one.
+class StationScreen : public Station, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(StationScreen, TilesShowEachUnitToPassOrFailAndFollowAResize) {
+  const auto [columns, rows] = GetParam();
+  controller("c1");
+  controller("c2", {"--fail-header"});
+  controller("c3");
+  controller("c4");
+  job({"c1", "c2", "c3", "c4"}, "operator = \"Ann\"\n");
+  Launch l;
+  l.program = QUINTAVA_CLI_BINARY;
+  l.args = {"station", "job.toml"};
+  l.workDir = dir.path();
+  l.columns = columns;
+  l.rows = rows;
+  Terminal t(l);
+  ASSERT_TRUE(t.waitForText("Scan a unit: _")) << t.screen();
+  EXPECT_EQ(t.row(0).rfind("Quintava station  prog.dat  fingerprint DCC70585  log line.jsonl", 0), 0u) << t.screen();
+  EXPECT_TRUE(t.contains("Operator: Ann"));
+  t.type("SN1");
+  t.press(Key::Enter);
+  t.type("SN2");
+  t.press(Key::Enter);
+  ASSERT_TRUE(t.waitForText("SN1: PASS in ", 10s)) << t.screen();
+  ASSERT_TRUE(t.waitForText("SN2: FAIL in ")) << t.screen();
+  EXPECT_TRUE(t.contains("F3 again: EEPROM write error !")) << t.screen();
+  EXPECT_TRUE(t.contains("Units 2   Passed 1   Failed 1   Yield 50.0 %")) << t.screen();
+  // PASS and FAIL in letters three rows high, readable without colour.
+  EXPECT_TRUE(t.contains("  ###  #   ##  ##")) << t.screen();
+  EXPECT_TRUE(t.contains("  ###  #  # #")) << t.screen();
+  EXPECT_TRUE(t.contains("3 " + path("c3"))) << t.screen();
+  EXPECT_TRUE(t.contains("4 " + path("c4"))) << t.screen();
+
+  t.resize(columns + 40, rows + 5);
+  ASSERT_TRUE(t.waitFor([&] { return t.row(0).rfind("Quintava station", 0) == 0 && t.contains("SN1: PASS in "); }))
+      << t.screen();
+  EXPECT_TRUE(t.contains("Scan a unit: _")) << t.screen();
+  // The failed unit again with its tile's key: the controller fails it again, a second FAIL.
+  t.pressF(3);
+  ASSERT_TRUE(t.waitForText("Units 3   Passed 1   Failed 2")) << t.screen();
+
+  t.sendRaw("\x03");
+  ASSERT_EQ(t.waitForExit(), 128 + SIGINT) << t.screen();
+  stopControllers();
+  EXPECT_EQ(jsonLines(readFile(dir / "line.jsonl")).size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, StationScreen, ::testing::Values(std::pair{80, 25}, std::pair{120, 40}),
+                         [](const auto& row_info) {
+                           return std::to_string(row_info.param.first) + "x" + std::to_string(row_info.param.second);
+                         });
+
+}  // namespace
+}  // namespace quintava::e2e
