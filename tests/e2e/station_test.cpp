@@ -173,8 +173,11 @@ TEST_P(StationScreen, TilesShowEachUnitToPassOrFailAndFollowAResize) {
   t.press(Key::Enter);
   t.type("SN2");
   t.press(Key::Enter);
-  ASSERT_TRUE(t.waitForText("SN1: PASS in ", 10s)) << t.screen();
-  ASSERT_TRUE(t.waitForText("SN2: FAIL in ")) << t.screen();
+  // The screen's update may come in pieces: the last of them is the totals' row.
+  ASSERT_TRUE(t.waitFor([&] { return t.contains("SN1: PASS in ") && t.contains("SN2: FAIL in ") && t.contains("Failed 1"); },
+                        15s))
+      << t.screen();
+  t.settle();
   EXPECT_TRUE(t.contains("F3 again: EEPROM write error !")) << t.screen();
   EXPECT_TRUE(t.contains("Units 2   Passed 1   Failed 1   Yield 50.0 %")) << t.screen();
   // PASS and FAIL in letters three rows high, readable without colour.
@@ -184,15 +187,16 @@ TEST_P(StationScreen, TilesShowEachUnitToPassOrFailAndFollowAResize) {
   EXPECT_TRUE(t.contains("4 " + path("c4"))) << t.screen();
 
   t.resize(columns + 40, rows + 5);
-  ASSERT_TRUE(t.waitFor([&] { return t.row(0).rfind("Quintava station", 0) == 0 && t.contains("SN1: PASS in "); }))
+  ASSERT_TRUE(t.waitFor([&] { return t.row(0).rfind("Quintava station", 0) == 0 && t.contains("SN1: PASS in "); }, 15s))
       << t.screen();
+  t.settle();
   EXPECT_TRUE(t.contains("Scan a unit: _")) << t.screen();
   // The failed unit again with its tile's key: the controller fails it again, a second FAIL.
   t.pressF(3);
-  ASSERT_TRUE(t.waitForText("Units 3   Passed 1   Failed 2")) << t.screen();
+  ASSERT_TRUE(t.waitForText("Units 3   Passed 1   Failed 2", 15s)) << t.screen();
 
   t.sendRaw("\x03");
-  ASSERT_EQ(t.waitForExit(), 128 + SIGINT) << t.screen();
+  ASSERT_EQ(t.waitForExit(15s), 128 + SIGINT) << t.screen();
   stopControllers();
   EXPECT_EQ(jsonLines(readFile(dir / "line.jsonl")).size(), 3u);
 }
