@@ -93,31 +93,16 @@ std::optional<int> takeFailedFromLog(Options& o) {
   for (const std::string& problem : found.problems)
     printLine(stderr, "quintava-cli: " + printableText(path) + " " + problem + ": read past");
 
-  std::vector<FailedPort> taken;
   const std::string& given = programNamed(o);
-  const bool takesProgram = o.command != "settings" && !o.fingerprint;
-  for (const FailedPort& p : found.ports)
-    if (!takesProgram || given.empty() || p.program == given) taken.push_back(p);
-  const std::string command = o.command;
-  if (taken.empty()) {
-    printLine(stderr, "quintava-cli: " + printableText(path) + ": no port whose last " + command +
+  const Rerun rerun = rerunOf(found.ports, actionOf(o.command), given, o.fingerprint ? fingerprintText(*o.fingerprint) : "");
+  if (!rerun.problem.empty()) return fail(kUsage, printableText(path) + ": " + rerun.problem);
+  if (rerun.ports.empty()) {
+    printLine(stderr, "quintava-cli: " + printableText(path) + ": no port whose last " + o.command +
                           (given.empty() ? "" : " of " + printableText(given)) + " failed; nothing to do");
     return kOk;
   }
-  if (command == "read" && taken.size() > 1)
-    return fail(kUsage, "read takes one port: " + std::to_string(taken.size()) + " ports' last read failed in " +
-                            printableText(path) + "; give OUT to take the port that read into it");
-  if (takesProgram && given.empty()) {
-    for (const FailedPort& p : taken)
-      if (p.program.empty())
-        return fail(kUsage, printableText(path) + " line " + std::to_string(p.line) + " names no program for " +
-                                printableText(p.port) + ": give " + (command == "read" ? "OUT" : "PROGRAM"));
-    for (const FailedPort& p : taken)
-      if (p.program != taken.front().program)
-        return fail(kUsage, "the ports to run again were given " + printableText(taken.front().program) + " and " +
-                                printableText(p.program) + ": give PROGRAM to take the ports of one");
-    (command == "read" ? o.outFile : o.programFile) = taken.front().program;
-  }
+  if (!rerun.program.empty()) (o.command == "read" ? o.outFile : o.programFile) = rerun.program;
+  const std::vector<FailedPort>& taken = rerun.ports;
   for (const FailedPort& p : taken) {
     o.ports.push_back(p.port);
     o.log.units.push_back(p.unit);

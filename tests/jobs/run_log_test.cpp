@@ -216,7 +216,7 @@ TEST(FailedInLog, TakesEachPortWhoseLastLineOfTheCommandFailed) {
   EXPECT_EQ(writes.ports[1].program, "b.dat");
   const std::vector<std::string> problems = {
       "line 5: not a JSON object", "line 8: not a JSON object",
-      "line 9: not a run log line (command, port and outcome text; program and unit text or null)"};
+      "line 9: not a run log line (command, port and outcome text; program, unit and fingerprint text or null)"};
   EXPECT_EQ(writes.problems, problems);
 
   const FailedInLog verifies = failedInLog(log, Action::Verify);
@@ -224,6 +224,42 @@ TEST(FailedInLog, TakesEachPortWhoseLastLineOfTheCommandFailed) {
   EXPECT_EQ(verifies.ports[0].port, "COM3");
   EXPECT_TRUE(failedInLog(log, Action::Read).ports.empty());
   EXPECT_TRUE(failedInLog("", Action::Write).ports.empty());
+}
+
+// Which failed ports a run again takes, and with which program.
+TEST(RerunOf, TakesThePortsOfTheProgramGivenOrOfTheOneTheirLinesName) {
+  const FailedPort com1{"COM1", "a.dat", "U1", "DCC70585", 3}, com2{"COM2", "b.dat", "U2", "11111111", 5},
+      com3{"COM3", "a.dat", "", "DCC70585", 6}, byPrint{"COM4", "", "U4", "7EDBF7CD", 8};
+  const struct {
+    const char* name;
+    std::vector<FailedPort> failed;
+    Action action;
+    std::string program, fingerprint;
+    std::vector<std::string> ports;
+    std::string use, problem;
+  } cases[] = {
+      {"one program named", {com1, com3}, Action::Write, "", "", {"COM1", "COM3"}, "a.dat", ""},
+      {"the program given picks its ports", {com1, com2, com3}, Action::Write, "a.dat", "", {"COM1", "COM3"}, "a.dat", ""},
+      {"a program given that no line names", {com1}, Action::Verify, "c.dat", "", {}, "c.dat", ""},
+      {"two programs", {com1, com2}, Action::Write, "", "", {"COM1", "COM2"}, "",
+       "the ports to run again were given a.dat and b.dat: give PROGRAM to take the ports of one"},
+      {"no program named", {com1, byPrint}, Action::Verify, "", "", {"COM1", "COM4"}, "",
+       "line 8 names no program for COM4: give PROGRAM or --fingerprint"},
+      {"the fingerprint given picks its ports", {com1, byPrint}, Action::Verify, "", "7EDBF7CD", {"COM4"}, "", ""},
+      {"settings take every port", {com1, com2}, Action::Settings, "", "", {"COM1", "COM2"}, "", ""},
+      {"one read at a time", {com1, com3}, Action::Read, "", "", {"COM1", "COM3"}, "",
+       "read takes one port: 2 ports' last read failed; give OUT"},
+      {"the read into OUT", {com1, com2}, Action::Read, "b.dat", "", {"COM2"}, "b.dat", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Rerun r = rerunOf(c.failed, c.action, c.program, c.fingerprint);
+    std::vector<std::string> ports;
+    for (const FailedPort& p : r.ports) ports.push_back(p.port);
+    EXPECT_EQ(ports, c.ports);
+    EXPECT_EQ(r.problem, c.problem);
+    EXPECT_EQ(r.program, c.use);
+  }
 }
 
 }  // namespace
