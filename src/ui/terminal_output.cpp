@@ -1,7 +1,8 @@
 // FINAL CUT 0.8.0 (pinned by Debian) reaches its terminal output through its symbol table, so these
 // definitions take the place of two of its functions for the whole program and call the framework's
-// own from there: an update first leaves out the cells the terminal already shows (ui/sent_cells.h),
-// and a cleared terminal is one whose cells are not known. The linker is told to take this file
+// own from there: an update first leaves out the cells the terminal already shows (ui/sent_cells.h)
+// and sends the desktop's shade in the terminal's line-drawing set (ui/line_drawing_shade.h), and a
+// cleared terminal is one whose cells are not known. The linker is told to take this file
 // (src/ui/CMakeLists.txt); tests/ui and tests/e2e fail when the framework stops calling them.
 #include <dlfcn.h>
 
@@ -9,6 +10,7 @@
 
 #include <final/final.h>
 
+#include "ui/line_drawing_shade.h"
 #include "ui/sent_cells.h"
 
 namespace {
@@ -29,9 +31,13 @@ bool FTermOutput::updateTerminal() {
   using Update = bool (*)(FTermOutput*);
   static const auto update = frameworks<Update>("_ZN8finalcut11FTermOutput14updateTerminalEv");
   auto& sent = quintava::SentCells::terminal();
-  if (vterm) sent.narrow(*vterm);
+  static quintava::LineDrawingShade shade;
+  if (!vterm) return update(this);
+  sent.narrow(*vterm);
+  shade.swapIn(*vterm);
   const bool updated = update(this);
-  if (vterm) sent.record(*vterm);
+  shade.swapBack(*vterm);
+  sent.record(*vterm);
   return updated;
 }
 

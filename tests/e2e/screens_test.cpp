@@ -49,6 +49,19 @@ TEST(Screens, CtrlLRedrawsExactlyWhatAFreshStartShows) {
   EXPECT_EQ(differences(cellsOf(*q), fresh), 0u) << q->screen();
 }
 
+// The desktop's pattern goes out in the terminal's line-drawing set, a run of it repeated: the whole
+// first screen in fewer bytes than it has cells (three bytes of UTF-8 a cell of the pattern before),
+// and the terminal shows the same pattern.
+TEST(Screens, TheFirstScreenCostsLessThanAByteACell) {
+  TempDir dir;
+  preparePort(dir.path());
+  QuintavaSession q(dir.path());
+  ASSERT_TRUE(q.ready());
+  q->settle();
+  EXPECT_LT(q->output().size(), 80u * 25u);
+  for (int y : {1, 12, 21}) EXPECT_EQ(q->cell(40, y).text, "▒") << q->screen();
+}
+
 // A resize is painted once, whole: the same cells as Ctrl-L draws afterwards, in about the bytes of
 // that one full paint (the framework's own paint without the desktop's pattern and then the pattern
 // came to a third more).
