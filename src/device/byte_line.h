@@ -10,7 +10,7 @@ namespace quintava {
 // What lineReceive gives when no byte came in time; outside 0..255, so it never equals a reply
 // byte or an 8-bit sum.
 constexpr int kNoReply = 0x101;
-// How long a receive waits for one byte.
+// How long a receive waits for one byte (a SerialLine may be given another).
 constexpr std::chrono::milliseconds kReceiveBudget{2000};
 // Silence this long means the far end has stopped sending: longer than a USB adapter's default
 // 16 ms latency timer, which holds bytes back and sends them in bursts.

@@ -127,14 +127,14 @@ std::uint16_t SerialLine::lineSend(std::uint16_t value) {
   return 1;
 }
 
-int SerialLine::lineReceive() { return receive(kReceiveBudget, true); }
+int SerialLine::lineReceive() { return receive(receiveBudget_, true); }
 
 int SerialLine::lineReceiveWithin(std::chrono::milliseconds wait) {
-  return receive(std::min(wait, kReceiveBudget), true);
+  return receive(std::min(wait, receiveBudget_), true);
 }
 
 int SerialLine::lineAnswerWithin(std::chrono::milliseconds wait) {
-  return receive(std::min(wait, kReceiveBudget), false);
+  return receive(std::min(wait, receiveBudget_), false);
 }
 
 void SerialLine::note(std::string_view text) { trace_.event(text); }

@@ -53,6 +53,10 @@ class SerialLine final : public ByteLine {
   bool replyMissing() const { return replyMissing_; }
   // Every wait ends at once once `cancel` is cancelled, and nothing more is sent or awaited.
   void setCancel(const LineCancel* cancel) { cancel_ = cancel; }
+  // The longest a receive waits for one byte (kReceiveBudget unless set): a test of a silent
+  // controller need not wait out the real one.
+  void setReceiveBudget(std::chrono::milliseconds budget) { receiveBudget_ = budget; }
+  std::chrono::milliseconds receiveBudget() const { return receiveBudget_; }
   // The failure of the latest open, if it failed.
   const std::optional<OpenFailure>& lastOpenFailure() const { return lastFailure_; }
 
@@ -88,6 +92,7 @@ class SerialLine final : public ByteLine {
   bool replyMissing_ = false;
   bool heardQuiet_ = false;  // since the open, a drain has waited for the line to fall quiet
   std::chrono::steady_clock::time_point openedAt_{};
+  std::chrono::milliseconds receiveBudget_ = kReceiveBudget;
   const LineCancel* cancel_ = nullptr;
   int cancelFd() const { return cancel_ ? cancel_->fd() : -1; }
   bool cancelled() const { return cancel_ && cancel_->cancelled(); }

@@ -247,6 +247,7 @@ JobResult runJob(const Job& job, const PortTarget& port, Progress& progress) {
   if (port.index >= 0) line.setPortIndex(port.index);
   else line.useDevice(port.device, job.console);
   if (job.stop) line.setCancel(job.stop->cancel);
+  line.setReceiveBudget(job.receiveBudget);
   const int allowed = 1 + std::max(0, job.retries);
   const auto start = std::chrono::steady_clock::now();
   std::vector<AttemptRecord> attempts;

@@ -1,11 +1,13 @@
 #pragma once
 // One job on one port: the exchange, verified where asked, and what came of it, in a result that
 // belongs to no front end.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "device/byte_line.h"
 #include "device/line_trace.h"
 #include "device/open_failure.h"
 #include "device/transfer_result.h"
@@ -38,6 +40,7 @@ struct Job {
   const StopRequest* stop = nullptr;
   LineTrace trace{""};      // tagged with the port by the caller when several ports share it
   int retries = 0;          // how many more attempts a failed communication may have
+  std::chrono::milliseconds receiveBudget = kReceiveBudget;  // the longest wait for one reply byte
 };
 
 struct JobResult {

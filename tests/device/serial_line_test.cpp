@@ -1,5 +1,7 @@
 // The serial line itself over real pseudo-terminals: settings, waits, locking, disconnects.
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -130,6 +132,22 @@ TEST_F(SerialLineTest, SilentLineGivesUpAfterAboutTwoSeconds) {
   EXPECT_GT(seconds, 1.0);
   EXPECT_LT(seconds, 5.0);
   EXPECT_TRUE(line.isOpen());  // silence is not a disconnect
+}
+
+// A budget given to the line bounds every receive, a longer wait asked for too.
+TEST_F(SerialLineTest, ASilentLineWaitsTheBudgetItWasGiven) {
+  QuietPty pty(link);
+  SerialLine line(LineTrace(""));
+  line.setReceiveBudget(std::chrono::milliseconds(200));
+  ASSERT_FALSE(line.lineInit().has_value());
+  for (const auto& receive : std::vector<std::function<int()>>{
+           [&] { return line.lineReceive(); }, [&] { return line.lineReceiveWithin(std::chrono::seconds(5)); }}) {
+    const auto start = Clock::now();
+    EXPECT_EQ(receive(), kNoReply);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_GT(seconds, 0.1);
+    EXPECT_LT(seconds, 1.0);
+  }
 }
 
 TEST_F(SerialLineTest, SecondOpenerIsRefusedAsBusyNamingTheHolder) {

@@ -1,10 +1,12 @@
-// The three transactions against the simulated controller over a real pseudo-terminal pair.
+// The three transactions against the simulated controller: over a real pseudo-terminal pair, and
+// on a line held in memory for the table of every exit.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <fcntl.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +19,8 @@
 #include "model/number_text.h"
 #include "files/unique_fd.h"
 #include "pty_peer.h"
+#include "sim/controller_engine.h"
+#include "support/memory_line.h"
 #include "support/scratch.h"
 
 namespace quintava {
@@ -139,14 +143,10 @@ const Row kRows[] = {
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
-class FailureTable : public LineTest, public ::testing::WithParamInterface<Row> {};
-
-TEST_P(FailureTable, OutcomeBytesAndMemory) {
-  const Row& row = GetParam();
-  PtyPeer peer(link, simProgram(), row.faults);
-  SerialLine line(LineTrace(""));
-  ASSERT_FALSE(line.lineInit().has_value());
-
+// One row's exchange on `line`, checked: its outcome, the WAIT box's hooks, and the step program,
+// which only a complete read changes, and then only in its three step items. `hostBytes` tells what
+// reached the controller.
+void expectRow(const Row& row, ByteLine& line, const std::function<std::size_t()>& hostBytes) {
   DeviceSettings settings;
   settings.speed = 1;
   StepProgram program = hostProgram();
@@ -166,13 +166,10 @@ TEST_P(FailureTable, OutcomeBytesAndMemory) {
   }
 
   EXPECT_EQ(outcome, row.outcome);
-  EXPECT_EQ(peer.received().size(), row.hostBytes);
+  EXPECT_EQ(hostBytes(), row.hostBytes);
   EXPECT_EQ(observer.begins, row.transfers);
   EXPECT_EQ(observer.ends, row.transfers);
-
-  // Only a complete read changes the step program, and then only the three step items.
-  const bool replaced = outcome == Outcome::ReadComplete;
-  if (replaced) {
+  if (outcome == Outcome::ReadComplete) {
     EXPECT_TRUE(holdsSimProgram(program));
   } else {
     EXPECT_EQ(program, before);
@@ -182,7 +179,44 @@ TEST_P(FailureTable, OutcomeBytesAndMemory) {
   EXPECT_EQ(program.programModified, before.programModified);
 }
 
+// Every row on a line held in memory, the simulator's engine answering each byte: a controller that
+// stays silent costs no wait.
+class FailureTable : public ::testing::TestWithParam<Row> {};
+
+TEST_P(FailureTable, OutcomeBytesAndMemory) {
+  const Row& row = GetParam();
+  sim::ControllerEngine engine(simProgram(), row.faults);
+  test::MemoryLine line([&](std::uint8_t byte) { return engine.receive(byte); });
+  expectRow(row, line, [&] { return line.sent.size(); });
+}
+
 INSTANTIATE_TEST_SUITE_P(Device, FailureTable, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& row_info) { return row_info.param.name; });
+
+// A few rows on the real serial line over a pseudo-terminal, the silent ones among them, with a
+// receive budget of a tenth of the real one.
+class FailureTableOnPty : public LineTest, public ::testing::WithParamInterface<Row> {};
+
+TEST_P(FailureTableOnPty, OutcomeBytesAndMemory) {
+  const Row& row = GetParam();
+  PtyPeer peer(link, simProgram(), row.faults);
+  SerialLine line(LineTrace(""));
+  line.setReceiveBudget(kReceiveBudget / 10);
+  ASSERT_FALSE(line.lineInit().has_value());
+  expectRow(row, line, [&] { return peer.received().size(); });
+}
+
+std::vector<Row> rowsNamed(std::initializer_list<std::string> names) {
+  std::vector<Row> rows;
+  for (const Row& row : kRows)
+    if (std::find(names.begin(), names.end(), row.name) != names.end()) rows.push_back(row);
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Device, FailureTableOnPty,
+                         ::testing::ValuesIn(rowsNamed({"settings_stored", "download_stored", "read_complete",
+                                                        "download_wrong_ack", "download_silent",
+                                                        "block1_status_missing", "read_silent_after_37"})),
                          [](const ::testing::TestParamInfo<Row>& row_info) { return row_info.param.name; });
 
 // ---- Byte-exact records and the order of waits, seen from the host's side of the line ----

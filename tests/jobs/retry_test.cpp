@@ -37,6 +37,7 @@ Job jobOf(Action action, int retries) {
   job.action = action;
   job.program = twoSteps();
   job.retries = retries;
+  job.receiveBudget = kReceiveBudget / 10;  // a silent controller is given up on sooner
   return job;
 }
 
