@@ -49,39 +49,66 @@ TEST_F(Cli, WritesAndVerifiesATrayOfFourControllersAtOnce) {
   EXPECT_EQ(r.out.find('\033'), std::string::npos);
 }
 
+// Each way a run can fail, from its input to the controller's faults, has its status and the words
+// the program uses too: in words on standard error, or as the outcome and message of --json. Every
+// row has controllers of its own, so the rows run at once.
 TEST_F(Cli, EachFailureHasItsStatusAndItsMessage) {
   writeFile(dir / "prog.dat", programFile());
   writeFile(dir / "bad.dat", "not a program");
   controller("ok");
+  for (const std::string suffix : {"", "2"}) {
+    controller("sum" + suffix, {"--bad-block-sum", "2"});
+    controller("wrong" + suffix, {"--wrong-step", "7"});
+  }
   controller("silent", {"--silent"});
   controller("eeprom", {"--fail-header"});
-  controller("sum", {"--bad-block-sum", "2"});
-  controller("wrong", {"--wrong-step", "7"});
+  controller("silent-after", {"--silent-after", "5"});
+  controller("odd", {"--odd-settings-reply"});
+  controller("unreadable", {"--bad-stream-sum"});
+  controller("dribble", {"--dribble", "1800"});
   const struct {
     std::string args;
     int status;
+    std::string outcome;  // of --json; none: the message is read on standard error
     std::string message;
   } cases[] = {
-      {"write prog.dat " + port("ok") + " " + port("ok"), 1, "the same port twice"},
-      {"write bad.dat " + port("ok"), 2, "Incorrect file !"},
-      {"write missing.dat " + port("ok"), 2, "Load error !"},
-      {"write prog.dat -p '" + (dir / "nothing").string() + "'", 3, "Cannot open " + (dir / "nothing").string()},
-      {"write prog.dat " + port("silent"), 4, "Communication error ! Check the connect !"},
-      {"write prog.dat " + port("eeprom"), 5, "EEPROM write error !"},
-      {"write prog.dat " + port("sum"), 6, "Checksum error !"},
-      {"write prog.dat " + port("wrong"), 7, "1 of 50 steps differ"},
+      {"write prog.dat " + port("ok") + " " + port("ok"), 1, "", "the same port twice"},
+      {"write bad.dat " + port("ok"), 2, "", "Incorrect file !"},
+      {"write missing.dat " + port("ok"), 2, "", "Load error !"},
+      {"write prog.dat -p '" + (dir / "nothing").string() + "'", 3, "", "Cannot open " + (dir / "nothing").string()},
+      {"write prog.dat " + port("silent"), 4, "", "Communication error ! Check the connect !"},
+      {"write prog.dat " + port("eeprom"), 5, "", "EEPROM write error !"},
+      {"write prog.dat " + port("sum"), 6, "", "Checksum error !"},
+      {"write prog.dat " + port("wrong"), 7, "", "1 of 50 steps differ"},
       // The largest status of several ports.
-      {"write prog.dat " + port("sum") + " " + port("wrong"), 7, "Checksum error !"},
+      {"write prog.dat " + port("sum2") + " " + port("wrong2"), 7, "", "Checksum error !"},
+      {"write prog.dat " + port("silent-after"), 4, "no-reply", "Checksum error ! No sum came: the controller stopped answering."},
+      {"settings " + port("odd"), 4, "odd-reply", "The controller gave an odd reply to the settings."},
+      {"write prog.dat " + port("unreadable"), 8, "not-verified", "stored, not verified: Checksum error !"},
+      {"write prog.dat " + port("dribble"), 4, "no-reply", "Communication error !"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.args);
-    const CliRun r = cli(c.args);
+  std::vector<std::string> argsList;
+  for (const auto& c : cases) argsList.push_back(c.args + (c.outcome.empty() ? "" : " --json"));
+  const std::vector<CliRun> runs = clisAtOnce(argsList);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const auto& c = cases[i];
+    const CliRun& r = runs[i];
+    SCOPED_TRACE(argsList[i]);
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    if (c.outcome.empty()) {
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+      continue;
+    }
+    ASSERT_EQ(jsonLines(r.out).size(), 1u) << r.out;
+    const auto j = jsonLines(r.out)[0];
+    EXPECT_EQ(j["outcome"], c.outcome);
+    EXPECT_NE(j["message"].get<std::string>().find(c.message), std::string::npos) << j["message"];
   }
-  // A refused file sends nothing: the controller behind "ok" was never written.
   stopControllers();
+  // A refused file sends nothing: the controller behind "ok" was never written.
   EXPECT_EQ(eeprom("ok"), "");
+  // Not verified, but stored: the program is on the controller.
+  EXPECT_EQ(eeprom("unreadable").size(), 102u);
 }
 
 TEST_F(Cli, VerifyNamesTheStepThatDiffersInWordsAndInJson) {

@@ -78,36 +78,6 @@ TEST_F(CliTrust, ARefusedFileSendsNothing) {
   EXPECT_EQ(eeprom("c1"), "") << "the controller stored something";
 }
 
-// Each way a controller can fail has its status and the words the program uses too.
-TEST_F(CliTrust, EachFaultOfTheControllerIsNamedTruly) {
-  controller("silent-after", {"--silent-after", "5"});
-  controller("odd", {"--odd-settings-reply"});
-  controller("unreadable", {"--bad-stream-sum"});
-  controller("dribble", {"--dribble", "1800"});
-  const struct {
-    std::string args;
-    int status;
-    std::string outcome, message;
-  } cases[] = {
-      {"write prog.dat " + port("silent-after"), 4, "no-reply", "Checksum error ! No sum came: the controller stopped answering."},
-      {"settings " + port("odd"), 4, "odd-reply", "The controller gave an odd reply to the settings."},
-      {"write prog.dat " + port("unreadable"), 8, "not-verified", "stored, not verified: Checksum error !"},
-      {"write prog.dat " + port("dribble"), 4, "no-reply", "Communication error !"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.args);
-    const CliRun r = cli(c.args + " --json");
-    EXPECT_EQ(r.status, c.status) << r.out << r.err;
-    ASSERT_EQ(jsonLines(r.out).size(), 1u) << r.out;
-    const auto j = jsonLines(r.out)[0];
-    EXPECT_EQ(j["outcome"], c.outcome);
-    EXPECT_NE(j["message"].get<std::string>().find(c.message), std::string::npos) << j["message"];
-  }
-  stopControllers();
-  // Not verified, but stored: the program is on the controller.
-  EXPECT_EQ(eeprom("unreadable").size(), 102u);
-}
-
 // A controller unplugged mid-transfer is named so, and another program on the port is named.
 TEST_F(CliTrust, AControllerThatGoesAwayAndAProgramThatSharesThePortAreNamed) {
   Simulator& slow = controller("slow", {"--dribble", "200"});

@@ -61,12 +61,26 @@ class CliFixture : public ::testing::Test {
   CliRun cli(const std::string& args, const std::string& env = "") {
     return sh(env + " '" + QUINTAVA_CLI_BINARY + "' " + args + " </dev/null");
   }
-  // A shell command line in the scratch folder; its stdout and stderr unless it sends them elsewhere.
-  CliRun sh(const std::string& line) {
-    const std::string command = "cd '" + dir.path().string() + "' && { " + line + " ; } >'" +
-                                (out / "stdout").string() + "' 2>'" + (out / "stderr").string() + "'";
+  // Each of `argsList` as cli() runs it, all at the same time: runs that wait for controllers wait
+  // together. Runs that share a controller would find its port busy.
+  std::vector<CliRun> clisAtOnce(const std::vector<std::string>& argsList, const std::string& env = "") {
+    std::vector<CliRun> runs(argsList.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < argsList.size(); ++i)
+      threads.emplace_back([&, i] {
+        runs[i] = sh(env + " '" + QUINTAVA_CLI_BINARY + "' " + argsList[i] + " </dev/null", "." + std::to_string(i));
+      });
+    for (auto& t : threads) t.join();
+    return runs;
+  }
+  // A shell command line in the scratch folder; its stdout and stderr unless it sends them elsewhere
+  // (kept in files named with `tag`).
+  CliRun sh(const std::string& line, const std::string& tag = "") {
+    const auto stdoutFile = out / ("stdout" + tag), stderrFile = out / ("stderr" + tag);
+    const std::string command = "cd '" + dir.path().string() + "' && { " + line + " ; } >'" + stdoutFile.string() +
+                                "' 2>'" + stderrFile.string() + "'";
     const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out / "stdout"), readFile(out / "stderr")};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(stdoutFile), readFile(stderrFile)};
   }
   // A simulated controller behind `name` in the scratch folder, its EEPROM in NAME.eeprom.
   Simulator& controller(const std::string& name, std::vector<std::string> faults = {}) {
