@@ -85,6 +85,10 @@ bool decimal(const std::string& text, int low, int high, int& value) {
   return value >= low && value <= high;
 }
 
+// "1 to 50": the lengths a read may store.
+const std::string lengths =
+    std::to_string(kController.length().min) + " to " + std::to_string(kController.length().max);
+
 }  // namespace
 
 std::string nearest(const std::string& word, const std::vector<std::string>& candidates) {
@@ -139,8 +143,9 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
   common(write, "  quintava-cli write prog.dat -p COM1 -p COM2   # two controllers at once, each verified\n");
 
   auto* verify = app.add_subcommand(
-      "verify", "read the program back and compare its 50 steps with a file (the controller reports neither its "
-                "length nor its settings, so those are not compared)");
+      "verify", "read the program back and compare its " + std::to_string(kMaxSteps) +
+                    " steps with a file (the controller reports neither its length nor its settings, so those are not "
+                    "compared)");
   auto* verified = verify->add_option("PROGRAM", o.programFile, "the program file (.dat), - for standard input");
   std::string fingerprint;
   verify->add_option("--fingerprint", fingerprint, "compare with a program's fingerprint (8 hex digits) instead of a file")
@@ -153,7 +158,8 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
   read->add_option("-p,--port", o.ports, "COM1..COM4, a device path, usb:SERIAL or path:POSITION")->expected(0, 1);
   consoleFlag(read);
   read->add_option("--length", length,
-                   "the program length to store, 1 to 50 (default 50): the controller does not report it");
+                   "the program length to store, " + lengths + " (default " + std::to_string(kMaxSteps) +
+                       "): the controller does not report it");
   common(read, "  quintava-cli read held.dat -p COM1 --length 12   # the controller's program as a 12-step file\n");
 
   auto* settings = app.add_subcommand("settings", "send the run settings");
@@ -241,8 +247,8 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
   o.command = app.get_subcommands().front()->get_name();
   for (const auto& [option, word] : given)
     if (!word.empty()) o.settings[option] = word;
-  if (!length.empty() && !decimal(length, 1, kMaxSteps, o.length))
-    return fail(1, "--length takes a decimal number 1 to 50, not '" + length + "'");
+  if (!length.empty() && !decimal(length, kController.length().min, kController.length().max, o.length))
+    return fail(1, "--length takes a decimal number " + lengths + ", not '" + length + "'");
   if (!retries.empty() && !decimal(retries, 0, kMostRetries, o.retries))
     return fail(1, "--retries takes a decimal number 0 to " + std::to_string(kMostRetries) + ", not '" + retries + "'");
   if (o.command == "read" && o.ports.size() > 1) return fail(1, "read takes one port");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/run_log_options.h"
+#include "model/step_program.h"
 
 namespace quintava::cli {
 
@@ -19,7 +20,7 @@ struct Options {
   std::vector<std::string> ports;
   bool json = false, noVerify = false, save = false, quiet = false;
   bool console = false;  // a device named with -p may be the kernel's console
-  int length = 50;
+  int length = kMaxSteps;
   int retries = 0;  // more attempts for a port whose communication failed
   std::optional<std::uint32_t> fingerprint;  // verify: against it instead of a program file
   std::map<std::string, std::string> settings;  // "clock" -> "external" and so on, as given

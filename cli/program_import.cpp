@@ -107,7 +107,8 @@ std::variant<StepProgram, std::string> programFromJson(const std::string& text) 
   if (!doc.is_object()) return std::string("not a program: an object with length and steps is needed");
   long long length = 0;
   if (!integerAt(doc, "length", length)) return std::string("length: missing or not a whole number");
-  if (length < 1 || length > kMaxSteps) return "length " + std::to_string(length) + " is not 1-50";
+  using Field = RangeProblem::Field;
+  if (!rangeOf(Field::Length).holds(length)) return rangeProblemText({Field::Length, 0, length});
   StepProgram program;
   initStepProgram(program);
   program.programLength = static_cast<std::int16_t>(length);
@@ -128,13 +129,14 @@ std::variant<StepProgram, std::string> programFromJson(const std::string& text) 
     for (const auto& slot : *unused) slots.push_back(&slot);
   }
   for (std::size_t i = 0; i < slots.size(); ++i) {
-    const std::string step = "step " + std::to_string(i + 1) + ": ";
+    const int number = static_cast<int>(i) + 1;
+    const std::string step = "step " + std::to_string(number) + ": ";
     long long outputs = 0, delay = 0;
     if (!slots[i]->is_object()) return step + "not an object";
     if (!integerAt(*slots[i], "outputs", outputs)) return step + "outputs missing or not a whole number";
     if (!integerAt(*slots[i], "delay", delay)) return step + "delay missing or not a whole number";
-    if (outputs < 0 || outputs > 255) return step + "mask " + std::to_string(outputs) + " is not 0-255";
-    if (delay < 1 || delay > 99) return step + "delay " + std::to_string(delay) + " is not 1-99";
+    if (!rangeOf(Field::Mask).holds(outputs)) return rangeProblemText({Field::Mask, number, outputs});
+    if (!rangeOf(Field::Delay).holds(delay)) return rangeProblemText({Field::Delay, number, delay});
     program.stepOutputs[i] = static_cast<std::uint16_t>(outputs);
     program.stepDelays[i] = static_cast<std::int16_t>(delay);
     program.delayText[i] = formatDelay(static_cast<int>(delay));

@@ -11,16 +11,23 @@ namespace quintava::cli {
 
 namespace {
 int lengthOf(const StepProgram& program) { return std::clamp<int>(program.programLength, 0, kMaxSteps); }
+// "12345678": a digit over each output's lamp.
+std::string outputNumbers() {
+  std::string digits;
+  for (int k = 0; k < kController.outputs; ++k) digits += std::to_string((k + 1) % 10);
+  return digits;
+}
 }  // namespace
 
 std::string programTable(const StepProgram& program, bool fast) {
   // Lamps in plain ASCII, so the table reads the same in every locale and without colour.
-  std::string text = fast ? "step  12345678  delay at Fast speed\n" : "step  12345678  delay\n";
+  const std::string header = "step  " + outputNumbers() + "  delay";
+  std::string text = header + (fast ? " at Fast speed\n" : "\n");
   const std::vector<RangeProblem> problems = rangeProblems(program);
   char row[64];
   for (int i = 0; i < lengthOf(program); ++i) {
     std::string lamps;
-    for (int k = 0; k < 8; ++k) lamps += ((program.stepOutputs[i] >> k) & 1) ? '#' : '.';
+    for (int k = 0; k < kController.outputs; ++k) lamps += ((program.stepOutputs[i] >> k) & 1) ? '#' : '.';
     std::snprintf(row, sizeof row, "%4d  %s  %7s", i + 1, lamps.c_str(), durationText(stepTenths(program, i, fast), fast).c_str());
     text += row;
     // A value the controller cannot hold is marked where it stands.
@@ -51,7 +58,7 @@ std::string timelineText(const StepProgram& program, int width, bool fast) {
     freeFrom = b.column + static_cast<int>(n.size()) + 1;
   }
   std::string text = "step  " + numbers + "\n";
-  for (int k = 0; k < 8; ++k) {
+  for (int k = 0; k < kController.outputs; ++k) {
     std::string row = "out " + std::to_string(k + 1) + " ";
     for (int cell = 0; cell < shown; ++cell) {
       const int step = stepAt(t, cell);

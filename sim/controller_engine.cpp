@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "device/protocol.h"
+#include "model/running_time.h"
 
 namespace quintava::sim {
 
@@ -165,7 +166,7 @@ void ControllerEngine::blockDone(std::vector<std::uint8_t>& out) {
   stored_ = true;
   reply(kAck, out);
   if (++block_ == kStepBlocks) {
-    note("download complete: 50 steps stored");
+    note("download complete: " + stepsText(kMaxSteps) + " stored");
     state_ = State::Idle;
   }
 }
@@ -174,7 +175,7 @@ void ControllerEngine::sendStream(std::vector<std::uint8_t>& out) {
   const std::uint8_t sum = byteSum(eeprom_.steps.data(), eeprom_.steps.size());
   for (std::uint8_t b : eeprom_.steps) reply(b, out);
   reply(faults_.badStreamSum ? static_cast<std::uint8_t>(sum + 1) : sum, out);
-  note(faults_.badStreamSum ? "read: 50 steps sent with a wrong sum (fault)" : "read: 50 steps sent");
+  note("read: " + stepsText(kMaxSteps) + (faults_.badStreamSum ? " sent with a wrong sum (fault)" : " sent"));
 }
 
 void ControllerEngine::reply(std::uint8_t byte, std::vector<std::uint8_t>& out) {

@@ -16,7 +16,8 @@ constexpr std::size_t kFileSize = 2 + 2 * kMaxSteps;
 
 Eeprom blankEeprom() {
   Eeprom eeprom;
-  for (int slot = 0; slot < kMaxSteps; ++slot) eeprom.steps[2 * slot + 1] = 1;
+  for (int slot = 0; slot < kMaxSteps; ++slot)
+    eeprom.steps[2 * slot + 1] = static_cast<std::uint8_t>(kController.delay.min);
   return eeprom;
 }
 

@@ -1,5 +1,6 @@
 #include "sim/live_view.h"
 
+#include "model/controller_model.h"
 #include "model/device_settings.h"
 #include "model/settings_words.h"
 
@@ -40,7 +41,7 @@ std::string renderView(const ViewState& view) {
   if (view.player != nullptr) {
     const ProgramPlayer& p = *view.player;
     out += "  ";
-    for (int n = 0; n < 8; ++n) {
+    for (int n = 0; n < kController.outputs; ++n) {
       const bool on = ((p.outputs() >> n) & 1) != 0;
       out += std::string(on ? kLampOn : kLampOff) + " out " + std::to_string(n + 1) + " " + kReset + " ";
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "model/device_settings.h"
+#include "model/held_step.h"
 #include "model/step_program.h"
 
 namespace quintava {
@@ -19,6 +20,7 @@ constexpr std::uint8_t kEepromFail = 0x6E;   // 'n'
 constexpr std::size_t kRecordSize = 20;
 constexpr int kStepBlocks = 5;
 constexpr int kStepsPerBlock = 10;
+static_assert(kStepBlocks * kStepsPerBlock == kMaxSteps, "the step blocks carry every slot");
 constexpr std::size_t kReadStreamSize = 2 * kMaxSteps + 1;  // 50 steps, then their sum
 
 // Every byte of each exchange: what the host sends and what the controller answers.
@@ -43,7 +45,5 @@ Record downloadHeader(const DeviceSettings& settings, std::int16_t programLength
 Record stepBlock(const StepProgram& program, int block);
 // The bytes added modulo 256.
 std::uint8_t byteSum(const std::uint8_t* bytes, std::size_t count);
-// A delay from the controller brought into 1..99: 0 becomes 1, above 99 becomes 99.
-std::int16_t delayInRange(std::uint8_t delay);
 
 }  // namespace quintava

@@ -106,7 +106,7 @@ std::chrono::milliseconds SerialLine::budget(std::chrono::milliseconds perByte) 
 
 std::uint16_t SerialLine::lineSend(std::uint16_t value) {
   if (!port_ || cancelled()) return 1;
-  const auto byte = static_cast<std::uint8_t>(value & 0xFF);
+  const std::uint8_t byte = wireByte(value);
   const auto allowed = budget(kSendBudget);
   if (allowed.count() == 0) return 1;
   switch (port_->send(byte, allowed, cancelFd())) {

@@ -216,8 +216,9 @@ Outcome runRead(CountedLine& line, StepProgram& program, TransferObserver& obser
     return Outcome::ReadChecksumError;
 
   for (int slot = 0; slot < kMaxSteps; ++slot) {
-    program.stepOutputs[slot] = stream[2 * slot];
-    program.stepDelays[slot] = delayInRange(stream[2 * slot + 1]);
+    const HeldStep held = heldStepOf(stream[2 * slot], stream[2 * slot + 1]);
+    program.stepOutputs[slot] = held.mask;
+    program.stepDelays[slot] = held.delay;
     program.delayText[slot] = formatDelay(program.stepDelays[slot]);
   }
   return Outcome::ReadComplete;

@@ -11,7 +11,7 @@ namespace quintava {
 using namespace finalcut;
 
 namespace {
-constexpr std::uint16_t kBoxBits = 0x00FF;
+constexpr auto kBoxBits = static_cast<std::uint16_t>(kController.mask().max);
 constexpr std::size_t kBoxNameWidth = 7;  // "1 " and the name fill the box's 9 columns of text
 
 std::string boxText(const OutputNames& names, int k) {

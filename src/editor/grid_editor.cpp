@@ -11,8 +11,8 @@ namespace quintava {
 std::string gridOutcomeText(GridOutcome outcome) {
   switch (outcome) {
     case GridOutcome::BadDelay: return editorErrorText(EditorError::DelayOutOfRange);
-    case GridOutcome::NoRoom: return "The program has 50 steps:\nthere is no room for another.";
-    case GridOutcome::PasteTooLong: return "The paste would push steps\npast step 50.";
+    case GridOutcome::NoRoom: return "The program has " + stepsText(kMaxSteps) + ":\nthere is no room for another.";
+    case GridOutcome::PasteTooLong: return "The paste would push steps\npast step " + std::to_string(kMaxSteps) + ".";
     case GridOutcome::AtStart: return runResultText(RunResult::AtStart);
     case GridOutcome::AtEnd: return runResultText(RunResult::AtEnd);
     case GridOutcome::BadScale: return runResultText(RunResult::ScaleOutOfRange);

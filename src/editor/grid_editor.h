@@ -1,6 +1,6 @@
 #pragma once
 // The overview's grid as an editor, without a screen: a cursor on a step (or one place past the
-// last, where the program grows) and a row (out 1..8, then the delay), a run of steps chosen with
+// last, where the program grows) and a row (each output, then the delay), a run of steps chosen with
 // Shift, digits typed into a delay, a clipboard, and undo and redo that bring the cursor to the
 // step they change. The screen turns its keys into GridKey and shows what press() refuses.
 #include <string>
@@ -24,8 +24,8 @@ enum class GridOutcome {
   Moved,       // the cursor, the row or the chosen run moved; the program is as it was
   Changed,     // the program changed (and the change is noted in the history)
   BadDelay,    // "Delay value 1-99 !"
-  NoRoom,      // the program has 50 steps
-  PasteTooLong, // the paste would push steps past step 50
+  NoRoom,      // the program has every step slot
+  PasteTooLong, // the paste would push steps past the last slot
   AtStart,      // the run cannot move left of step 1
   AtEnd,        // the run cannot move right of the last step
   BadScale,     // a scale outside 1..999 %
@@ -37,7 +37,7 @@ std::string gridOutcomeText(GridOutcome outcome);
 
 class GridEditor {
  public:
-  static constexpr int kDelayRow = 8;  // out 1..8 are rows 0..7
+  static constexpr int kDelayRow = kController.outputs;  // the outputs are the rows before it
 
   // The program, history and clipboard must outlive the editor.
   GridEditor(StepProgram& program, UndoHistory& history, std::vector<StepCopy>& clipboard, int cursor);

@@ -1,11 +1,13 @@
 #include "editor/step_editor.h"
 
 #include "model/number_text.h"
+#include "model/program_edits.h"
 
 namespace quintava {
 
 std::string editorErrorText(EditorError error) {
-  return error == EditorError::DelayOutOfRange ? "Delay value 1-99 !" : "Step value 1-50 !";
+  if (error == EditorError::DelayOutOfRange) return delayRefusalText();
+  return "Step value " + rangeText(kController.length()) + " !";
 }
 
 namespace {
@@ -46,7 +48,7 @@ void editSteps(StepProgram& program, const StepEditorDialogs& dialogs) {
     // The end mark belongs to this press only: a refused delay drops it.
     const bool end = choice == StepChoice::End;
     const int delay = readNumber(record.delayText);
-    if (delay < 1 || delay > 99) {
+    if (!kController.delay.holds(delay)) {
       dialogs.showError(EditorError::DelayOutOfRange);
       reload = false;  // the dialog comes back with the user's entries
       continue;

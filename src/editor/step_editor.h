@@ -38,7 +38,7 @@ struct StepEditorDialogs {
 };
 
 // Runs the editor from program.currentStep until Escape or ~E~nd. A step is stored only when its
-// delay reads as 1..99; ~E~nd also makes it the last step of the program.
+// delay reads inside kController.delay; ~E~nd also makes it the last step of the program.
 void editSteps(StepProgram& program, const StepEditorDialogs& dialogs);
 
 }  // namespace quintava

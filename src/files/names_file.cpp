@@ -46,8 +46,9 @@ std::variant<OutputNames, std::string> parseNamesText(std::string_view text) {
     const auto equals = line.find('=');
     if (equals == std::string_view::npos) return where + "no '=' (each line is N=name)";
     const std::string_view number = trimmed(line.substr(0, equals));
-    if (number.size() != 1 || number[0] < '1' || number[0] > '8')
-      return where + "\"" + std::string(number) + "\" is not an output 1-8";
+    static_assert(kOutputCount <= 9, "one digit names an output");
+    if (number.size() != 1 || number[0] < '1' || number[0] > '0' + kOutputCount)
+      return where + "\"" + std::string(number) + "\" is not an output " + rangeText({1, kOutputCount});
     const auto k = static_cast<std::size_t>(number[0] - '1');
     if (given[k]) return where + "output " + std::string(number) + " is named twice";
     given[k] = true;

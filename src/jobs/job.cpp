@@ -91,7 +91,7 @@ class JobRun {
       case Action::Settings: return sendTheSettings();
       case Action::Write: return write();
       case Action::Verify:
-        return verifyAgainst("verified: all 50 steps match", false);
+        return verifyAgainst("verified: all " + std::to_string(kMaxSteps) + " steps match", false);
       case Action::Read: break;
     }
     return read();
@@ -147,7 +147,8 @@ class JobRun {
       result_.mismatches = compareSteps(job_.program, held);
       if (!result_.mismatches.empty())
         return finish(JobOutcome::Differs,
-                      std::to_string(result_.mismatches.size()) + " of 50 steps differ from the program");
+                      std::to_string(result_.mismatches.size()) + " of " + std::to_string(kMaxSteps) +
+                          " steps differ from the program");
     }
     return finish(JobOutcome::Ok,
                   done + (job_.fingerprint ? " fingerprint " : ", fingerprint ") + result_.fingerprint +

@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "model/controller_model.h"
+
 namespace quintava {
 
-constexpr int kOutputCount = 8;
+constexpr int kOutputCount = kController.outputs;
 constexpr std::size_t kOutputNameLength = 12;  // characters
 
 struct OutputNames {

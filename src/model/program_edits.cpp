@@ -20,7 +20,9 @@ void put(StepProgram& p, int i, const StepCopy& s) {
   p.delayText[at] = s.delayText;
 }
 
-StepCopy startUpSlot() { return {0, 1, formatDelay(1)}; }
+StepCopy startUpSlot() {
+  return {0, static_cast<std::int16_t>(kController.delay.min), formatDelay(kController.delay.min)};
+}
 
 int lengthOf(const StepProgram& p) { return std::clamp<int>(p.programLength, 1, kMaxSteps); }
 
@@ -32,15 +34,17 @@ void switchOutput(StepProgram& program, int step, int output) {
 }
 
 bool setDelay(StepProgram& program, int step, int delay) {
-  if (delay < 1 || delay > 99) return false;
+  if (!kController.delay.holds(delay)) return false;
   program.stepDelays[static_cast<std::size_t>(step)] = static_cast<std::int16_t>(delay);
   program.delayText[static_cast<std::size_t>(step)] = formatDelay(delay);
   program.programModified = true;
   return true;
 }
 
+std::string delayRefusalText() { return "Delay value " + rangeText(kController.delay) + " !"; }
+
 void changeDelay(StepProgram& program, int step, int by) {
-  setDelay(program, step, std::clamp(program.stepDelays[static_cast<std::size_t>(step)] + by, 1, 99));
+  setDelay(program, step, kController.delay.clamp(program.stepDelays[static_cast<std::size_t>(step)] + by));
 }
 
 bool insertStep(StepProgram& program, int step) {

@@ -17,25 +17,27 @@ struct StepCopy {
   std::string delayText = " 1";
 };
 
-// Output `output` (0..7) of the step on or off.
+// Output `output` (0-based) of the step on or off.
 void switchOutput(StepProgram& program, int step, int output);
-// The step's delay; false, and nothing changed, for a value outside 1..99.
+// The step's delay; false, and nothing changed, for a value outside kController.delay.
 bool setDelay(StepProgram& program, int step, int delay);
-// The step's delay one more or one less, kept inside 1..99.
+// What a refused delay is told with, wherever it was typed: "Delay value 1-99 !".
+std::string delayRefusalText();
+// The step's delay one more or one less, kept inside kController.delay.
 void changeDelay(StepProgram& program, int step, int by);
 
 // A copy of the step put before it; the steps after move down and the program grows by one. False,
-// and nothing changed, when the program already has 50 steps.
+// and nothing changed, when the program already fills every slot.
 bool insertStep(StepProgram& program, int step);
 // The step taken out: the steps after it move up, the program shrinks by one (never below one), and
-// the freed last slot takes the start-up state (no output, delay 1).
+// the freed last slot takes the start-up state (no output, the least delay).
 void deleteStep(StepProgram& program, int step);
 // The program ends after the step, as the editor's ~E~nd makes it.
 void endAfter(StepProgram& program, int step);
 
 // Steps first..last (either order) as they are.
 std::vector<StepCopy> copySteps(const StepProgram& program, int first, int last);
-// The steps put before `step`; false, and nothing changed, when the program would pass 50 steps.
+// The steps put before `step`; false, and nothing changed, when the program would pass the last slot.
 bool pasteSteps(StepProgram& program, int step, const std::vector<StepCopy>& steps);
 // Steps first..last taken out, as deleteStep takes one; the program keeps at least one step.
 void deleteSteps(StepProgram& program, int first, int last);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/held_step.h"
 #include "model/running_time.h"
 
 namespace quintava {
@@ -11,15 +12,15 @@ PlayedProgram playedProgramOf(const StepProgram& program, const DeviceSettings& 
   played.settings = settings;
   played.length = program.programLength;
   for (int i = 0; i < kMaxSteps; ++i) {
-    played.outputs[i] = static_cast<std::uint8_t>(program.stepOutputs[i] & 0xFF);
-    played.delays[i] = static_cast<std::uint8_t>(program.stepDelays[i] & 0xFF);
+    played.outputs[i] = wireByte(program.stepOutputs[i]);
+    played.delays[i] = wireByte(program.stepDelays[i]);
   }
   return played;
 }
 
 void ProgramPlayer::load(const PlayedProgram& program, Clock::time_point now) {
   program_ = program;
-  program_.length = std::clamp(program.length, 1, kMaxSteps);
+  program_.length = kController.length().clamp(program.length);
   step_ = -1;
   outputs_ = 0;
   if (program_.settings.startSource == 1)
@@ -83,7 +84,7 @@ void ProgramPlayer::show(int step) {
 }
 
 ProgramPlayer::Clock::duration ProgramPlayer::holdOf(int step) const {
-  const auto delay = static_cast<std::uint8_t>(std::clamp<int>(program_.delays[static_cast<std::size_t>(step)], 1, 99));
+  const std::uint8_t delay = delayInRange(program_.delays[static_cast<std::size_t>(step)]);
   return std::chrono::milliseconds(100) * heldDelayTenths(delay, program_.settings.speed == 1);
 }
 

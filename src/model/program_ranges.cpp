@@ -2,24 +2,35 @@
 
 namespace quintava {
 
-std::vector<RangeProblem> rangeProblems(const StepProgram& program) {
-  std::vector<RangeProblem> found;
-  for (int i = 0; i < kMaxSteps; ++i) {
-    if (program.stepOutputs[i] > 255) found.push_back({RangeProblem::Field::Mask, i + 1, program.stepOutputs[i]});
-    if (program.stepDelays[i] < 1 || program.stepDelays[i] > 99)
-      found.push_back({RangeProblem::Field::Delay, i + 1, program.stepDelays[i]});
+ValueRange rangeOf(RangeProblem::Field field) {
+  switch (field) {
+    case RangeProblem::Field::Mask: return kController.mask();
+    case RangeProblem::Field::Delay: return kController.delay;
+    case RangeProblem::Field::Length: return kController.length();
   }
-  if (program.programLength < 1 || program.programLength > kMaxSteps)
-    found.push_back({RangeProblem::Field::Length, 0, program.programLength});
+  return kController.length();
+}
+
+std::vector<RangeProblem> rangeProblems(const StepProgram& program) {
+  using Field = RangeProblem::Field;
+  std::vector<RangeProblem> found;
+  const auto check = [&found](Field field, int step, long long value) {
+    if (!rangeOf(field).holds(value)) found.push_back({field, step, value});
+  };
+  for (int i = 0; i < kMaxSteps; ++i) {
+    check(Field::Mask, i + 1, program.stepOutputs[i]);
+    check(Field::Delay, i + 1, program.stepDelays[i]);
+  }
+  check(Field::Length, 0, program.programLength);
   return found;
 }
 
 std::string rangeProblemText(const RangeProblem& p) {
-  const std::string value = std::to_string(p.value);
+  const std::string value = std::to_string(p.value) + " is not " + rangeText(rangeOf(p.field));
   switch (p.field) {
-    case RangeProblem::Field::Mask: return "step " + std::to_string(p.step) + ": mask " + value + " is not 0-255";
-    case RangeProblem::Field::Delay: return "step " + std::to_string(p.step) + ": delay " + value + " is not 1-99";
-    case RangeProblem::Field::Length: return "length " + value + " is not 1-50";
+    case RangeProblem::Field::Mask: return "step " + std::to_string(p.step) + ": mask " + value;
+    case RangeProblem::Field::Delay: return "step " + std::to_string(p.step) + ": delay " + value;
+    case RangeProblem::Field::Length: return "length " + value;
   }
   return value;
 }

@@ -29,10 +29,10 @@ void setDelayOf(StepProgram& p, int step, int delay) {
 }
 
 // Half up, so 50 % of 1 s stays 1 s and 150 % of 1 s is 2 s; a delay held out of range (a file's 0
-// or -9) counts as it is and the result is kept to 1..99.
+// or -9) counts as it is and the result is kept to the controller's range.
 int scaled(int delay, int percent) {
   const long product = static_cast<long>(delay) * percent;
-  return static_cast<int>(std::clamp<long>((product + 50) / 100, 1, 99));
+  return static_cast<int>(std::clamp<long>((product + 50) / 100, kController.delay.min, kController.delay.max));
 }
 
 // The unsaved mark is set only by a change: a run set to the delays it has is no edit.
@@ -47,9 +47,9 @@ std::string runResultText(RunResult result) {
     case RunResult::Done: return {};
     case RunResult::AtStart: return "The steps are at the start:\nthey cannot move further left.";
     case RunResult::AtEnd: return "The steps are at the end:\nthey cannot move further right.";
-    case RunResult::DelayOutOfRange: return "Delay value 1-99 !";
+    case RunResult::DelayOutOfRange: return delayRefusalText();
     case RunResult::ScaleOutOfRange: return "Scale value 1-999 % !";
-    case RunResult::EveryOutOfRange: return "Fill every 1-50 steps !";
+    case RunResult::EveryOutOfRange: return "Fill every " + rangeText(kController.length()) + " steps !";
   }
   return {};
 }
@@ -82,21 +82,21 @@ RunResult changeRun(StepProgram& program, int first, int last, const RunChange& 
   const int v = change.value;
   switch (change.kind) {
     case Kind::SetDelays:
-      if (v < 1 || v > 99) return RunResult::DelayOutOfRange;
+      if (!kController.delay.holds(v)) return RunResult::DelayOutOfRange;
       break;
     case Kind::ScaleDelays:
       if (v < kScaleRange.least || v > kScaleRange.most) return RunResult::ScaleOutOfRange;
       break;
     case Kind::FillEvery:
-      if (v < 1 || v > kMaxSteps) return RunResult::EveryOutOfRange;
+      if (!kController.length().holds(v)) return RunResult::EveryOutOfRange;
       break;
     default:
       break;
   }
   const StepProgram before = program;
   const std::uint16_t firstOutputs = program.stepOutputs[static_cast<std::size_t>(first)];
-  // Bits 8..15 (a file's mask above 255) are kept: only the eight outputs change.
-  const auto bit = static_cast<std::uint16_t>(1u << std::clamp(v, 0, 7));
+  // Bits beyond the outputs (a file's mask above the controller's) are kept: only the outputs change.
+  const auto bit = static_cast<std::uint16_t>(1u << std::clamp(v, 0, kController.outputs - 1));
   for (int i = first; i <= last; ++i) {
     std::uint16_t& outputs = program.stepOutputs[static_cast<std::size_t>(i)];
     switch (change.kind) {

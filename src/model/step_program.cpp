@@ -7,7 +7,7 @@ namespace quintava {
 void initStepProgram(StepProgram& program) {
   for (int i = 0; i < kMaxSteps; ++i) {
     program.stepOutputs[i] = 0;
-    program.delayText[i] = formatDelay(1);
+    program.delayText[i] = formatDelay(kController.delay.min);
     program.stepDelays[i] = readNumber(program.delayText[i]);
   }
 }

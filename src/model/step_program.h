@@ -4,15 +4,17 @@
 #include <cstdint>
 #include <string>
 
+#include "model/controller_model.h"
+
 namespace quintava {
 
-constexpr int kMaxSteps = 50;
+constexpr int kMaxSteps = kController.steps;
 constexpr std::size_t kDelayTextWidth = 2;    // characters, without a terminator
 constexpr std::size_t kOutputsTextWidth = 3;
 constexpr std::size_t kLengthTextWidth = 3;
 
 struct StepProgram {
-  // Bit n set switches output n+1 on; bits 8..15 are kept but never reach the controller.
+  // Bit n set switches output n+1 on; bits beyond the controller's outputs are kept but never reach it.
   std::array<std::uint16_t, kMaxSteps> stepOutputs{};
   std::array<std::int16_t, kMaxSteps> stepDelays{};
   // The delay as the editor shows it and program files store it, at most kDelayTextWidth characters.

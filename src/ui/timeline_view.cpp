@@ -19,7 +19,8 @@ using namespace finalcut;
 namespace {
 
 constexpr int kTickMs = 50;  // how often a dry run looks at its clock
-constexpr int kAxisRow = 1, kFirstOutputRow = 2, kDelayRowY = 10;  // rows of the view, 1-based
+constexpr int kAxisRow = 1, kFirstOutputRow = 2;  // rows of the view, 1-based: the outputs, then the delays
+constexpr int kDelayRowY = kFirstOutputRow + GridEditor::kDelayRow;
 
 bool wideGlyphs() { return FTerm::hasUTF8(); }
 bool monochrome() { return FVTerm::getFOutput()->isMonochron(); }
@@ -176,7 +177,7 @@ void TimelineView::onMouseDoubleClick(FMouseEvent* ev) { onMouseDown(ev); }
 void TimelineView::onMouseDown(FMouseEvent* ev) {
   if (ev->getButton() != MouseButton::Left) return;
   const int cell = ev->getX() - 1 - kLabelWidth;
-  // Rows 2..9 are the outputs, row 10 the delays; a click on a row's label chooses the row.
+  // A row of each output, then the delays; a click on a row's label chooses the row.
   const int row = ev->getY() - kFirstOutputRow;
   const bool onGrid = row >= 0 && row <= kDelayRow && !playing_;
   if (cell < 0) {
@@ -220,7 +221,7 @@ void TimelineView::drawOutputs() {
   const bool utf8 = wideGlyphs();
   const int end = timeline_.width - scroll_;
   const bool atEnd = grid_.pastTheEnd() && !playing_;
-  for (int k = 0; k < 8; ++k) {
+  for (int k = 0; k < kController.outputs; ++k) {
     const int y = kFirstOutputRow + k;
     const bool cursorRow = k == grid_.row() && !playing_;
     setColor(cursorRow ? FColor::White : FColor::Black, cursorRow ? FColor::Blue : FColor::LightGray);
@@ -288,7 +289,7 @@ void TimelineView::drawRunRows() {
     if (at >= 0 && at < columns()) print() << FPoint{1 + kLabelWidth + at, kDelayRowY} << (utf8 ? L'\u25B2' : L'^');
   }
   std::string lamps = "lamps ";
-  for (int k = 0; k < 8; ++k) {
+  for (int k = 0; k < kController.outputs; ++k) {
     const bool on = playing_ && ((player_.outputs() >> k) & 1) != 0;
     lamps += std::to_string(k + 1) + (on ? "[*] " : "[ ] ");
   }
@@ -303,7 +304,7 @@ void TimelineView::drawSummary() {
     printRow(12, "After step " + std::to_string(n) + ": Ins appends a step, ^V pastes after the last");
   } else {
     std::string outputs;
-    for (int k = 0; k < 8; ++k)
+    for (int k = 0; k < kController.outputs; ++k)
       if ((program_.stepOutputs[static_cast<std::size_t>(s)] >> k) & 1) outputs += " out " + std::to_string(k + 1);
     // A first 0 waits for the second digit: it is shown as typed.
     // How long the step lasts at the speed of the settings.
