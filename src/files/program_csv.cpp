@@ -10,12 +10,13 @@ namespace quintava {
 
 namespace {
 
-constexpr std::size_t kStepColumn = 0, kFirstOutputColumn = 1, kDelayColumn = 9, kTextColumn = 10;
+constexpr std::size_t kStepColumn = 0, kFirstOutputColumn = 1, kDelayColumn = kFirstOutputColumn + static_cast<std::size_t>(kOutputCount),
+                      kTextColumn = kDelayColumn + 1;
 constexpr std::string_view kStepHeading = "step", kDelayHeading = "delay", kTextHeading = "delay text",
                            kEndRow = "end";
 
 bool holdsStartUpState(const StepProgram& p, std::size_t slot) {
-  return p.stepOutputs[slot] == 0 && p.delayText[slot] == formatDelay(1);
+  return p.stepOutputs[slot] == 0 && p.delayText[slot] == formatDelay(kController.delay.min);
 }
 
 int lengthOf(const StepProgram& p) { return std::clamp<int>(p.programLength, 1, kMaxSteps); }
@@ -83,7 +84,8 @@ class CsvReader {
   std::optional<std::string> heading(const std::vector<std::string>& cells) {
     const std::string row = "row 1";
     if (cells.size() != kDelayColumn + 1 && cells.size() != kTextColumn + 1)
-      return row + ": " + std::to_string(cells.size()) + " headings, 10 or 11 are needed (step, 8 outputs, delay)";
+      return row + ": " + std::to_string(cells.size()) + " headings, " + std::to_string(kDelayColumn + 1) + " or " +
+             std::to_string(kTextColumn + 1) + " are needed (step, " + std::to_string(kOutputCount) + " outputs, delay)";
     if (cells[kStepColumn] != kStepHeading) return at(row, kStepColumn) + "\"step\" is needed";
     if (cells[kDelayColumn] != kDelayHeading) return at(row, kDelayColumn) + "\"delay\" is needed";
     if (cells.size() > kTextColumn && cells[kTextColumn] != kTextHeading)
@@ -114,7 +116,7 @@ class CsvReader {
     }
     if (cells.size() != columns_)
       return row + ": " + std::to_string(cells.size()) + " cells, the heading has " + std::to_string(columns_);
-    if (slots_ == kMaxSteps) return row + ": more than 50 steps";
+    if (slots_ == kMaxSteps) return row + ": more than " + std::to_string(kMaxSteps) + " steps";
     const auto slot = static_cast<std::size_t>(slots_);
     if (cells[kStepColumn] != std::to_string(slots_ + 1))
       return at(row, kStepColumn) + quotedText(cells[kStepColumn]) + " is not " + std::to_string(slots_ + 1);
@@ -128,7 +130,8 @@ class CsvReader {
     const bool digits = !delay.empty() && delay.size() <= 2 &&
                         std::all_of(delay.begin(), delay.end(), [](char c) { return c >= '0' && c <= '9'; });
     const int value = digits ? readNumber(delay) : 0;
-    if (value < 1 || value > 99) return at(row, kDelayColumn) + quotedText(delay) + " is not a delay 1-99";
+    if (!kController.delay.holds(value))
+      return at(row, kDelayColumn) + quotedText(delay) + " is not a delay " + rangeText(kController.delay);
     std::string text = formatDelay(value);
     if (columns_ > kTextColumn && !cells[kTextColumn].empty()) {
       const std::string& held = cells[kTextColumn];
