@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "model/controller_model.h"
+
 namespace quintava::cli {
 
 namespace {
@@ -14,7 +16,7 @@ bool digitsOnly(const std::string& text) {
 
 std::string lamps(std::uint8_t outputs) {
   std::string text;
-  for (int k = 0; k < 8; ++k) text += ((outputs >> k) & 1) ? '#' : '.';
+  for (int k = 0; k < kController.outputs; ++k) text += ((outputs >> k) & 1) ? '#' : '.';
   return text;
 }
 
