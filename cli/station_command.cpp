@@ -56,6 +56,7 @@ class StationRunner {
     job.program = setup_.program;
     job.settings = setup_.settings;
     job.verify = true;
+    job.retries = setup_.job.retries;
     job.stop = &unitStop_;
     jobs::Progress live;
     std::atomic<bool> done{false};
@@ -66,7 +67,7 @@ class StationRunner {
         std::this_thread::sleep_for(kTick);
       }
     });
-    const jobs::JobResult result = jobs::runJob(job, setup_.ports[port].target, live);
+    const jobs::JobResult result = jobs::runJob(job, setup_.ports[port], live);
     done = true;
     watch.join();
     const int status = exitStatusOf(result.outcome, result.signal);
@@ -74,17 +75,18 @@ class StationRunner {
     line.unit = unit;
     line.byId = setup_.ports[port].byId;
     line.byPath = setup_.ports[port].byPath;
-    line.status = status;
-    const auto written = setup_.log->append(jobs::runLogLine(run_, line, result, std::chrono::system_clock::now()));
+    std::string unwritten;
+    for (const std::string& text : jobs::runLogLines(run_, line, result, exitStatusOf))
+      if (const auto written = setup_.log->append(text); !written) unwritten = written.errorText();
     std::lock_guard<std::mutex> lock(mutex_);
     worst_ = std::max(worst_, status);
     // A unit whose record was not kept did not pass: the log is the only record there is.
-    if (!written) {
+    if (!unwritten.empty()) {
       worst_ = std::max(worst_, static_cast<int>(kUsage));
-      return UnitResult{false, "the log " + setup_.job.log + ": the line was not written: " + written.errorText(), 1,
+      return UnitResult{false, "the log " + setup_.job.log + ": a line was not written: " + unwritten, result.attempt,
                         result.seconds};
     }
-    return UnitResult{result.ok(), result.message, 1, result.seconds};
+    return UnitResult{result.ok(), result.message, result.attempt, result.seconds};
   }
 
   int worst() const {
@@ -174,7 +176,7 @@ int runStation(const StationOptions& options) {
   }
   StationRunner runner(setup, stop, operatorName);
   std::vector<std::string> names;
-  for (const StationPort& p : setup.ports) names.push_back(p.name);
+  for (const jobs::PortTarget& p : setup.ports) names.push_back(p.name);
   const std::string heading = "station: " + setup.job.program + " " + fingerprintText(setup.job.fingerprint) + " on " +
                               std::to_string(names.size()) + " ports; log " + setup.job.log;
   if (!onScreen) printLine(stdout, heading);

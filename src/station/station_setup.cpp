@@ -5,33 +5,12 @@
 #include <filesystem>
 
 #include "device/stable_port_names.h"
+#include "jobs/named_port.h"
 #include "files/settings_file.h"
 #include "jobs/inputs.h"
 #include "model/program_fingerprint.h"
 
 namespace quintava {
-
-std::variant<StationPort, std::string> resolveStationPort(const std::string& name) {
-  StationPort port;
-  port.name = name;
-  const SerialLinks links = readSerialLinks(serialLinksDir());
-  if (isStablePortName(name)) {
-    const StableChoice choice = chooseStablePort(links, name);
-    if (!choice.link) return name + ": " + choice.problem;
-    port.target = jobs::PortTarget{name, choice.link->path, -1};
-  } else if (const auto target = jobs::parsePort(name)) {
-    port.target = *target;
-  } else {
-    return name + ": not a port (COM1 to COM4, usb:SERIAL, path:POSITION or a device path)";
-  }
-  struct stat st {};
-  if (::stat(port.target.device.c_str(), &st) != 0) return name + ": " + port.target.device + " is not there";
-  if (const auto adapter = adapterOf(links, port.target.device)) {
-    if (!adapter->byId.empty()) port.byId = adapter->byId.front().path;
-    if (!adapter->byPath.empty()) port.byPath = adapter->byPath.front().path;
-  }
-  return port;
-}
 
 std::variant<StationSetup, std::vector<std::string>> prepareStation(const StationJob& job) {
   std::vector<std::string> problems;
@@ -63,19 +42,23 @@ std::variant<StationSetup, std::vector<std::string>> prepareStation(const Statio
   } else {
     problems.push_back(settings.error.message);
   }
+  const SerialLinks links = readSerialLinks(serialLinksDir());
   for (const std::string& name : job.ports) {
-    auto port = resolveStationPort(name);
-    if (const auto* problem = std::get_if<std::string>(&port))
-      problems.push_back(*problem);
+    auto port = jobs::portNamed(name, links);
+    struct stat st {};
+    if (const auto* problem = std::get_if<jobs::PortProblem>(&port))
+      problems.push_back(name + ": " + problem->message);
+    else if (const auto& target = std::get<jobs::PortTarget>(port); ::stat(target.device.c_str(), &st) != 0)
+      problems.push_back(name + ": " + target.device + " is not there");
     else
-      setup.ports.push_back(std::get<StationPort>(std::move(port)));
+      setup.ports.push_back(target);
   }
   // Two names for one device would write one controller twice at once.
   for (std::size_t i = 0; i < setup.ports.size(); ++i)
     for (std::size_t j = i + 1; j < setup.ports.size(); ++j) {
       std::error_code a, b;
-      if (std::filesystem::canonical(setup.ports[i].target.device, a) ==
-              std::filesystem::canonical(setup.ports[j].target.device, b) && !a && !b)
+      if (std::filesystem::canonical(setup.ports[i].device, a) == std::filesystem::canonical(setup.ports[j].device, b) &&
+          !a && !b)
         problems.push_back(setup.ports[i].name + " and " + setup.ports[j].name + " are the same device");
     }
   auto log = jobs::RunLog::open(job.log);

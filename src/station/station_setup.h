@@ -15,25 +15,15 @@
 
 namespace quintava {
 
-struct StationPort {
-  std::string name;         // as the job names it
-  jobs::PortTarget target;  // what is opened
-  std::string byId, byPath; // the device's stable links, where there are any
-};
-
 struct StationSetup {
   StationJob job;
   StepProgram program;
   DeviceSettings settings;
-  std::vector<StationPort> ports;
+  std::vector<jobs::PortTarget> ports;  // named as the job names them, their links noted
   std::optional<jobs::RunLog> log;  // opened: a station never runs without its record
 };
 
 // The checked setup, or every problem found, each a line.
 std::variant<StationSetup, std::vector<std::string>> prepareStation(const StationJob& job);
-
-// One port of a job resolved: usb:SERIAL and path:POSITION through the serial links, COMn by the
-// port map, a path as it is. The problem in words when it names no device that is there.
-std::variant<StationPort, std::string> resolveStationPort(const std::string& name);
 
 }  // namespace quintava

@@ -63,29 +63,50 @@ TEST_F(Station, UnitsFromStandardInputArePassedFailedAndCounted) {
   controller("c1");
   controller("c2", {"--wrong-step", "3"});
   job({"c1", "c2"}, "operator = \"Ann\"\n");
-  const CliRun run = sh("printf 'SN1\\nSN2\\nSN1\\n\\nSN3' | '" + std::string(QUINTAVA_CLI_BINARY) + "' station job.toml");
+  const CliRun run = sh("printf 'SN1\\nSN2\\nSN1\\n\\n' | '" + std::string(QUINTAVA_CLI_BINARY) + "' station job.toml");
   EXPECT_EQ(run.status, 7) << run.err;  // the largest status of the units: a difference
   const std::string c1 = path("c1"), c2 = path("c2");
+  // SN1 again is refused whichever port is free first: still on c1, or passed there.
   for (const std::string& line : std::vector<std::string>{
-           "station: prog.dat DCC70585 on 2 ports; log line.jsonl\n",
-        c1 + ": SN1: writing\n", c2 + ": SN2: writing\n", c1 + ": SN1: PASS (",
-        c2 + ": SN2: FAIL: 1 of 50 steps differ from the program (", "refused: SN1 already passed in this run, on " + c1 + "\n",
-        "refused: scan the unit's serial\n", c1 + ": SN3: PASS (", "3 units, 2 passed, 1 failed, yield 66.7 %\n"})
+           "station: prog.dat DCC70585 on 2 ports; log line.jsonl\n", c1 + ": SN1: writing\n",
+           c2 + ": SN2: writing\n", c1 + ": SN1: PASS (", c2 + ": SN2: FAIL: 1 of 50 steps differ from the program (",
+           "refused: SN1 ", "refused: scan the unit's serial\n", "2 units, 1 passed, 1 failed, yield 50.0 %\n"})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
   stopControllers();
   EXPECT_EQ(eeprom("c1").substr(2, 2), std::string("\x05\x2a", 2));  // step 1 of the program: out 1 and 3, 42 s
-  // One complete log line a unit, in the order they finished.
+  // One complete log line a unit.
   const auto log = jsonLines(readFile(dir / "line.jsonl"));
-  ASSERT_EQ(log.size(), 3u) << readFile(dir / "line.jsonl");
+  ASSERT_EQ(log.size(), 2u) << readFile(dir / "line.jsonl");
   std::map<std::string, nlohmann::json> byUnit;
   for (const auto& line : log) byUnit[line["unit"]] = line;
   EXPECT_EQ(byUnit["SN1"]["outcome"], "ok");
   EXPECT_EQ(byUnit["SN1"]["port"], c1);
+  EXPECT_EQ(byUnit["SN1"]["command"], "write");
   EXPECT_EQ(byUnit["SN1"]["fingerprint"], "DCC70585");
   EXPECT_EQ(byUnit["SN1"]["operator"], "Ann");
   EXPECT_EQ(byUnit["SN2"]["outcome"], "differs");
   EXPECT_EQ(byUnit["SN2"]["status"], 7);
-  EXPECT_EQ(byUnit["SN3"]["command"], "write");
+}
+
+// A unit whose link failed is tried again as the job says, each attempt logged; an EEPROM failure
+// is never tried again.
+TEST_F(Station, RetriesAreForCommunicationFailuresEachAttemptLogged) {
+  controller("flaky", {"--bad-block-sum", "2", "--faults-for", "1"});
+  controller("dead", {"--silent"});
+  controller("eeprom", {"--fail-header"});
+  job({"flaky", "dead", "eeprom"}, "retries = 1\n");
+  const CliRun run = sh("printf 'SN1\\nSN2\\nSN3\\n' | '" + std::string(QUINTAVA_CLI_BINARY) + "' station job.toml");
+  EXPECT_EQ(run.status, 5) << run.out << run.err;
+  EXPECT_NE(run.out.find(path("flaky") + ": SN1: PASS ("), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(", attempt 2)"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(path("dead") + ": SN2: FAIL: "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(path("eeprom") + ": SN3: FAIL: EEPROM write error ! ("), std::string::npos) << run.out;
+  std::map<std::string, std::vector<std::string>> outcomes;
+  for (const auto& line : jsonLines(readFile(dir / "line.jsonl")))
+    outcomes[line["unit"]].push_back(line["outcome"].get<std::string>() + "/" + std::to_string(line["attempt"].get<int>()));
+  EXPECT_EQ(outcomes["SN1"], (std::vector<std::string>{"checksum/1", "ok/2"}));
+  EXPECT_EQ(outcomes["SN2"], (std::vector<std::string>{"no-reply/1", "no-reply/2"}));
+  EXPECT_EQ(outcomes["SN3"], (std::vector<std::string>{"eeprom/1"}));
 }
 
 // Everything wrong with the job is named at once, and no controller is touched.
