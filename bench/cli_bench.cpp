@@ -1,7 +1,8 @@
 // quintava-cli against quintava-sim controllers at 2400 baud: one controller beside eight at once, a
-// write with its verify beside the line limit of the bytes it moves, and the CLI's CPU a controller
-// at 1, 8 and 32 at once beside the CPU of the same exchange done by hand; trays of 8, 32 and 64
-// with a run log beside the same without.
+// quintava-cli against quintava-sim controllers at 2400 baud: one controller beside eight at once, a
+// write with its verify beside the line limit of the bytes it moves, a write tried again after a
+// wrong sum in its last block, and the CLI's CPU a controller at 1, 8 and 32 at once beside the
+// CPU of the same exchange done by hand; trays of 8, 32 and 64 with a run log beside the same without.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -67,10 +68,11 @@ Run measured(const std::vector<std::string>& args, const fs::path& dir) {
 }
 
 std::vector<std::string> writeCommand(const std::vector<std::string>& links, bool verify = true,
-                                      const std::string& log = "") {
+                                      const std::string& log = "", int retries = 0) {
   std::vector<std::string> args = {QUINTAVA_CLI_BINARY, "write", "prog.dat"};
   if (!verify) args.push_back("--no-verify");
   if (!log.empty()) args.insert(args.end(), {"--log", log, "--operator", "bench"});
+  if (retries > 0) args.insert(args.end(), {"--retries", std::to_string(retries)});
   for (const auto& link : links) {
     args.push_back("-p");
     args.push_back(link);
@@ -103,7 +105,17 @@ int main(int argc, char** argv) {
   }
   const auto first = [&](int n) { return std::vector<std::string>(links.begin(), links.begin() + n); };
 
-  std::vector<double> one, eight, plain, byHandCpu;
+  // A link that fails the first attempt late: a wrong sum for the last block. The controller answers
+  // as it should from its second command on, so each run gets a fresh one.
+  const fs::path flakyLink = dir / "flaky";
+  Wire flakyWire(flakyLink.string(), true);
+  ControllerSetup flaky;
+  flaky.workDir = (dir / "w-flaky").string();
+  fs::create_directories(flaky.workDir);
+  flaky.faults.badBlockSum = quintava::kStepBlocks - 1;
+  flaky.faults.faultyCommands = 1;
+
+  std::vector<double> one, eight, plain, retried, byHandCpu;
   std::vector<double> cpuPer[3];
   const int counts[3] = {1, 8, 32};
   std::vector<double> trayPlain[3], trayLogged[3];
@@ -129,6 +141,10 @@ int main(int argc, char** argv) {
       trayLogged[t].push_back(with.ms);
     }
     plain.push_back(measured(writeCommand({links[1]}, false), dir).ms);
+    flakyWire.attach(startController(flaky));
+    const Run again = measured(writeCommand({flakyLink.string()}, true, "", 1), dir);
+    failures += again.ms < 0;
+    retried.push_back(again.ms);
     // The same download and read back by hand in a process of its own: what the I/O itself takes.
     const Run byHand = measured({RAW_EXCHANGE_BINARY, links[2]}, dir);
     failures += byHand.ms < 0;
@@ -150,6 +166,9 @@ int main(int argc, char** argv) {
   for (int t = 0; t < 3; ++t)
     printRow("quintava-cli write and verify, " + std::to_string(kTrays[t]) + " at once, with --log" + n,
              median(trayLogged[t]), "ms", median(trayPlain[t]), "the same without", 1.01, true);
+  // What the failed attempt and opening the line again add.
+  printRow("quintava-cli write --retries 1, wrong sum in the last block: the retry's extra time" + n,
+           median(retried) - median(one), "ms", downloadLimit + readLimit, "one attempt's line limit", 1.1, true);
   const double reference = median(byHandCpu);
   for (int c = 0; c < 3; ++c) {
     const double per = median(cpuPer[c]);
@@ -157,6 +176,7 @@ int main(int argc, char** argv) {
                    reference, "the same I/O by hand", 2);
   }
   wires.clear();
+  flakyWire.attach(nullptr);
   fs::remove_all(dir);
   return failures ? 1 : 0;
 }

@@ -96,6 +96,7 @@ std::vector<std::string> faultArguments(const sim::Faults& f) {
   number(f.silentAfter, "--silent-after", 0);
   flag(f.badStreamSum, "--bad-stream-sum");
   number(f.wrongStep, "--wrong-step", 1);
+  number(f.faultyCommands, "--faults-for", 0);
   return a;
 }
 

@@ -7,7 +7,6 @@
 
 #include "device/line_cancel.h"
 #include "device/protocol.h"
-#include "device/record_recovery.h"
 #include "device/serial_line.h"
 #include "device/transactions.h"
 #include "device/transfer_result.h"
@@ -227,18 +226,14 @@ AttemptRecord recordOf(const JobResult& r, int attempt, double seconds) {
   return {attempt, r.outcome, r.signal, r.message, seconds, r.mismatches, r.fingerprint, std::chrono::system_clock::now()};
 }
 
-// Before another attempt: a device that went away is opened again once it is back, and a controller
-// left inside a record is brought back to waiting for a command.
+// Before another attempt: a device that went away is opened again once it is back. A controller
+// left inside a record is brought back to waiting for a command by the next exchange itself, which
+// fills what it left open when its command is not answered as a command.
 void readyForAnother(SerialLine& line, const Job& job) {
   const auto giveUp = std::chrono::steady_clock::now() + kComeBackWait;
   const auto stopAsked = [&] { return job.stop && job.stop->requested(); };
   while (!line.lineReady() && !stopAsked() && std::chrono::steady_clock::now() < giveUp)
     std::this_thread::sleep_for(kComeBackPoll);
-  if (!line.isOpen() || stopAsked()) return;
-  line.beginTransaction("back to a known state", transactionBudget(kMostFillerBytes, 0));
-  const Refill refill = fillOpenRecords(line);
-  line.lineDrain();
-  line.endTransaction(refill == Refill::Waiting ? "waiting for a command" : "still answering");
 }
 
 }  // namespace
