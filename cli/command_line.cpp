@@ -140,6 +140,9 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
   portsOption(write);
   write->add_option("--settings", o.settingsFile, "settings file (default quintava.stp, else the defaults)");
   write->add_flag("--no-verify", o.noVerify, "do not read the program back to compare");
+  write->add_option("--backup", o.backupFolder,
+                    "first read the controller's 50 steps into DIR/PORT-UTCTIME.dat, then say which steps the write "
+                    "changed");
   common(write, "  quintava-cli write prog.dat -p COM1 -p COM2   # two controllers at once, each verified\n");
 
   auto* verify = app.add_subcommand(

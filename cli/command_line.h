@@ -22,6 +22,7 @@ struct Options {
   bool console = false;  // a device named with -p may be the kernel's console
   int length = kMaxSteps;
   int retries = 0;  // more attempts for a port whose communication failed
+  std::string backupFolder;  // write --backup: the controller's steps are kept there first
   std::optional<std::uint32_t> fingerprint;  // verify: against it instead of a program file
   std::map<std::string, std::string> settings;  // "clock" -> "external" and so on, as given
   RunLogOptions log;

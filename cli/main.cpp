@@ -30,6 +30,7 @@
 #include "jobs/port_target.h"
 #include "jobs/result_json.h"
 #include "jobs/tray.h"
+#include "jobs/write_backup.h"
 #include "model/settings_words.h"
 
 namespace quintava::cli {
@@ -168,6 +169,10 @@ std::variant<Job, int> jobFor(const Options& o) {
   if (writes) {
     job.action = Action::Write;
     job.verify = !o.noVerify;
+    if (!o.backupFolder.empty()) {
+      if (const auto refused = usableBackupFolder(o.backupFolder)) return fail(kBadFile, refused->message);
+      job.backupFolder = o.backupFolder;
+    }
   } else if (o.command == "verify") {
     job.action = Action::Verify;
   } else if (o.command == "read") {

@@ -15,6 +15,8 @@
 #include "files/program_file.h"
 #include "files/program_file_io.h"
 #include "jobs/retry_rule.h"
+#include "jobs/write_backup.h"
+#include "model/changed_steps.h"
 #include "model/held_step.h"
 #include "model/program_fingerprint.h"
 #include "model/running_time.h"
@@ -79,8 +81,8 @@ namespace {
 // One job on a line, from its first exchange to the result, a method a phase.
 class JobRun {
  public:
-  JobRun(const Job& job, SerialLine& line, Progress& progress, TransferObserver* also)
-      : job_(job), progress_(progress), observer_(progress, also), line_(line), start_(Clock::now()) {
+  JobRun(const Job& job, SerialLine& line, Progress& progress, TransferObserver* also, WriteBackup* backup = nullptr)
+      : job_(job), progress_(progress), observer_(progress, also), line_(line), backup_(backup), start_(Clock::now()) {
     result_.action = job.action;
   }
 
@@ -112,7 +114,49 @@ class JobRun {
   }
 
   JobResult write() {
-    if (job_.verify) progress_.phases = 2;
+    if (backup_ && !backup_->file) {
+      progress_.phases = job_.verify ? 3 : 2;
+      if (auto refused = takeBackup()) return *refused;
+    } else if (job_.verify) {
+      progress_.phases = 2;
+    }
+    if (!backup_) return writeAndVerify();
+    // What the controller held, and what became of it.
+    JobResult r = writeAndVerify();
+    r.backupFile = *backup_->file;
+    if (r.ok()) {
+      r.changedSteps = changedSteps(backup_->held, job_.program);
+      r.message += "; " + changedStepsText(*r.changedSteps) + "; backup " + *backup_->file;
+    } else {
+      r.message += "; what it held is in " + *backup_->file;
+    }
+    return r;
+  }
+
+  // The controller's 50 steps into the backup folder before a byte of the program is sent; the
+  // refusal when they cannot be read or kept.
+  std::optional<JobResult> takeBackup() {
+    progress_.begin(Progress::Read);
+    StepProgram held;
+    initStepProgram(held);
+    const Outcome got = exchanged(readProgram(line_, held, observer_));
+    if (stoppedNow()) return stopped(JobOutcome::Interrupted, "backup stopped, nothing written: unchanged");
+    if (got != Outcome::ReadComplete) {
+      JobResult r = failed();
+      r.message = "no backup, nothing written: " + r.message;
+      return r;
+    }
+    held.programLength = kMaxSteps;  // the controller does not report its length
+    const auto kept = keepBackup(backup_->folder, backup_->portName, held, std::chrono::system_clock::now());
+    if (!kept)
+      return finish(JobOutcome::File, "no backup, nothing written: Save error ! " + backup_->folder + ": " + kept.errorText());
+    backup_->file = *kept;
+    backup_->held = held;
+    if (stopAsked()) return stopped(JobOutcome::Interrupted, "backup in " + *kept + ", nothing written: interrupted");
+    return std::nullopt;
+  }
+
+  JobResult writeAndVerify() {
     progress_.begin(Progress::Download);
     const Outcome written = exchanged(downloadProgram(line_, job_.settings, job_.program, observer_));
     if (stoppedNow())
@@ -209,6 +253,7 @@ class JobRun {
   Progress& progress_;
   ProgressObserver observer_;
   SerialLine& line_;
+  WriteBackup* backup_;  // write: the backup asked for, kept across attempts; null: none
   Clock::time_point start_;
   JobResult result_;
 };
@@ -248,6 +293,8 @@ JobResult runJob(const Job& job, const PortTarget& port, Progress& progress) {
   const auto start = std::chrono::steady_clock::now();
   std::vector<AttemptRecord> attempts;
   JobResult result;
+  std::optional<WriteBackup> backup;
+  if (job.action == Action::Write && !job.backupFolder.empty()) backup = WriteBackup{job.backupFolder, port.name, {}, {}};
   for (int attempt = 1;; ++attempt) {
     if (attempt > 1) {
       line.note("attempt " + std::to_string(attempt) + " of " + std::to_string(allowed) + " after: " + result.message);
@@ -255,7 +302,7 @@ JobResult runJob(const Job& job, const PortTarget& port, Progress& progress) {
       progress.phase = Progress::Waiting;
       progress.finished = 0;
     }
-    result = JobRun(job, line, progress, nullptr).run();
+    result = JobRun(job, line, progress, nullptr, backup ? &*backup : nullptr).run();
     if (attempt > 1) result.message = withAttempt(result.message, result.outcome, attempt, allowed);
     attempts.push_back(recordOf(result, attempt, result.seconds));
     result.attempt = attempt;

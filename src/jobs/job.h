@@ -41,6 +41,7 @@ struct Job {
   LineTrace trace{""};      // tagged with the port by the caller when several ports share it
   int retries = 0;          // how many more attempts a failed communication may have
   std::chrono::milliseconds receiveBudget = kReceiveBudget;  // the longest wait for one reply byte
+  std::string backupFolder; // write: the controller's steps are kept there first; empty: not
 };
 
 struct JobResult {
@@ -56,6 +57,8 @@ struct JobResult {
   std::optional<StepProgram> program;  // read with no file: the program as read
   std::string programBytes;  // read to "-": the program file, for standard output
   std::string fingerprint;   // of what the controller holds, once it was read; else empty
+  std::string backupFile;    // write with a backup folder: the copy of what the controller held
+  std::optional<std::vector<int>> changedSteps;  // the steps (from 1) a write with a backup changed
   int attempt = 1;           // the attempt this result is of: the last one made
   int attemptsAllowed = 1;   // 1 + the retries the job had
   std::vector<AttemptRecord> attempts;  // each attempt made, in order; the last is this result

@@ -21,6 +21,8 @@ nlohmann::json resultJson(const JobResult& r) {
   if (!r.port.byId.empty()) j["by_id"] = r.port.byId;
   if (!r.port.byPath.empty()) j["by_path"] = r.port.byPath;
   if (!r.fingerprint.empty()) j["fingerprint"] = r.fingerprint;
+  if (!r.backupFile.empty()) j["backup"] = r.backupFile;
+  if (r.changedSteps) j["changed_steps"] = *r.changedSteps;
   if (r.openFailure) j["hint"] = r.openFailure->hint;
   return j;
 }
