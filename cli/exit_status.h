@@ -26,7 +26,7 @@ inline constexpr std::array<StatusMeaning, 10> kStatusMeanings{{
              "the ports, a usb: or path: port that matches no adapter or several), a run log that cannot be "
              "opened (nothing is sent) or written, or a failed write to standard output"},
     {kBadFile, "a program, settings or port file (quintava.cfg) or the log of --rerun-failed cannot be read or is "
-               "incorrect, or OUT cannot be written; nothing is sent"},
+               "incorrect, or OUT or the --backup folder cannot be written; nothing is sent"},
     {kPortUnusable, "a port cannot be opened (also the kernel's console as a default port, or named with -p "
                     "without --console)"},
     {kCommunication, "no reply or a wrong reply; the controller went away or stopped answering, or the port took "

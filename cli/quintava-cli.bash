@@ -64,6 +64,7 @@ _quintava_cli() {
       [[ $cur == /* || $cur == .* ]] && _quintava_cli_names ""
       return ;;
     --settings|--from|--log|--rerun-failed) COMPREPLY=(); _quintava_cli_names ""; return ;;
+    --backup) COMPREPLY=(); compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return ;;
     -o|--out) COMPREPLY=(); _quintava_cli_names '!*.[dD][aA][tT]'; return ;;
     --clock) [[ $command == simulate ]] || COMPREPLY=($(compgen -W "internal external" -- "$cur")); return ;;
     --at) return ;;
@@ -76,7 +77,7 @@ _quintava_cli() {
   local options
   case $command in
     "") COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur")); return ;;
-    write) options="-p --port --console --settings --no-verify --retries --json -q --quiet --log --operator --unit --rerun-failed --help" ;;
+    write) options="-p --port --console --settings --no-verify --backup --retries --json -q --quiet --log --operator --unit --rerun-failed --help" ;;
     verify) options="-p --port --console --fingerprint --retries --json -q --quiet --log --operator --unit --rerun-failed --help" ;;
     read) options="-p --port --console --length --retries --json -q --quiet --log --operator --unit --rerun-failed --help" ;;
     settings) options="-p --port --console --from --clock --start --run --speed --end --save --retries --json -q --quiet --log --operator --unit --rerun-failed --help" ;;

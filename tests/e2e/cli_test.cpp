@@ -371,6 +371,7 @@ TEST_F(Cli, BashCompletionKeepsNamesWholeAndOffersEachCommandItsFiles) {
       {"write --settings", "no", "notes.txt\n"},
       {"simulate my.dat", "--t", "--timeline\n"},
       {"simulate my.dat --clock", "", "\n"},  // a number of pulses: nothing to offer
+      {"write prog.dat --backup", "", "sub dir\n"},  // a folder only
       {"write -p", "", "COM1\nCOM2\nCOM3\nCOM4\npath:pci-0000:00:14.0-usb-0:1:1.0-port0\nusb:A601EXYZ\n"},
       {"write -p", "usb:A", "A601EXYZ\n"},
       {"write -p usb :", "A6", "A601EXYZ\n"},  // as bash breaks the words without bash-completion
