@@ -42,7 +42,7 @@ struct TControllerApp::Menus {
         save(FKey::F2, "Save edited file      ", &file), load(FKey::F3, "Load edited file      ", &file),
         saveCsv("Save copy as CSV      ", &file),
         editProgram(kEditProgramText, &edit), overview(kOverviewText, &edit), undo(kUndoText, &edit),
-        redo(kRedoText, &edit),
+        redo(kRedoText, &edit), chosenSteps("Chosen steps...        ", &edit),
         write("Write data to device     ", &connect), read("Read data from device     ", &connect),
         setup("Setup     ", &settings), setComPort("Set COM port     ", &settings),
         quitItem(FKey::F10, "Quit     ", &quit) {
@@ -51,7 +51,7 @@ struct TControllerApp::Menus {
   }
   FMenuBar bar;
   FMenu help, file, edit, connect, settings, quit;
-  FMenuItem helpItem, about, save, load, saveCsv, editProgram, overview, undo, redo, write, read, setup, setComPort, quitItem;
+  FMenuItem helpItem, about, save, load, saveCsv, editProgram, overview, undo, redo, chosenSteps, write, read, setup, setComPort, quitItem;
 };
 
 struct TControllerApp::StatusLine {
@@ -79,6 +79,7 @@ TControllerApp::TControllerApp(FWidget* parent) : FWidget(parent) {
   bind(menus_->overview, Command::Overview);
   bind(menus_->undo, Command::Undo);
   bind(menus_->redo, Command::Redo);
+  bind(menus_->chosenSteps, Command::ChosenSteps);
   // The Edit menu's keys, which its texts show: the framework's own call would show them again.
   const std::pair<FMenuItem*, FKey> editKeys[] = {
       {&menus_->editProgram, FKey::F4}, {&menus_->overview, FKey::F5}, {&menus_->undo, kUndoKey},
@@ -283,6 +284,7 @@ void TControllerApp::dispatch(Command command) {
     case Command::Setup: runSetup(); break;
     case Command::Undo: undoOrRedo(true); break;
     case Command::Redo: undoOrRedo(false); break;
+    case Command::ChosenSteps: changeChosenSteps(); break;
     case Command::Help: break;
   }
   --running_;

@@ -30,7 +30,7 @@ constexpr std::int64_t kPortsHelpContext = topics::hcPorts;
 constexpr std::int64_t kMessagesHelpContext = topics::hcMessages;
 constexpr std::int64_t kOverviewHelpContext = topics::hcOverview;
 // The overview's keys on the status line, beside F1 and Esc.
-constexpr const char* kOverviewKeys = "Space 0-9 +- Ins Del E ^C ^X ^V [ ] AltBS ^Y Enter R N";
+constexpr const char* kOverviewKeys = "Space 0-9 +- Ins Del E ^C ^X ^V [ ] AltBS ^Y Enter R N O";
 constexpr std::int64_t kTransferHelpContext = topics::hcTransfer;
 constexpr std::int64_t kAboutHelpContext = topics::hcAboutQuintava;
 constexpr std::size_t kMinColumns = 80, kMinRows = 25;  // the screen the program is laid out for
@@ -67,6 +67,7 @@ class TControllerApp : public finalcut::FWidget {
   void saveCsvCopy();                    // file_commands.cpp: the program and names as CSV
   void editProgram();                    // editor_commands.cpp
   void showOverview();                   // overview_commands.cpp
+  void changeChosenSteps();              // chosen_steps_command.cpp
   void nameOutput(int output);           // overview_commands.cpp: N on an output's row
   void writeDevice();                    // device_commands.cpp
   void readDevice();                     // device_commands.cpp

@@ -18,6 +18,7 @@ enum class Command {
   Undo = 114,
   Redo = 115,
   SaveCsv = 116,
+  ChosenSteps = 117,
 };
 
 }  // namespace quintava

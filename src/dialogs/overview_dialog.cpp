@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dialogs/chosen_steps_dialog.h"
 #include "ui/close_codes.h"
 
 namespace quintava {
@@ -27,6 +28,9 @@ OverviewDialog makeOverviewDialog(FWidget* parent, StepProgram& program, const D
     view->setGeometry(FPoint{1, 1}, FSize{screen - 2, static_cast<std::size_t>(TimelineView::kRows)}, false);
   });
   overview.view->setOnEdit([d] { d->closeWith(cmOK); });
+  overview.view->setOnChosenSteps([d, &program, &settings](int first, int last) {
+    return askChosenStepsChange(d, program, first, last, settings.speed == 1);
+  });
   overview.view->setNames(&names);
   overview.view->setOnName(std::move(onName));
   return overview;

@@ -17,6 +17,7 @@ std::string gridOutcomeText(GridOutcome outcome) {
     case GridOutcome::AtEnd: return runResultText(RunResult::AtEnd);
     case GridOutcome::BadScale: return runResultText(RunResult::ScaleOutOfRange);
     case GridOutcome::BadEvery: return runResultText(RunResult::EveryOutOfRange);
+    case GridOutcome::BadOutput: return runResultText(RunResult::OutputOutOfRange);
     default: return {};
   }
 }
@@ -185,6 +186,7 @@ GridOutcome GridEditor::ranOn(RunResult result, const StepProgram& before) {
     case RunResult::DelayOutOfRange: return GridOutcome::BadDelay;
     case RunResult::ScaleOutOfRange: return GridOutcome::BadScale;
     case RunResult::EveryOutOfRange: return GridOutcome::BadEvery;
+    case RunResult::OutputOutOfRange: return GridOutcome::BadOutput;
   }
   return GridOutcome::Ignored;
 }

@@ -30,6 +30,7 @@ enum class GridOutcome {
   AtEnd,        // the run cannot move right of the last step
   BadScale,     // a scale outside 1..999 %
   BadEvery,     // a fill "every K-th" outside 1..50
+  BadOutput,    // an output outside out 1..8
 };
 
 // What the screen says for a refusal; empty for the other outcomes.

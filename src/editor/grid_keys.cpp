@@ -8,7 +8,7 @@ namespace {
 constexpr const char* kKeys[] = {
     "Space on/off", "0-9+- delay", "Shift+arrows choose", "^C copy", "^X cut", "^V paste", "Ins insert",
     "Del delete",   "E end here",  "AltBS undo",          "^Y redo", "Enter edit", "R run", "[ ] rotate",
-    "Alt+arrows move", "N name", "Home/End first/last", "Esc close",
+    "Alt+arrows move", "O chosen steps", "N name", "Home/End first/last", "Esc close",
 };
 constexpr const char kGap[] = "  ";
 

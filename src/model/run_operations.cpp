@@ -50,6 +50,7 @@ std::string runResultText(RunResult result) {
     case RunResult::DelayOutOfRange: return delayRefusalText();
     case RunResult::ScaleOutOfRange: return "Scale value 1-999 % !";
     case RunResult::EveryOutOfRange: return "Fill every " + rangeText(kController.length()) + " steps !";
+    case RunResult::OutputOutOfRange: return "Output " + rangeText({1, kController.outputs}) + " !";
   }
   return {};
 }
@@ -90,7 +91,12 @@ RunResult changeRun(StepProgram& program, int first, int last, const RunChange& 
     case Kind::FillEvery:
       if (!kController.length().holds(v)) return RunResult::EveryOutOfRange;
       break;
-    default:
+    case Kind::OutputOn:
+    case Kind::OutputOff:
+    case Kind::OutputOver:
+      if (v < 0 || v >= kController.outputs) return RunResult::OutputOutOfRange;
+      break;
+    case Kind::InvertOutputs:
       break;
   }
   const StepProgram before = program;
@@ -105,9 +111,10 @@ RunResult changeRun(StepProgram& program, int first, int last, const RunChange& 
       case Kind::OutputOn: outputs = static_cast<std::uint16_t>(outputs | bit); break;
       case Kind::OutputOff: outputs = static_cast<std::uint16_t>(outputs & ~bit); break;
       case Kind::OutputOver: outputs = static_cast<std::uint16_t>(outputs ^ bit); break;
-      case Kind::InvertOutputs: outputs = static_cast<std::uint16_t>(outputs ^ 0xFFu); break;
+      case Kind::InvertOutputs: outputs = static_cast<std::uint16_t>(outputs ^ kController.mask().max); break;
       case Kind::FillEvery:
-        if ((i - first) % v == 0) outputs = static_cast<std::uint16_t>((outputs & 0xFF00u) | (firstOutputs & 0xFFu));
+        if ((i - first) % v == 0)
+          outputs = static_cast<std::uint16_t>((outputs & ~kController.mask().max) | (firstOutputs & kController.mask().max));
         break;
     }
   }

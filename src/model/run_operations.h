@@ -15,6 +15,7 @@ enum class RunResult {
   DelayOutOfRange,  // a delay outside 1..99
   ScaleOutOfRange,  // a scale outside kScaleRange
   EveryOutOfRange,  // a fill "every K-th" outside 1..kMaxSteps
+  OutputOutOfRange, // an output outside 0..7 (out 1..8)
 };
 
 // What the screen says for a refusal; empty for Done.

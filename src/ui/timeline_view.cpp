@@ -1,7 +1,9 @@
 #include "ui/timeline_view.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -121,7 +123,11 @@ void TimelineView::show(GridOutcome outcome) {
 }
 
 void TimelineView::startRun() {
-  player_.load(playedProgramOf(program_, settings_), ProgramPlayer::Clock::now());
+  const auto now = ProgramPlayer::Clock::now();
+  clock_.start(now);
+  player_.load(playedProgramOf(program_, settings_), clock_.at(now));
+  begun_.reset();
+  if (player_.state() == ProgramPlayer::State::Playing) begun_ = clock_.at(now);
   playing_ = true;
   if (timer_ == 0) timer_ = addTimer(kTickMs);
   redraw();
@@ -134,22 +140,49 @@ void TimelineView::stopRun() {
   redraw();
 }
 
+// A press that starts a run (the start button, or again after a one-time run) starts its clock.
+void TimelineView::pressRun(ProgramPlayer::Clock::time_point now) {
+  const auto before = player_.state();
+  const auto played = clock_.at(now);
+  player_.press(played);
+  if (before != player_.state() && player_.state() == ProgramPlayer::State::Playing) begun_ = played;
+}
+
 void TimelineView::onTimer(FTimerEvent*) {
   if (!playing_) return;
   const int step = player_.step();
   const auto outputs = player_.outputs();
-  player_.advance(ProgramPlayer::Clock::now());
+  const auto now = ProgramPlayer::Clock::now();
+  player_.advance(clock_.at(now));
   if (player_.step() >= 0) scroll_ = scrollFor(timeline_, player_.step(), columns(), scroll_);
-  if (step != player_.step() || outputs != player_.outputs()) redraw();
+  if (step != player_.step() || outputs != player_.outputs() || clockLine(now) != clockShown_) redraw();
+}
+
+// The run's elapsed and remaining time on the internal clock; nothing in step mode, where pulses
+// and not time move it.
+std::string TimelineView::clockLine(ProgramPlayer::Clock::time_point now) const {
+  if (settings_.clockMode == 1 || timeline_.blocks.empty()) return {};
+  const TimelineBlock& last = timeline_.blocks.back();
+  const long pass = 100 * (last.start + last.tenths);
+  const auto elapsed = begun_ ? clock_.at(now) - *begun_ : ProgramPlayer::Clock::duration::zero();
+  return runClockText(clock_.speed(), static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()),
+                      pass, settings_.periodicity != 1, fast());
 }
 
 void TimelineView::onKeyPress(FKeyEvent* ev) {
   const FKey key = ev->key();
   const std::optional<GridKey> gridKey = gridKeyOf(key);
+  const auto code = static_cast<std::uint32_t>(key);
   if (key == static_cast<FKey>('r') || key == static_cast<FKey>('R') || (playing_ && key == FKey::Space)) {
     if (!playing_) startRun();
-    else player_.press(ProgramPlayer::Clock::now());  // the start button, or a clock pulse
+    else pressRun(ProgramPlayer::Clock::now());
     redraw();
+  } else if (playing_ && code >= '1' && code < '1' + std::size(RunClock::kSpeeds)) {
+    clock_.setSpeed(RunClock::kSpeeds[code - '1'], ProgramPlayer::Clock::now());
+    redraw();
+  } else if (!playing_ && (key == static_cast<FKey>('o') || key == static_cast<FKey>('O'))) {
+    if (grid_.pastTheEnd() || !chooseChange_) return;  // no step chosen there
+    if (const auto change = chooseChange_(grid_.runFirst(), grid_.runLast())) show(grid_.change(*change));
   } else if (gridKey && (!playing_ || onlyMoves(*gridKey))) {
     const GridOutcome outcome = grid_.press(*gridKey, static_cast<char>(static_cast<std::uint32_t>(key)));
     // A key that means nothing here goes on to the window, but undo and redo are the grid's.
@@ -313,7 +346,10 @@ void TimelineView::drawSummary() {
     printRow(12, "Step " + std::to_string(s + 1) + " of " + std::to_string(n) + ": " + delay + "," +
                      (outputs.empty() ? " all off" : outputs) + (grid_.note().empty() ? "" : "; " + grid_.note()));
   }
-  printRow(13, "Length " + stepsText(n) + ": " + seconds(runningSeconds(program_, false), false) + " at Normal speed, " +
+  // While a run plays on the internal clock, its clock in place of the running times.
+  clockShown_ = playing_ ? clockLine(ProgramPlayer::Clock::now()) : "";
+  if (!clockShown_.empty()) printRow(13, "Dry run at " + clockShown_);
+  else printRow(13, "Length " + stepsText(n) + ": " + seconds(runningSeconds(program_, false), false) + " at Normal speed, " +
                    seconds(runningSeconds(program_, true), true) + " at Fast speed  " +
                    fingerprintText(programFingerprint(program_)));
   printRow(14, "Settings: " + settingsSentence(settings_));
@@ -322,7 +358,9 @@ void TimelineView::drawSummary() {
   if (playing_) {
     switch (player_.state()) {
       case ProgramPlayer::State::WaitingForButton: keys = "waiting for the start button: R"; break;
-      case ProgramPlayer::State::Playing: keys = "playing step " + std::to_string(player_.step() + 1) + "; Esc stops"; break;
+      case ProgramPlayer::State::Playing:
+        keys = "playing step " + std::to_string(player_.step() + 1) + "; 1 2 3: x1 x10 x60; Esc stops";
+        break;
       case ProgramPlayer::State::Stepping: keys = "step mode: R is the clock pulse; Esc stops"; break;
       case ProgramPlayer::State::Finished: keys = "finished; Esc closes the run"; break;
     }

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/chosen_steps_dialog.h"
 #include "dialogs/goto_dialog.h"
 #include "dialogs/program_dialog.h"
 #include "dialogs/program_file_dialog.h"
 #include "support/test_application.h"
+#include "editor/chosen_steps.h"
+#include "model/number_text.h"
 #include "ui/controls.h"
 
 using namespace quintava;
@@ -124,6 +127,49 @@ TEST_F(Builders, DelayLineReplacesItsTextOnTheFirstKeyAfterFocus) {
   press(delay, FKey::Backspace);
   press(delay, FKey('7'));
   EXPECT_EQ(delay->getText().toString(), "57");
+}
+
+// The running time the change would give stands in the dialog before O~K~, and follows each key
+// typed and each choice made.
+TEST_F(Builders, ChosenStepsDialogTellsTheRunningTimeBeforeOK) {
+  StepProgram p;
+  initStepProgram(p);
+  const int delays[] = {42, 5, 10};
+  for (int i = 0; i < 3; ++i) {
+    p.stepDelays[i] = static_cast<std::int16_t>(delays[i]);
+    p.delayText[i] = formatDelay(delays[i]);
+  }
+  p.programLength = 3;
+  ChosenStepsDialogData data{1, "50"};  // scale by 50 %
+  auto bound = makeChosenStepsDialog(root_, data, p, 0, 1, false);
+  ASSERT_TRUE(bound.dialog);
+  Dialog* d = bound.dialog.get();
+  EXPECT_EQ(d->getText().toString(), "Chosen steps");
+  bound.load();
+  EXPECT_EQ(labelTexts(d), (std::vector<std::string>{"Steps 1-2 of 3", "&Change:", "&Number:",
+                                                     "Running time 57 s, then 34 s"}));
+  const auto groups = childrenOf<FButtonGroup>(d);
+  ASSERT_EQ(groups.size(), 1u);
+  const auto choices = childrenOf<FRadioButton>(groups[0]);
+  ASSERT_EQ(choices.size(), kChosenStepsChoices.size());
+  for (std::size_t k = 0; k < choices.size(); ++k) EXPECT_EQ(choices[k]->getText().toString(), kChosenStepsChoices[k]);
+  EXPECT_TRUE(choices[1]->isChecked());
+
+  auto* number = childrenOf<LineEdit>(d)[0];
+  focus(number, childrenOf<FButton>(d)[0]);
+  press(number, FKey('2'));  // replaces the 50
+  press(number, FKey('0'));
+  EXPECT_EQ(labelTexts(d).back(), "Running time 57 s, then 19 s");  // 8 + 1 + 10
+  press(number, FKey('0'));
+  press(number, FKey('0'));  // a fourth digit does not fit
+  EXPECT_EQ(number->getText().toString(), "200");
+  EXPECT_EQ(labelTexts(d).back(), "Running time 57 s, then 104 s");  // 84 + 10 + 10
+  choices[0]->setFocus();
+  press(choices[0], FKey::Space);  // set every delay to 200: refused
+  EXPECT_EQ(labelTexts(d).back(), "Delay value 1-99 !");
+  bound.store();
+  EXPECT_EQ(data.choice, 0);
+  EXPECT_EQ(data.number, "200");
 }
 
 TEST_F(Builders, GotoDialog) {

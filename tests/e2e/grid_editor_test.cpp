@@ -79,7 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
         Edit{"UndoAndRedo", {key(Space), kInsert, kUndo, kRedo, kUndo}, "4 42\r\n2 5\r\n129 10\r\n0 1\r\n", "3"},
         // Steps 1-2 moved right and rotated, then step 1 alone moved right: the delay texts go along.
         Edit{"RunMovesAndRotates", {kShiftRight, kAltRight, text("]"), key(Key::Home), kCtrlRight},
-             "2 5\r\n129 10\r\n5 42\r\n", "3"}),
+             "2 5\r\n129 10\r\n5 42\r\n", "3"},
+        // O on steps 1-2: "Scale the delays by N %", 50: 42 s is 21 s, 5 s rounds up to 3 s.
+        Edit{"ChosenStepsScaled", {kShiftRight, text("o"), key(Down), key(Key::Tab), text("50"), key(Key::Enter)},
+             "5 21\r\n2  3\r\n129 10\r\n", "3"}),
     [](const ::testing::TestParamInfo<Edit>& row_info) { return std::string(row_info.param.name); });
 
 // A click moves the cursor; a click on the cursor's cell switches it.

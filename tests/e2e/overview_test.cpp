@@ -136,6 +136,20 @@ TEST_F(Overview, TheDryRunMovesThePlayHeadAndLightsTheLampsAndF1ExplainsIt) {
   // 4.2 s at fast speed, then step 2 plays.
   EXPECT_TRUE(t.waitForText("playing step 2", 8s)) << t.screen();
   EXPECT_TRUE(t.contains("1[ ] 2[*] 3[ ]")) << t.screen();
+  // The clock: elapsed and left of the 5.7 s pass. At x10 the fourth pass comes within 2 s, where
+  // x1 would take 13 s; 3 is x60.
+  EXPECT_TRUE(t.contains("Dry run at x1: 0:04.")) << t.screen();
+  t.type("2");
+  EXPECT_TRUE(t.waitForText("Dry run at x10:")) << t.screen();
+  const auto pass = [&t] {
+    const auto at = t.find(", pass ");
+    if (!at) return 0;
+    const std::string row = t.row(at->second);
+    return std::atoi(row.c_str() + row.find(", pass ") + 7);
+  };
+  EXPECT_TRUE(t.waitFor([&] { return pass() >= 4; }, 6s)) << t.screen();
+  t.type("3");
+  EXPECT_TRUE(t.waitForText("Dry run at x60:")) << t.screen();
   t.press(Key::Escape);
   ASSERT_TRUE(t.waitForText("R: dry run")) << "the first Esc stops the run\n" << t.screen();
   EXPECT_TRUE(t.contains("Length 3 steps"));

@@ -90,6 +90,8 @@ TEST(RunOperations, EachOperationOnItsRunGivesTheProgram) {
       {"fill every step", 5, 2, 4, change(Kind::FillEvery, 1), RunResult::Done, "1:10 2:20 3:30 3:40 3:50"},
       {"fill every 0th", 5, 0, 4, change(Kind::FillEvery, 0), RunResult::EveryOutOfRange, kSame},
       {"fill every 51st", 5, 0, 4, change(Kind::FillEvery, 51), RunResult::EveryOutOfRange, kSame},
+      {"out 9", 5, 0, 4, change(Kind::OutputOn, 8), RunResult::OutputOutOfRange, kSame},
+      {"out 0", 5, 0, 4, change(Kind::OutputOver, -1), RunResult::OutputOutOfRange, kSame},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
