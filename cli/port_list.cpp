@@ -76,53 +76,85 @@ std::vector<nlohmann::json> adapterObjects(const SerialLinks& links) {
   return objects;
 }
 
-int listPorts(bool json) {
-  nlohmann::json others = nlohmann::json::array();
-  std::vector<std::string> mapped;
+namespace {
+
+// COMn as it is mapped here, found without opening it.
+struct ComPortState {
+  int n = 0;
+  std::string device, holder;
+  bool exists = false, terminal = false, openable = false, console = false, unused = false;
+};
+
+std::vector<ComPortState> comPortStates() {
+  std::vector<ComPortState> ports;
   for (int n = 1; n <= kComPorts; ++n) {
-    const std::string device = comDevicePath(n);
-    mapped.push_back(device);
+    ComPortState p;
+    p.n = n;
+    p.device = comDevicePath(n);
     struct stat st {};
-    const bool exists = ::stat(device.c_str(), &st) == 0;
-    const bool terminal = serialDevicePresent(device);
-    const bool openable = exists && ::access(device.c_str(), R_OK | W_OK) == 0;
-    const bool console = isKernelConsole(device);
+    p.exists = ::stat(p.device.c_str(), &st) == 0;
+    p.terminal = serialDevicePresent(p.device);
+    p.openable = p.exists && ::access(p.device.c_str(), R_OK | W_OK) == 0;
+    p.console = isKernelConsole(p.device);
     // The console as nobody's choice is missing; named with QUINTAVA_COMn it is used, and said so.
-    const bool unused = console && !comPortMapped(n);
-    const std::string holder = exists && !unused ? deviceHolder(device) : "";
-    if (json) {
-      printJson({{"port", "COM" + std::to_string(n)}, {"device", device}, {"exists", exists}, {"terminal", terminal},
-                 {"openable", openable && !unused}, {"holder", holder}, {"console", console}});
-      continue;
-    }
-    std::string state = unused      ? "missing (kernel console, not used)"
-                        : !exists   ? "missing"
-                        : !terminal ? "not a serial port"
-                        : openable  ? "ready"
-                                    : "no permission";
-    if (console && !unused) state += ", kernel console";
-    if (!holder.empty()) state += ", in use by " + holder;
+    p.unused = p.console && !comPortMapped(n);
+    p.holder = p.exists && !p.unused ? deviceHolder(p.device) : "";
+    ports.push_back(p);
+  }
+  return ports;
+}
+
+// The serial devices that neither COMn nor an adapter's links name.
+nlohmann::json otherPorts(const std::vector<ComPortState>& com, const SerialLinks& links) {
+  nlohmann::json others = nlohmann::json::array();
+  // An adapter is listed once, with all its names.
+  std::vector<std::string> shown;
+  for (const ComPortState& p : com) shown.push_back(sameDevice(p.device));
+  for (const SerialAdapter& a : serialAdapters(links)) shown.push_back(a.device);
+  for (const std::string& port : listSerialPorts())
+    if (std::find(shown.begin(), shown.end(), sameDevice(port)) == shown.end()) others.push_back(port);
+  return others;
+}
+
+}  // namespace
+
+std::vector<nlohmann::json> portObjects() {
+  std::vector<nlohmann::json> objects;
+  const auto com = comPortStates();
+  for (const ComPortState& p : com)
+    objects.push_back({{"port", "COM" + std::to_string(p.n)}, {"device", p.device}, {"exists", p.exists},
+                       {"terminal", p.terminal}, {"openable", p.openable && !p.unused}, {"holder", p.holder},
+                       {"console", p.console}});
+  const SerialLinks links = readSerialLinks(serialLinksDir());
+  for (const nlohmann::json& adapter : adapterObjects(links)) objects.push_back(adapter);
+  objects.push_back({{"others", otherPorts(com, links)}});
+  return objects;
+}
+
+int listPorts(bool json) {
+  if (json) {
+    for (const nlohmann::json& object : portObjects()) printJson(object);
+    return 0;
+  }
+  const auto com = comPortStates();
+  for (const ComPortState& p : com) {
+    std::string state = p.unused      ? "missing (kernel console, not used)"
+                        : !p.exists   ? "missing"
+                        : !p.terminal ? "not a serial port"
+                        : p.openable  ? "ready"
+                                      : "no permission";
+    if (p.console && !p.unused) state += ", kernel console";
+    if (!p.holder.empty()) state += ", in use by " + p.holder;
     char head[16];
-    std::snprintf(head, sizeof head, "COM%d  ", n);
-    std::string text = printableText(device);
+    std::snprintf(head, sizeof head, "COM%d  ", p.n);
+    std::string text = printableText(p.device);
     if (text.size() < 24) text.resize(24, ' ');
     printLine(stdout, head + text + " " + state);
   }
   const SerialLinks links = readSerialLinks(serialLinksDir());
-  // An adapter is listed once, with all its names.
-  std::vector<std::string> shown;
-  for (const std::string& device : mapped) shown.push_back(sameDevice(device));
-  for (const SerialAdapter& a : serialAdapters(links)) shown.push_back(a.device);
-  for (const std::string& port : listSerialPorts())
-    if (std::find(shown.begin(), shown.end(), sameDevice(port)) == shown.end()) others.push_back(port);
-  if (json) {
-    for (const nlohmann::json& adapter : adapterObjects(links)) printJson(adapter);
-  } else {
-    for (const std::string& line : adapterLines(links)) printLine(stdout, line);
-  }
-  if (json) {
-    printJson({{"others", others}});
-  } else if (!others.empty()) {
+  for (const std::string& line : adapterLines(links)) printLine(stdout, line);
+  const nlohmann::json others = otherPorts(com, links);
+  if (!others.empty()) {
     std::string text = "other serial devices:";
     for (const auto& o : others) text += " " + o.get<std::string>();
     printLine(stdout, text);

@@ -11,6 +11,9 @@ namespace quintava::cli {
 
 int listPorts(bool json);
 
+// What `ports --json` prints, an object a line: COM1..COM4, each adapter, then the others.
+std::vector<nlohmann::json> portObjects();
+
 // The adapters of `links`, a line each with its path: and usb: names; those that one serial
 // number names are grouped under a line that says so.
 std::vector<std::string> adapterLines(const SerialLinks& links);

@@ -7,16 +7,19 @@
 
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <memory>
 #include <thread>
 
 #include "bindings.h"
 #include "cli/exit_status.h"
+#include "cli/port_list.h"
 #include "device/line_cancel.h"
 #include "files/program_file.h"
 #include "jobs/job.h"
 #include "jobs/job_outcome.h"
+#include "jobs/named_port.h"
+#include "jobs/run_log.h"
+#include "model/version.h"
 #include "jobs/port_target.h"
 #include "jobs/progress.h"
 #include "jobs/stop_request.h"
@@ -31,7 +34,7 @@ namespace {
 using ProgressCallback = std::function<void(const std::string&, int, int, const std::string&)>;
 
 struct PortResult {
-  std::string port, device, byId;
+  std::string port, device, byId, byPath;
   std::string command;
   std::string outcome;
   int status = 0;
@@ -44,30 +47,19 @@ struct PortResult {
   bool ok() const { return status == 0; }
 };
 
-// The device's stable name under /dev/serial/by-id, where there is one.
-std::string byIdOf(const std::string& device) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path target = fs::canonical(device, error);
-  if (error) return "";
-  for (const auto& entry : fs::directory_iterator("/dev/serial/by-id", error)) {
-    std::error_code e;
-    if (fs::canonical(entry.path(), e) == target && !e) return entry.path().string();
-  }
-  return "";
-}
-
 PortResult resultOf(const jobs::JobResult& r) {
   PortResult out;
   out.port = r.port.name;
   out.device = r.port.device;
-  out.byId = byIdOf(r.port.device);
+  out.byId = r.port.byId;
+  out.byPath = r.port.byPath;
   out.command = jobs::actionName(r.action);
   out.outcome = jobs::outcomeWord(r.outcome);
   out.status = cli::exitStatusOf(r.outcome, r.signal);
   out.message = r.message;
   out.mismatches = r.mismatches;
   out.seconds = r.seconds;
+  out.attempts = r.attempt;
   out.fingerprint = r.fingerprint;
   if (r.action == jobs::Action::Read && r.ok())
     if (const auto content = parseProgramFile(r.programBytes)) {
@@ -79,10 +71,45 @@ PortResult resultOf(const jobs::JobResult& r) {
   return out;
 }
 
-jobs::PortTarget portNamed(const std::string& text) {
-  const auto port = jobs::parsePort(text);
-  if (!port) throw py::value_error("not a port: " + text + " (COM1 to COM4, or a device path)");
-  return *port;
+jobs::PortTarget portNamed(const std::string& text, const SerialLinks& links) {
+  auto port = jobs::portNamed(text, links);
+  if (const auto* problem = std::get_if<jobs::PortProblem>(&port)) throw py::value_error(problem->message);
+  return std::get<jobs::PortTarget>(port);
+}
+
+// Where the run's lines go, with what they share, and each port's unit.
+struct RunRecord {
+  std::optional<jobs::RunLog> log;
+  jobs::RunLogRun run;
+  std::vector<std::string> units;
+};
+
+RunRecord recordFor(const jobs::Job& job, const std::optional<std::string>& logPath, const std::vector<std::string>& units,
+                    std::size_t ports, const std::string& program) {
+  RunRecord record;
+  if (!logPath) {
+    if (!units.empty()) throw py::value_error("unit goes into the run log: give log=PATH too");
+    return record;
+  }
+  if (!units.empty() && units.size() != ports)
+    throw py::value_error(std::to_string(units.size()) + " units for " + std::to_string(ports) + " ports: one a port");
+  auto opened = jobs::RunLog::open(*logPath);
+  if (!opened) raiseFileError(opened.error(), *logPath);
+  record.log.emplace(std::move(*opened));
+  record.units = units;
+  jobs::RunLogRun& run = record.run;
+  run.tool = "python3-quintava";
+  run.version = kVersion;
+  run.host = jobs::hostName();
+  run.action = job.action;
+  run.program = program;
+  if (job.action == jobs::Action::Write || job.action == jobs::Action::Verify) {
+    run.fingerprint = fingerprintText(job.fingerprint ? *job.fingerprint : programFingerprint(job.program));
+    if (!job.fingerprint) run.length = job.program.programLength;
+  }
+  if (job.action == jobs::Action::Read) run.length = job.readLength;
+  if (job.action == jobs::Action::Write || job.action == jobs::Action::Settings) run.settings = job.settings;
+  return record;
 }
 
 // The program as the command line takes it for sending: every value the controller can hold.
@@ -94,9 +121,13 @@ void checkSendable(const StepProgram& program) {
 // Runs the job on every port, a thread each, without the interpreter's lock. Progress goes to the
 // callback from this thread, with the lock. Ctrl-C follows the tray's rules: the first lets the
 // exchanges in progress finish, another stops them at once; either way KeyboardInterrupt follows.
-std::vector<PortResult> runJobs(jobs::Job job, const std::vector<std::string>& portNames, const ProgressCallback& onProgress) {
+std::vector<PortResult> runJobs(jobs::Job job, const std::vector<std::string>& portNames, const ProgressCallback& onProgress,
+                                const std::optional<std::string>& logPath = std::nullopt,
+                                const std::vector<std::string>& units = {}, const std::string& program = "") {
   std::vector<jobs::PortTarget> ports;
-  for (const std::string& name : portNames) ports.push_back(portNamed(name));
+  const SerialLinks links = readSerialLinks(serialLinksDir());
+  for (const std::string& name : portNames) ports.push_back(portNamed(name, links));
+  const RunRecord record = recordFor(job, logPath, units, ports.size(), program);
   LineCancel cancel;
   jobs::StopRequest stop;
   stop.cancel = &cancel;
@@ -147,6 +178,16 @@ std::vector<PortResult> runJobs(jobs::Job job, const std::vector<std::string>& p
     py::gil_scoped_release unlocked;
     for (std::thread& w : workers) w.join();
   }
+  // Every attempt recorded, also of a run that Ctrl-C stopped.
+  if (record.log)
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      jobs::RunLogPort line;
+      if (i < record.units.size()) line.unit = record.units[i];
+      line.byId = results[i].port.byId;
+      line.byPath = results[i].port.byPath;
+      for (const std::string& text : jobs::runLogLines(record.run, line, results[i], cli::exitStatusOf))
+        if (const auto written = record.log->append(text); !written) raiseFileError(written.error(), record.log->path());
+    }
   if (callbackError) throw std::move(*callbackError);
   if (interrupted) throw py::error_already_set((PyErr_SetNone(PyExc_KeyboardInterrupt), py::error_already_set()));
   std::vector<PortResult> out;
@@ -154,13 +195,15 @@ std::vector<PortResult> runJobs(jobs::Job job, const std::vector<std::string>& p
   return out;
 }
 
-jobs::Job writeJob(const StepProgram& program, const std::optional<DeviceSettings>& settings, bool verify) {
+jobs::Job writeJob(const StepProgram& program, const std::optional<DeviceSettings>& settings, bool verify, int retries) {
+  if (retries < 0) throw py::value_error("retries: 0 or more");
   checkSendable(program);
   jobs::Job job;
   job.action = jobs::Action::Write;
   job.program = program;
   job.settings = settings.value_or(DeviceSettings{});
   job.verify = verify;
+  job.retries = retries;
   return job;
 }
 
@@ -183,6 +226,7 @@ void bindDevice(py::module_& m) {
       .def_readonly("port", &PortResult::port, "The port as given: COM1 or a device path.")
       .def_readonly("device", &PortResult::device, "The device that was opened.")
       .def_readonly("by_id", &PortResult::byId, "Its /dev/serial/by-id link, or an empty text.")
+      .def_readonly("by_path", &PortResult::byPath, "Its /dev/serial/by-path link, or an empty text.")
       .def_readonly("command", &PortResult::command, "write, verify, read or settings.")
       .def_readonly("outcome", &PortResult::outcome, "The word for scripts: ok, no-reply, checksum, differs, ...")
       .def_readonly("status", &PortResult::status, "quintava-cli's exit status for it (0 when all went well).")
@@ -201,25 +245,35 @@ void bindDevice(py::module_& m) {
   m.def(
       "write",
       [](const std::string& port, const StepProgram& program, const std::optional<DeviceSettings>& settings, bool verify,
+         int retries, const std::optional<std::string>& log, const std::optional<std::string>& unit,
          const ProgressCallback& onProgress) {
-        return runJobs(writeJob(program, settings, verify), {port}, onProgress).front();
+        std::vector<std::string> units;
+        if (unit) units.push_back(*unit);
+        return runJobs(writeJob(program, settings, verify, retries), {port}, onProgress, log, units).front();
       },
       py::arg("port"), py::arg("program"), py::arg("settings") = py::none(), py::arg("verify") = true,
+      py::arg("retries") = 0, py::arg("log") = py::none(), py::arg("unit") = py::none(),
       py::arg("on_progress") = py::none(),
-      "Writes the settings and the program to the controller on `port` (COM1..COM4 or a device path) and,\n"
-      "with verify, reads it back and compares. Returns a Result; a port that cannot be opened is a Result too.\n"
-      "on_progress(port, done, total, phase) is called as it goes. ValueError for a program the controller\n"
-      "cannot hold, naming the step and field.");
+      "Writes the settings and the program to the controller on `port` (COM1..COM4, a device path,\n"
+      "usb:SERIAL or path:POSITION) and, with verify, reads it back and compares. A communication failure\n"
+      "(no reply, a wrong one, a sum that differs, the device gone) is tried again up to `retries` more\n"
+      "times; an EEPROM failure or a difference never. With `log`, a JSON line for each attempt is\n"
+      "appended to that run log, naming `unit`. Returns a Result; a port that cannot be opened is a\n"
+      "Result too. on_progress(port, done, total, phase) is called as it goes. ValueError for a\n"
+      "program the controller cannot hold, naming the step and field.");
   m.def(
       "write_many",
       [](const std::vector<std::string>& ports, const StepProgram& program, const std::optional<DeviceSettings>& settings,
-         bool verify, const ProgressCallback& onProgress) {
-        return runJobs(writeJob(program, settings, verify), ports, onProgress);
+         bool verify, int retries, const std::optional<std::string>& log, const std::vector<std::string>& units,
+         const ProgressCallback& onProgress) {
+        return runJobs(writeJob(program, settings, verify, retries), ports, onProgress, log, units);
       },
       py::arg("ports"), py::arg("program"), py::arg("settings") = py::none(), py::arg("verify") = true,
+      py::arg("retries") = 0, py::arg("log") = py::none(), py::arg("units") = std::vector<std::string>{},
       py::arg("on_progress") = py::none(),
-      "write on every port of a tray at once, a thread each; the Results in the order of the ports.\n"
-      "Ctrl-C lets the exchanges in progress finish, a second one stops them at once; KeyboardInterrupt follows.");
+      "write on every port of a tray at once, a thread each; the Results in the order of the ports,\n"
+      "`units` one a port. Ctrl-C lets the exchanges in progress finish, a second one stops them at\n"
+      "once; KeyboardInterrupt follows.");
   m.def(
       "verify",
       [](const std::string& port, const std::optional<StepProgram>& program, const std::optional<std::string>& fingerprint,
@@ -254,6 +308,16 @@ void bindDevice(py::module_& m) {
       },
       py::arg("port"), py::arg("length") = kMaxSteps, py::arg("on_progress") = py::none(),
       "Reads the controller's steps; Result.program holds them with the length given (the controller keeps none).");
+  m.def(
+      "ports",
+      [] {
+        const py::object loads = py::module_::import("json").attr("loads");
+        py::list found;
+        for (const nlohmann::json& object : cli::portObjects()) found.append(loads(object.dump()));
+        return found;
+      },
+      "What `quintava-cli ports --json` lists, a dict a line: COM1..COM4 as they are mapped here, each USB\n"
+      "adapter with its by-id and by-path links, then {'others': [...]}. No port is opened.");
   m.def(
       "send_settings",
       [](const std::string& port, const DeviceSettings& settings, const ProgressCallback& onProgress) {

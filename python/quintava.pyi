@@ -1,6 +1,6 @@
 """Program an eight-output step controller from Python: program files, run settings, and writing,
 verifying and reading controllers on serial ports with the results and words of quintava-cli."""
-from typing import Callable, List, Optional
+from typing import Any, Callable, Dict, List, Optional
 
 __version__: str
 
@@ -53,6 +53,7 @@ class Result:
     port: str
     device: str
     by_id: str
+    by_path: str
     command: str
     outcome: str
     status: int
@@ -67,9 +68,13 @@ class Result:
     def __bool__(self) -> bool: ...
 
 def load(path: str) -> Program: ...
-def write(port: str, program: Program, settings: Optional[Settings] = None, verify: bool = True,
+def ports() -> List[Dict[str, Any]]:
+    """What `quintava-cli ports --json` lists, a dict a line."""
+def write(port: str, program: Program, settings: Optional[Settings] = None, verify: bool = True, retries: int = 0,
+          log: Optional[str] = None, unit: Optional[str] = None,
           on_progress: Optional[ProgressCallback] = None) -> Result: ...
 def write_many(ports: List[str], program: Program, settings: Optional[Settings] = None, verify: bool = True,
+               retries: int = 0, log: Optional[str] = None, units: List[str] = [],
                on_progress: Optional[ProgressCallback] = None) -> List[Result]: ...
 def verify(port: str, program: Optional[Program] = None, *, fingerprint: Optional[str] = None,
            on_progress: Optional[ProgressCallback] = None) -> Result: ...

@@ -1,5 +1,7 @@
 """Writing, verifying and reading simulated controllers through the module, as quintava-cli does."""
+import json
 import os
+import subprocess
 import signal
 import threading
 
@@ -115,3 +117,44 @@ def test_a_second_ctrl_c_stops_the_tray_at_once(controllers):
     # Stopped mid-download: neither controller took the whole program.
     for ctl in tray:
         assert not ctl.eeprom.exists() or ctl.steps()[:3] != [(0x81, 2), (0x7E, 3), (0xFF, 99)]
+
+
+def test_retries_and_the_run_log(controllers, tmp_path):
+    (flaky,) = controllers(faults=["--bad-block-sum", "2", "--faults-for", "1"])
+    (eeprom,) = controllers(faults=["--fail-header"])
+    log = str(tmp_path / "run.jsonl")
+    first = quintava.write(flaky.port, PROGRAM, retries=2, log=log, unit="SN-1")
+    assert (first.ok, first.attempts) == (True, 2), first.message
+    results = quintava.write_many([eeprom.port], PROGRAM, retries=2, log=log, units=["SN-2"])
+    assert (results[0].outcome, results[0].attempts) == ("eeprom", 1)  # never tried again
+    lines = [json.loads(line) for line in open(log)]
+    assert [(l["unit"], l["attempt"], l["outcome"], l["status"]) for l in lines] == [
+        ("SN-1", 1, "checksum", 6), ("SN-1", 2, "ok", 0), ("SN-2", 1, "eeprom", 5)]
+    assert all(l["tool"] == "python3-quintava" and l["fingerprint"] == PROGRAM.fingerprint for l in lines)
+    with pytest.raises(ValueError, match="unit goes into the run log"):
+        quintava.write(flaky.port, PROGRAM, unit="SN-3")
+    with pytest.raises(ValueError, match="2 units for 1 ports"):
+        quintava.write_many([flaky.port], PROGRAM, log=log, units=["a", "b"])
+    with pytest.raises(OSError):
+        quintava.write(flaky.port, PROGRAM, log=str(tmp_path / "no-folder" / "run.jsonl"))
+
+
+def test_ports_by_their_links_and_the_list_of_ports(controllers, tmp_path, monkeypatch):
+    (ctl,) = controllers(paced=False)
+    links = tmp_path / "links"
+    (links / "by-id").mkdir(parents=True)
+    (links / "by-path").mkdir()
+    os.symlink(ctl.port, links / "by-id" / "usb-FTDI_FT232R_USB_UART_A601EXYZ-if00-port0")
+    os.symlink(ctl.port, links / "by-path" / "pci-0000:00:14.0-usb-0:2.3:1.0-port0")
+    monkeypatch.setenv("QUINTAVA_SERIAL_LINKS_DIR", str(links))
+    result = quintava.write("usb:A601EXYZ", PROGRAM)
+    assert result.ok, result.message
+    assert result.by_id == str(links / "by-id" / "usb-FTDI_FT232R_USB_UART_A601EXYZ-if00-port0")
+    assert result.by_path == str(links / "by-path" / "pci-0000:00:14.0-usb-0:2.3:1.0-port0")
+    with pytest.raises(ValueError, match="NOPE"):
+        quintava.write("usb:NOPE", PROGRAM)
+    listed = quintava.ports()
+    shown = subprocess.run([os.environ["QUINTAVA_CLI_BINARY"], "ports", "--json"], capture_output=True, text=True,
+                           check=True, env=dict(os.environ)).stdout
+    assert listed == [json.loads(line) for line in shown.splitlines()]
+    assert [p["port"] for p in listed[:4]] == ["COM1", "COM2", "COM3", "COM4"] and "others" in listed[-1]
