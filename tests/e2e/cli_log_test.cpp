@@ -79,6 +79,24 @@ TEST_F(CliLog, EachPortOfATrayGetsOneCompleteLineWithItsUnit) {
     EXPECT_EQ(line["by_path"], linked ? nlohmann::json(byPath.string()) : nlohmann::json());
   }
 
+  // The manual's jq line makes a spreadsheet's CSV of it: a header, then a row a line.
+  std::istringstream manual(readFile(fs::path(QUINTAVA_SOURCE_DIR) / "man/quintava-cli.1.scd"));
+  std::string jq;
+  while (std::getline(manual, jq) && jq.rfind("jq -rn ", 0) != 0) {
+  }
+  ASSERT_EQ(jq.rfind("jq -rn ", 0), 0u) << "no jq line in the manual";
+  const CliRun csv = sh(jq.substr(0, jq.find(" > run.csv")));
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  std::istringstream rows(csv.out);
+  std::string row;
+  ASSERT_TRUE(std::getline(rows, row));
+  EXPECT_EQ(row.rfind("\"time\",\"operator\",\"unit\",", 0), 0u) << row;
+  for (const auto& c : tray) {
+    ASSERT_TRUE(std::getline(rows, row)) << csv.out;
+    EXPECT_NE(row.find(",\"Ada L\",\"SN-" + std::string(c.name) + "\",\"write\","), std::string::npos) << row;
+  }
+  EXPECT_FALSE(std::getline(rows, row)) << row;
+
   // QUINTAVA_LOG names the log when --log does not; a run appends to what is there.
   const CliRun v = cli("verify prog.dat " + port("ok"), "QUINTAVA_LOG=run.log");
   EXPECT_EQ(v.status, 0) << v.err;
