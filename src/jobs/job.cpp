@@ -295,18 +295,20 @@ JobResult runJob(const Job& job, const PortTarget& port, Progress& progress) {
   JobResult result;
   std::optional<WriteBackup> backup;
   if (job.action == Action::Write && !job.backupFolder.empty()) backup = WriteBackup{job.backupFolder, port.name, {}, {}};
+  const auto stopAsked = [&] { return job.stop && job.stop->requested(); };
   for (int attempt = 1;; ++attempt) {
-    if (attempt > 1) {
-      line.note("attempt " + std::to_string(attempt) + " of " + std::to_string(allowed) + " after: " + result.message);
-      readyForAnother(line, job);
-      progress.phase = Progress::Waiting;
-      progress.finished = 0;
-    }
     result = JobRun(job, line, progress, nullptr, backup ? &*backup : nullptr).run();
     if (attempt > 1) result.message = withAttempt(result.message, result.outcome, attempt, allowed);
     attempts.push_back(recordOf(result, attempt, result.seconds));
     result.attempt = attempt;
-    if (attempt == allowed || !retryable(result.outcome) || (job.stop && job.stop->requested())) break;
+    if (attempt == allowed || !retryable(result.outcome) || stopAsked()) break;
+    line.note("attempt " + std::to_string(attempt + 1) + " of " + std::to_string(allowed) + " after: " + result.message);
+    // A stop while the device is awaited leaves the failed attempt's words: another would say
+    // "unchanged" of a controller that may hold part of a program.
+    readyForAnother(line, job);
+    if (stopAsked()) break;
+    progress.phase = Progress::Waiting;
+    progress.finished = 0;
   }
   result.port = port;
   result.attemptsAllowed = allowed;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <memory>
 #include <string>
 #include <thread>
@@ -133,6 +134,33 @@ TEST_F(Retries, ADeviceThatWentAwayIsOpenedAgainOnceItIsBack) {
   EXPECT_EQ(r.attempts[0].outcome, JobOutcome::WentAway) << r.attempts[0].message;
   EXPECT_EQ(r.outcome, JobOutcome::Ok) << r.message;
   EXPECT_EQ(r.message.rfind("written and verified (attempt 2 of 2), 2 steps", 0), 0u) << r.message;
+}
+
+// A stop while the device is awaited ends the job with what its attempt did: the controller may hold
+// part of a program, which "not started: unchanged" would hide.
+TEST_F(Retries, AStopWhileTheDeviceIsAwaitedKeepsTheFailedAttemptsWords) {
+  sim::Faults hangs;
+  hangs.silentAfter = 1;
+  auto first = std::make_unique<PtyPeer>(link, sim::blankEeprom(), hangs);
+  StopRequest stop;
+  std::thread unplug([&] {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (first->received().size() < 30 && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    first->goAway();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    stop.take(SIGTERM);
+  });
+  Job job = jobOf(Action::Write, 2);
+  job.stop = &stop;
+  Progress progress;
+  const auto began = std::chrono::steady_clock::now();
+  const JobResult r = runJob(job, *parsePort(link), progress);
+  unplug.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(4));  // not the whole wait
+  ASSERT_EQ(r.attempts.size(), 1u) << r.message;
+  EXPECT_EQ(r.outcome, JobOutcome::WentAway) << r.message;
+  EXPECT_NE(r.message.find("partial program"), std::string::npos) << r.message;
 }
 
 TEST(WithAttempt, GoesAfterTheFirstClauseOfASuccessAndAtTheEndOfAFailure) {
