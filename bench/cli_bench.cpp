@@ -2,7 +2,8 @@
 // quintava-cli against quintava-sim controllers at 2400 baud: one controller beside eight at once, a
 // write with its verify beside the line limit of the bytes it moves, a write tried again after a
 // wrong sum in its last block, and the CLI's CPU a controller at 1, 8 and 32 at once beside the
-// CPU of the same exchange done by hand; trays of 8, 32 and 64 with a run log beside the same without.
+// CPU of the same exchange done by hand; trays of 8, 32 and 64 with a run log beside the same without,
+// and with a backup first, its extra time beside one read's line limit.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -68,8 +69,9 @@ Run measured(const std::vector<std::string>& args, const fs::path& dir) {
 }
 
 std::vector<std::string> writeCommand(const std::vector<std::string>& links, bool verify = true,
-                                      const std::string& log = "", int retries = 0) {
+                                      const std::string& log = "", int retries = 0, const std::string& backup = "") {
   std::vector<std::string> args = {QUINTAVA_CLI_BINARY, "write", "prog.dat"};
+  if (!backup.empty()) args.insert(args.end(), {"--backup", backup});
   if (!verify) args.push_back("--no-verify");
   if (!log.empty()) args.insert(args.end(), {"--log", log, "--operator", "bench"});
   if (retries > 0) args.insert(args.end(), {"--retries", std::to_string(retries)});
@@ -118,7 +120,8 @@ int main(int argc, char** argv) {
   std::vector<double> one, eight, plain, retried, byHandCpu;
   std::vector<double> cpuPer[3];
   const int counts[3] = {1, 8, 32};
-  std::vector<double> trayPlain[3], trayLogged[3];
+  std::vector<double> trayPlain[3], trayLogged[3], trayBackedUp[3];
+  fs::create_directories(dir / "backups");
   int failures = 0;
   for (int r = 0; r < repeats; ++r) {
     for (int c = 0; c < 3; ++c) {
@@ -128,17 +131,19 @@ int main(int argc, char** argv) {
       if (c == 0) one.push_back(run.ms);
       if (c == 1) eight.push_back(run.ms);
     }
-    // Each tray with and without its log, one after the other and each first in turn, so that a
-    // slow moment of the machine falls on both.
+    // Each tray without and with its log, and with a backup, one after the other and each first in
+    // turn, so that a slow moment of the machine falls on each.
     for (int t = 0; t < 3; ++t) {
-      const auto logged = [&] { return measured(writeCommand(first(kTrays[t]), true, (dir / "run.log").string()), dir); };
-      const Run early = r % 2 ? logged() : measured(writeCommand(first(kTrays[t])), dir);
-      const Run late = r % 2 ? measured(writeCommand(first(kTrays[t])), dir) : logged();
-      const Run& without = r % 2 ? late : early;
-      const Run& with = r % 2 ? early : late;
-      failures += (without.ms < 0) + (with.ms < 0);
-      trayPlain[t].push_back(without.ms);
-      trayLogged[t].push_back(with.ms);
+      const std::vector<std::string> commands[3] = {
+          writeCommand(first(kTrays[t])), writeCommand(first(kTrays[t]), true, (dir / "run.log").string()),
+          writeCommand(first(kTrays[t]), true, "", 0, (dir / "backups").string())};
+      std::vector<double>* into[3] = {&trayPlain[t], &trayLogged[t], &trayBackedUp[t]};
+      for (int k = 0; k < 3; ++k) {
+        const int which = (r + k) % 3;
+        const Run run = measured(commands[which], dir);
+        failures += run.ms < 0;
+        into[which]->push_back(run.ms);
+      }
     }
     plain.push_back(measured(writeCommand({links[1]}, false), dir).ms);
     flakyWire.attach(startController(flaky));
@@ -166,6 +171,10 @@ int main(int argc, char** argv) {
   for (int t = 0; t < 3; ++t)
     printRow("quintava-cli write and verify, " + std::to_string(kTrays[t]) + " at once, with --log" + n,
              median(trayLogged[t]), "ms", median(trayPlain[t]), "the same without", 1.01, true);
+  // A backup is one read more on each port at once.
+  for (int t = 0; t < 3; ++t)
+    printRow("quintava-cli write and verify, " + std::to_string(kTrays[t]) + " at once, --backup's extra time" + n,
+             median(trayBackedUp[t]) - median(trayPlain[t]), "ms", readLimit, "one read's line limit", 1.1, true);
   // What the failed attempt and opening the line again add.
   printRow("quintava-cli write --retries 1, wrong sum in the last block: the retry's extra time" + n,
            median(retried) - median(one), "ms", downloadLimit + readLimit, "one attempt's line limit", 1.1, true);
