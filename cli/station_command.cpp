@@ -18,6 +18,7 @@
 #include "jobs/run_log.h"
 #include "model/version.h"
 #include "model/program_fingerprint.h"
+#include "station/plug_watch.h"
 #include "station/station_loop.h"
 #include "station/station_setup.h"
 #include "station_screen/operator_screen.h"
@@ -57,6 +58,7 @@ class StationRunner {
     job.settings = setup_.settings;
     job.verify = true;
     job.retries = setup_.job.retries;
+    if (setup_.job.backup) job.backupFolder = *setup_.job.backup;
     job.stop = &unitStop_;
     jobs::Progress live;
     std::atomic<bool> done{false};
@@ -185,7 +187,21 @@ int runStation(const StationOptions& options) {
   {
     std::function<void(const StationEvent&)> told;
     if (!onScreen) told = [](const StationEvent& e) { printLine(stdout, e.text); };
+    std::vector<std::string> after;  // on the screen: what finished once a stop came, printed after it
+    if (onScreen)
+      told = [&](const StationEvent& e) {
+        if (e.kind == StationEvent::Finished && stop.requested()) after.push_back(e.text);
+      };
     StationLoop loop(names, serials, std::ref(runner), told);
+    // start = "plug": an adapter that appears at a port's link starts that port.
+    std::vector<std::string> devices;
+    for (const jobs::PortTarget& p : setup.ports) devices.push_back(p.device);
+    PlugWatch plugs(devices);
+    const auto startPlugged = [&] {
+      if (setup.job.start != StartOn::Plug || stop.requested()) return;
+      for (std::size_t port : plugs.plugged())
+        if (loop.take(std::to_string(port + 1) + ":").started) ++startedUnits;
+    };
     if (onScreen) {
       OperatorView job;
       job.program = setup.job.program;
@@ -199,28 +215,33 @@ int runStation(const StationOptions& options) {
                                 loop.stop();
                                 return true;
                               },
-                              [&] { return stop.requested(); }};
+                              [&] { return stop.requested(); }, startPlugged};
       static char name[] = "quintava-cli";
       runOperatorScreen(name, session);
     } else {
+      const bool plug = setup.job.start == StartOn::Plug;
+      bool inputEnded = false;
       for (;;) {
         if (stop.requested()) break;
         if (options.units > 0 && startedUnits >= options.units) break;
+        startPlugged();
         // Lines from a script or a supervisor wait for a free port, as a person scans the next unit
-        // when there is one.
-        if (!loop.anyFree()) {
+        // when there is one. Started by plugging in, the station outlives its input.
+        if (inputEnded || !loop.anyFree()) {
+          if (inputEnded && !plug) break;
           std::this_thread::sleep_for(kTick);
           continue;
         }
-        bool ended = false;
-        const auto line = input.next(ended);
+        const auto line = input.next(inputEnded);
         if (line && loop.take(*line).started) ++startedUnits;
-        if (ended) break;
       }
     }
     loop.stop();
     loop.waitIdle();
-    if (onScreen) printLine(stdout, heading);
+    if (onScreen) {
+      printLine(stdout, heading);
+      for (const std::string& line : after) printLine(stdout, line);
+    }
     printLine(stdout, totalsText(loop.totals()));
   }
   if (stop.requested()) return kSignalBase + stop.signal.load();

@@ -48,7 +48,10 @@ std::variant<StationSetup, std::vector<std::string>> prepareStation(const Statio
     struct stat st {};
     if (const auto* problem = std::get_if<jobs::PortProblem>(&port))
       problems.push_back(name + ": " + problem->message);
-    else if (const auto& target = std::get<jobs::PortTarget>(port); ::stat(target.device.c_str(), &st) != 0)
+    // Started by plugging in, a port named by its path may come later; usb: and path: must choose
+    // their adapter now.
+    else if (const auto& target = std::get<jobs::PortTarget>(port);
+             ::stat(target.device.c_str(), &st) != 0 && !(job.start == StartOn::Plug && !isStablePortName(name)))
       problems.push_back(name + ": " + target.device + " is not there");
     else
       setup.ports.push_back(target);
@@ -61,6 +64,11 @@ std::variant<StationSetup, std::vector<std::string>> prepareStation(const Statio
           !a && !b)
         problems.push_back(setup.ports[i].name + " and " + setup.ports[j].name + " are the same device");
     }
+  if (job.backup) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(*job.backup, error))
+      problems.push_back("the backup folder " + *job.backup + " is not there");
+  }
   auto log = jobs::RunLog::open(job.log);
   if (!log)
     problems.push_back("the log " + job.log + " cannot be opened: " + log.errorText());

@@ -50,6 +50,7 @@ class OperatorScreen : public FWidget {
       getFApplication()->quit();
       return;
     }
+    if (session_.tick) session_.tick();
     redraw();
   }
 

@@ -17,6 +17,7 @@ struct OperatorSession {
   // the units in progress.
   std::function<bool(int signo)> stop;
   std::function<bool()> stopping;  // a stop was taken
+  std::function<void()> tick;      // called about ten times a second (adapters plugged in)
 };
 
 // Runs the screen until the station is stopping and no unit is in progress.

@@ -109,6 +109,22 @@ TEST_F(Station, RetriesAreForCommunicationFailuresEachAttemptLogged) {
   EXPECT_EQ(outcomes["SN3"], (std::vector<std::string>{"eeprom/1"}));
 }
 
+// Without serials, an adapter that appears at a port's link starts that port; the station outlives
+// its input and ends after the units asked for.
+TEST_F(Station, PluggingInStartsAPort) {
+  job({"late"}, "unit = \"none\"\nstart = \"plug\"\n");
+  std::thread plugIn([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    controller("late");
+  });
+  const CliRun run = cli("station job.toml --units 1");
+  plugIn.join();
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find(path("late") + ": writing\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(path("late") + ": PASS ("), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("1 units, 1 passed, 0 failed"), std::string::npos) << run.out;
+}
+
 // Everything wrong with the job is named at once, and no controller is touched.
 TEST_F(Station, AJobThatDoesNotHoldIsRefusedBeforeAnythingStarts) {
   controller("c1");

@@ -1,8 +1,11 @@
 #include "station/station_loop.h"
+#include "station/plug_watch.h"
+#include "support/scratch.h"
 
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -160,6 +163,27 @@ TEST(StationLoop, AfterStopNoUnitStartsAndThoseInProgressFinish) {
   loop.waitIdle();
   EXPECT_EQ(loop.totals().passed, 1);
   EXPECT_EQ(loop.totals().units, 1);
+}
+
+}  // namespace
+}  // namespace quintava
+
+namespace quintava {
+namespace {
+
+TEST(PlugWatch, OnlyADeviceThatAppearsCountsAsPluggedIn) {
+  test::TempDir dir;
+  const std::string a = (dir / "a").string(), b = (dir / "b").string();
+  test::writeFile(a, "");
+  PlugWatch watch({a, b});
+  EXPECT_TRUE(watch.plugged().empty());  // a was there from the start
+  test::writeFile(b, "");
+  EXPECT_EQ(watch.plugged(), std::vector<std::size_t>{1});
+  EXPECT_TRUE(watch.plugged().empty());  // once
+  std::filesystem::remove(a);
+  EXPECT_TRUE(watch.plugged().empty());
+  test::writeFile(a, "");
+  EXPECT_EQ(watch.plugged(), std::vector<std::size_t>{0});  // unplugged and plugged in again
 }
 
 }  // namespace
