@@ -53,7 +53,7 @@ _quintava_cli() {
     cur=${words[cword]}
     prev=${words[cword-1]}
   }
-  local commands="write verify read settings show import simulate ports help"
+  local commands="write verify read settings show import simulate ports station help"
   local command="" i
   for ((i = 1; i < cword; i++)); do
     case " $commands " in *" ${words[i]} "*) command=${words[i]}; break ;; esac
@@ -72,7 +72,7 @@ _quintava_cli() {
     --run) COMPREPLY=($(compgen -W "repeat once" -- "$cur")); return ;;
     --speed) COMPREPLY=($(compgen -W "normal fast" -- "$cur")); return ;;
     --end) COMPREPLY=($(compgen -W "last clear" -- "$cur")); return ;;
-    --length|--fingerprint|--operator|--unit|--retries) return ;;
+    --length|--fingerprint|--operator|--unit|--retries|--units) return ;;
   esac
   local options
   case $command in
@@ -85,6 +85,7 @@ _quintava_cli() {
     import) options="-o --out --help" ;;
     simulate) options="--settings --at --timeline --clock --json --help" ;;
     ports) options="--json --help" ;;
+    station) options="--units --help" ;;
     help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
   esac
   COMPREPLY=()
@@ -92,6 +93,8 @@ _quintava_cli() {
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
   elif [[ $command == import ]]; then
     _quintava_cli_names '!*.[jJ][sS][oO][nN]'
+  elif [[ $command == station ]]; then
+    _quintava_cli_names '!*.[tT][oO][mM][lL]'
   else
     _quintava_cli_names '!*.[dD][aA][tT]'
   fi
