@@ -58,7 +58,7 @@ struct Plan {
   sim::Faults faults;
 };
 
-Outcome succeeded(Kind k) { return k == Kind::Read ? Outcome::ReadComplete : Outcome::Success; }
+Outcome succeeded(Kind k) { return k == Kind::Read ? Outcome::ReadComplete : Outcome::Stored; }
 
 // The outcomes the plan allows: one, except where a kill lands at a moment the soak does not know.
 std::set<Outcome> expected(const Plan& p) {
@@ -300,7 +300,7 @@ int main(int argc, char** argv) {
     } else if (before != program) {
       problems.push_back("exchange changed the step program");
     }
-    if (plan.kind == Kind::Download && got == Outcome::Success && !killing) {
+    if (plan.kind == Kind::Download && got == Outcome::Stored && !killing) {
       const auto e = controller->eeprom();
       if (!e || !stored(*e, before, settings)) problems.push_back("download not stored");
     }

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   int failures = 0;
   for (int r = 0; r < repeats; ++r) {
     auto t0 = Clock::now();
-    failures += downloadProgram(line, settings, program, observer) != Outcome::Success;
+    failures += downloadProgram(line, settings, program, observer) != Outcome::Stored;
     download.push_back(milliseconds(Clock::now() - t0));
 
     StepProgram copy = program;
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     failures += copy.stepOutputs != program.stepOutputs || copy.stepDelays != program.stepDelays;
 
     t0 = Clock::now();
-    failures += sendSettings(line, settings) != Outcome::Success;
+    failures += sendSettings(line, settings) != Outcome::Stored;
     send.push_back(milliseconds(Clock::now() - t0));
   }
   line.lineRelease();

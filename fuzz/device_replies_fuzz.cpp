@@ -96,14 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(line.sent.size() <= kMostBeforeRecords + kRecordSize * (1 + kStepBlocks));
       check(outcome != Outcome::ReadChecksumError && outcome != Outcome::ReadComplete &&
             outcome != Outcome::OddSettingsReply);
-      if (outcome == Outcome::Success)
+      if (outcome == Outcome::Stored)
         check(line.sent.size() - hooks.sentBefore == 120 && waited == 100 + 5 * 20);
       break;
     case 2:
       outcome = readProgram(line, program, hooks);
       check(line.sent.size() <= kMostBeforeRecords);
       check(outcome != Outcome::DownloadChecksumError && outcome != Outcome::EepromError &&
-            outcome != Outcome::OddSettingsReply && outcome != Outcome::Success);
+            outcome != Outcome::OddSettingsReply && outcome != Outcome::Stored);
       break;
   }
   check(hooks.begins == hooks.ends);

@@ -19,7 +19,7 @@ struct AppState {
   OutputNames names;  // kept beside the program file, never sent
   UndoHistory history{program};  // every change of the program, for undo and redo
   DeviceSettings settings;
-  std::int16_t serialPortCount = 0;  // ports present, 0..4
+  std::int16_t highestSerialPort = 0;  // the highest COMn present, 0..4 (0: none)
   std::string programFile;           // the program file last loaded or saved: where Save starts
   std::optional<FileStamp> programFileStamp;  // that file as it was then: saving back asks nothing
   bool helpInUse = false;

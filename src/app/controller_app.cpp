@@ -138,7 +138,7 @@ TControllerApp::TControllerApp(FWidget* parent) : FWidget(parent) {
   showStatusKeys(StatusPlace::MainScreen);
   Application::setStatusLineClick([this](int x) { return statusKeyAt(x); });
 
-  countSerialPorts();
+  findSerialPorts();
   // Both labels sit on the second-to-last row of the desktop, in front of every dialog.
   titleLabel_ = new TopLabel(this, TopLabel::Anchor::BottomLeft, 1, 2, 15);
   titleLabel_->setText(kProgramTitle);

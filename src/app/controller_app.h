@@ -71,7 +71,7 @@ class TControllerApp : public finalcut::FWidget {
   void nameOutput(int output);           // overview_commands.cpp: N on an output's row
   void writeDevice();                    // device_commands.cpp
   void readDevice();                     // device_commands.cpp
-  void countSerialPorts();               // device_commands.cpp: sets serialPortCount
+  void findSerialPorts();                // device_commands.cpp: sets highestSerialPort
   void lineInit();                       // device_commands.cpp: the last start-up step
   void lineRelease();                    // device_commands.cpp: at quit
   void sendSettings();                   // device_commands.cpp: after Setup

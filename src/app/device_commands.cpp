@@ -105,7 +105,7 @@ void TControllerApp::sendSettings() {
   report(this, outcome, line_);
 }
 
-void TControllerApp::countSerialPorts() { state_.serialPortCount = static_cast<std::int16_t>(serialPortCount()); }
+void TControllerApp::findSerialPorts() { state_.highestSerialPort = static_cast<std::int16_t>(highestSerialPort()); }
 
 // At start-up nothing is shown when the port cannot be opened (no controller attached is normal);
 // the first transaction opens it again and reports why it cannot.

@@ -33,7 +33,7 @@ std::vector<std::string> mappedPortLines(int comNumber) {
 }  // namespace
 
 PortFile TControllerApp::loadPortConfig() {
-  const PortConfigReading reading = readPortConfigFile(kPortConfigFileName, state_.serialPortCount);
+  const PortConfigReading reading = readPortConfigFile(kPortConfigFileName, state_.highestSerialPort);
   // A digit 1..4 is taken even for a port that is not there, so the dialog that follows shows it.
   if (reading.portIndex) line_.setPortIndex(*reading.portIndex);
   // A port mapped to a device that is missing now (unplugged, not a terminal) is still the user's
@@ -50,7 +50,7 @@ PortFile TControllerApp::loadPortConfig() {
       if (isKernelConsole(line_.devicePath()))
         showMessage(this, MessageKind::Confirm, mappedPortLines(line_.portIndex() + 1));
       return PortFile::Usable;
-    case PortConfigStatus::NotFound: {
+    case PortConfigStatus::Unreadable: {
       std::vector<std::string> lines{"QUINTAVA.CFG not found !", "Set COM port !"};
       // There, but no file to read (a FIFO, a folder, no permission): its name and why.
       if (reading.error != ENOENT) lines.push_back(std::string(kPortConfigFileName) + ": " + fileErrorText(reading.error));
@@ -68,9 +68,9 @@ void TControllerApp::choosePort(PortChoice when) {
   const HelpContext where(kPortsHelpContext);
   const int before = line_.portIndex();
   int chosen = 0;
-  if (state_.serialPortCount > 1) {
+  if (state_.highestSerialPort > 1) {
     PortDialogData data{static_cast<std::int16_t>(before)};
-    chosen = runDialog(makeSerialPortDialog(this, state_.serialPortCount, data)) == cmOK
+    chosen = runDialog(makeSerialPortDialog(this, state_.highestSerialPort, data)) == cmOK
                  ? data.portIndex  // taken as chosen, not checked against the count
                  : before;
   }

@@ -23,9 +23,9 @@ class ByteLine {
   // Opens the line again when it was closed (a disconnect, an adapter plugged in late).
   // False when it cannot be opened now.
   virtual bool lineReady() = 0;
-  // Sends the low 8 bits of value: 0 when the byte was taken, 1 when it was not (the budget ran
-  // out, the exchange was cancelled, or the line is closed or went away).
-  virtual std::uint16_t lineSend(std::uint16_t value) = 0;
+  // Sends the low 8 bits of value: true when the byte was taken, false when it was not (the
+  // budget ran out, the exchange was cancelled, or the line is closed or went away).
+  virtual bool lineSend(std::uint16_t value) = 0;
   // One received byte 0..255, or kNoReply after about 2 s.
   virtual int lineReceive() = 0;
   // The same, waiting at most `wait`.

@@ -145,7 +145,7 @@ bool serialDevicePresent(const std::string& path) {
   return ttyDriverServes(node.st_rdev);
 }
 
-int serialPortCount() {
+int highestSerialPort() {
   int count = 0;
   for (int n = 1; n <= kComPorts; ++n)
     if (!comIsDefaultConsole(n) && serialDevicePresent(comDevicePath(n))) count = n;

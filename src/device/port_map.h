@@ -12,10 +12,11 @@ std::string comDevicePath(int comNumber);
 // QUINTAVA_COMn is set: the user named the device of COMn.
 bool comPortMapped(int comNumber);
 
-// The highest n whose device is present (a default device that is the console is not): a /dev/ttyS* node counts only when the kernel reports a
-// UART behind it, any other device when it is a character device a tty driver serves. Nothing is
-// opened (that would raise DTR and RTS). 0 when none is.
-int serialPortCount();
+// The highest n whose COMn device is present (a default device that is the console is not), not how
+// many are: a /dev/ttyS* node counts only when the kernel reports a UART behind it, any other
+// device when it is a character device a tty driver serves. Nothing is opened (that would raise
+// DTR and RTS). 0 when none is.
+int highestSerialPort();
 
 // Serial devices that exist here (USB adapters, by-id names, ttyS ports with a UART), for hints;
 // never the kernel's serial console.
@@ -35,7 +36,7 @@ bool isKernelConsole(const std::string& path);
 // never opened.
 bool comIsDefaultConsole(int comNumber);
 
-// True when the device at path is a serial port that is really there (the rule of serialPortCount).
+// True when the device at path is a serial port that is really there (the rule of highestSerialPort).
 bool serialDevicePresent(const std::string& path);
 
 }  // namespace quintava

@@ -22,7 +22,7 @@ void takeRestOfAnswer(ByteLine& line) {
 Refill fillOpenRecords(ByteLine& line) {
   for (int round = 0; round < kFillerRounds; ++round) {
     for (std::size_t i = 0; i < kRecordSize; ++i)
-      if (line.lineSend(kFiller) != 0) return Refill::NotSent;
+      if (!line.lineSend(kFiller)) return Refill::NotSent;
     if (line.lineAnswerWithin(kRoundAnswerWait) == kNoReply) return Refill::Waiting;
     line.note("answered as after a record, filling again");
     takeRestOfAnswer(line);

@@ -104,27 +104,27 @@ std::chrono::milliseconds SerialLine::budget(std::chrono::milliseconds perByte) 
   return std::min(perByte, left);
 }
 
-std::uint16_t SerialLine::lineSend(std::uint16_t value) {
-  if (!port_ || cancelled()) return 1;
+bool SerialLine::lineSend(std::uint16_t value) {
+  if (!port_ || cancelled()) return false;
   const std::uint8_t byte = wireByte(value);
   const auto allowed = budget(kSendBudget);
-  if (allowed.count() == 0) return 1;
+  if (allowed.count() == 0) return false;
   switch (port_->send(byte, allowed, cancelFd())) {
     case PortIo::Ok:
       trace_.sent(byte);
       ++bytesSent_;
-      return 0;
+      return true;
     case PortIo::TimedOut:
       trace_.event("send time-out, byte dropped");
-      return 1;
+      return false;
     case PortIo::Cancelled:
       trace_.event("send cancelled");
-      return 1;
+      return false;
     case PortIo::Disconnected:
       disconnected();
-      return 1;
+      return false;
   }
-  return 1;
+  return false;
 }
 
 int SerialLine::lineReceive() { return receive(receiveBudget_, true); }

@@ -61,7 +61,7 @@ class SerialLine final : public ByteLine {
   const std::optional<OpenFailure>& lastOpenFailure() const { return lastFailure_; }
 
   bool lineReady() override;
-  std::uint16_t lineSend(std::uint16_t value) override;
+  bool lineSend(std::uint16_t value) override;
   int lineReceive() override;
   int lineReceiveWithin(std::chrono::milliseconds wait) override;
   int lineAnswerWithin(std::chrono::milliseconds wait) override;

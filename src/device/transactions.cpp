@@ -37,11 +37,11 @@ class CountedLine final : public ByteLine {
   // The command was acknowledged: what is sent from now on is the exchange's records.
   void acknowledged() { inRecords_ = true; }
   bool lineReady() override { return line_.lineReady(); }
-  std::uint16_t lineSend(std::uint16_t value) override {
-    const std::uint16_t result = line_.lineSend(value);
-    if (result == 0 && inRecords_) ++now_.recordBytes;
+  bool lineSend(std::uint16_t value) override {
+    const bool sent = line_.lineSend(value);
+    if (sent && inRecords_) ++now_.recordBytes;
     moved();
-    return result;
+    return sent;
   }
   int lineReceive() override {
     const int got = line_.lineReceive();
@@ -88,14 +88,14 @@ std::optional<Outcome> commandRefused(CountedLine& line, std::uint8_t command) {
   if (!line.lineReady()) return Outcome::CommunicationError;
   line.lineDrain();
   const auto asked = std::chrono::steady_clock::now();
-  if (line.lineSend(command) != 0) return Outcome::NotSent;
+  if (!line.lineSend(command)) return Outcome::NotSent;
   if (line.lineAnswerWithin(kCommandAnswerWait) != kAck) {
     line.note("command not answered as a command: filling what a cut exchange may have left open");
     ByteLine& raw = line.uncounted();
     if (fillOpenRecords(raw) == Refill::NotSent) return Outcome::NotSent;
     raw.lineDrain();
     line.restart();
-    if (line.lineSend(command) != 0) return Outcome::NotSent;
+    if (!line.lineSend(command)) return Outcome::NotSent;
     const auto left = kReceiveBudget - std::chrono::duration_cast<std::chrono::milliseconds>(
                                            std::chrono::steady_clock::now() - asked);
     if (line.lineReceiveWithin(std::max(left, kCommandAnswerWait)) != kAck) return Outcome::CommunicationError;
@@ -107,7 +107,7 @@ std::optional<Outcome> commandRefused(CountedLine& line, std::uint8_t command) {
 // Every byte in order; false at the first one the line does not take, after which none is offered.
 bool sendRecord(ByteLine& line, const Record& record) {
   for (std::uint8_t byte : record)
-    if (line.lineSend(byte) != 0) return false;
+    if (!line.lineSend(byte)) return false;
   return true;
 }
 
@@ -126,7 +126,7 @@ Outcome transaction(ByteLine& line, TransferObserver& observer, std::string_view
 
 const char* outcomeName(Outcome outcome) {
   switch (outcome) {
-    case Outcome::Success: return "stored";
+    case Outcome::Stored: return "stored";
     case Outcome::ReadComplete: return "read complete";
     case Outcome::CommunicationError: return "communication error";
     case Outcome::EepromError: return "EEPROM error";
@@ -156,7 +156,7 @@ Outcome runSettings(CountedLine& line, const DeviceSettings& settings, const Wai
   if (!sendRecord(line, settingsRecord(settings))) return Outcome::NotSent;
   switch (line.lineReceive()) {
     case kAck:
-      return Outcome::Success;
+      return Outcome::Stored;
     case kEepromFail:
       return Outcome::EepromError;
     case kNoReply:
@@ -198,7 +198,7 @@ Outcome runDownload(CountedLine& line, const DeviceSettings& settings, const Ste
     }
     wait(kBlockWaitMs);
   }
-  return Outcome::Success;
+  return Outcome::Stored;
 }
 
 Outcome runRead(CountedLine& line, StepProgram& program, TransferObserver& observer) {

@@ -12,7 +12,7 @@
 namespace quintava {
 
 enum class Outcome {
-  Success,                // settings or program stored
+  Stored,                 // settings or program stored
   ReadComplete,           // all 50 steps read with a matching sum
   CommunicationError,     // no acknowledgement, no reply, or a status that is neither '7' nor 'n'
   EepromError,            // the controller answered 'n'

@@ -29,7 +29,7 @@ struct TransferResult {
   // hold part of the program.
   bool partialProgram = false;
 
-  bool succeeded() const { return outcome == Outcome::Success || outcome == Outcome::ReadComplete; }
+  bool succeeded() const { return outcome == Outcome::Stored || outcome == Outcome::ReadComplete; }
 };
 
 // The result of the exchange that just ran on `line` with `outcome`.

@@ -27,7 +27,7 @@ std::vector<std::string> wrap(const std::string& text) {
 // The protocol's own message for each outcome, as the controller's manual words it.
 TransferText outcomeWords(Outcome outcome) {
   switch (outcome) {
-    case Outcome::Success: return {false, true, {"Download OK."}};
+    case Outcome::Stored: return {false, true, {"Download OK."}};
     case Outcome::ReadComplete: return {false, false, {"Read complete."}};
     case Outcome::CommunicationError: return {true, true, {"Communication error !", "Check the connect !"}};
     case Outcome::EepromError: return {true, true, {"EEPROM write error !", ""}};

@@ -180,7 +180,7 @@ GridOutcome GridEditor::change(const RunChange& runChange) {
 // Done but nothing changed (a run of equal steps rotated) is no undo step.
 GridOutcome GridEditor::ranOn(RunResult result, const StepProgram& before) {
   switch (result) {
-    case RunResult::Done: return sameProgram(program_, before) ? GridOutcome::Ignored : changed();
+    case RunResult::Done: return sameSteps(program_, before) ? GridOutcome::Ignored : changed();
     case RunResult::AtStart: return GridOutcome::AtStart;
     case RunResult::AtEnd: return GridOutcome::AtEnd;
     case RunResult::DelayOutOfRange: return GridOutcome::BadDelay;

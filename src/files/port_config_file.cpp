@@ -14,26 +14,26 @@ std::string encodePortConfig(int portIndex) {
 
 namespace {
 
-PortConfigReading decodeDigit(std::optional<char> digit, int serialPortCount) {
+PortConfigReading decodeDigit(std::optional<char> digit, int highestPort) {
   PortConfigReading reading{PortConfigStatus::Incorrect, std::nullopt};
   if (!digit || *digit < '1' || *digit >= '1' + kComPorts) return reading;
   reading.portIndex = *digit - '1';
-  if (*reading.portIndex + 1 <= serialPortCount) reading.status = PortConfigStatus::Usable;
+  if (*reading.portIndex + 1 <= highestPort) reading.status = PortConfigStatus::Usable;
   return reading;
 }
 
 }  // namespace
 
-PortConfigReading decodePortConfig(std::string_view bytes, int serialPortCount) {
+PortConfigReading decodePortConfig(std::string_view bytes, int highestPort) {
   const std::optional<char> digit =
       bytes.size() > kPortDigitOffset ? std::optional<char>(bytes[kPortDigitOffset]) : std::nullopt;
-  return decodeDigit(digit, serialPortCount);
+  return decodeDigit(digit, highestPort);
 }
 
-PortConfigReading readPortConfigFile(const std::string& path, int serialPortCount) {
+PortConfigReading readPortConfigFile(const std::string& path, int highestPort) {
   const auto bytes = readRegularFile(path, kPortDigitOffset + 1);
-  if (!bytes) return {PortConfigStatus::NotFound, std::nullopt, bytes.error()};
-  return decodePortConfig(*bytes, serialPortCount);
+  if (!bytes) return {PortConfigStatus::Unreadable, std::nullopt, bytes.error()};
+  return decodePortConfig(*bytes, highestPort);
 }
 
 FileResult<> writePortConfigFile(const std::string& path, int portIndex) {

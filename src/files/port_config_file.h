@@ -19,25 +19,25 @@ constexpr std::size_t kPortDigitOffset = 15;
 std::string encodePortConfig(int portIndex);
 
 enum class PortConfigStatus {
-  NotFound,   // the file cannot be opened
-  Usable,     // a digit 1..4 whose port exists
-  Incorrect,  // no byte at offset 15, another byte there, or a port beyond serialPortCount
+  Unreadable,  // the file is missing, or there but cannot be opened or read
+  Usable,      // a digit 1..4 whose port exists
+  Incorrect,   // no byte at offset 15, another byte there, or a port beyond highestPort
 };
 
 struct PortConfigReading {
-  PortConfigStatus status = PortConfigStatus::NotFound;
+  PortConfigStatus status = PortConfigStatus::Unreadable;
   // Set whenever the byte at offset 15 is a digit 1..4, also for a port that does not exist,
   // so that the port dialog which follows can be preset with it.
   std::optional<int> portIndex;
-  // NotFound: why the file could not be read (ENOENT when there is none).
+  // Unreadable: why the file could not be read (ENOENT when there is none).
   int error = 0;
 };
 
 // bytes is the file's content from its start; the first 15 bytes are not examined.
-PortConfigReading decodePortConfig(std::string_view bytes, int serialPortCount);
+PortConfigReading decodePortConfig(std::string_view bytes, int highestPort);
 
 // Reads only the first 16 bytes; a FIFO, device or folder of that name is a file not found.
-PortConfigReading readPortConfigFile(const std::string& path, int serialPortCount);
+PortConfigReading readPortConfigFile(const std::string& path, int highestPort);
 
 // Replaces the file with the 16 bytes. Every write and the close are checked.
 FileResult<> writePortConfigFile(const std::string& path, int portIndex);

@@ -81,7 +81,7 @@ Checked<PortTarget> configuredPort() {
   const PortConfigReading reading = readPortConfigFile(kPortConfigFileName, kComPorts);
   switch (reading.status) {
     case PortConfigStatus::Usable: return {*parsePort("COM" + std::to_string(*reading.portIndex + 1)), {}};
-    case PortConfigStatus::NotFound:
+    case PortConfigStatus::Unreadable:
       if (reading.error == ENOENT) return {*parsePort("COM1"), {}};
       return refused<PortTarget>(std::string(kPortConfigFileName) + " cannot be read: " + fileErrorText(reading.error) +
                                  "; name the port with -p");

@@ -107,7 +107,7 @@ class JobRun {
     if (stoppedNow())
       return observer_.recordsReached() ? stopped(JobOutcome::Partial, "settings stopped half sent: send them again")
                                         : stopped(JobOutcome::Interrupted, "stopped before the settings were sent: unchanged");
-    if (sent != Outcome::Success) return failed();
+    if (sent != Outcome::Stored) return failed();
     char text[48];
     std::snprintf(text, sizeof text, "settings sent (0x%02X)", settingsByteOf(job_.settings));
     return finish(JobOutcome::Ok, text);
@@ -162,7 +162,7 @@ class JobRun {
     if (stoppedNow())
       return observer_.recordsReached() ? stopped(JobOutcome::Partial, "holds a partial program: write it again")
                                         : stopped(JobOutcome::Interrupted, "stopped before the program was sent: unchanged");
-    if (written != Outcome::Success) return failed();
+    if (written != Outcome::Stored) return failed();
     const std::string length = stepsText(job_.program.programLength);
     if (!job_.verify) return finish(JobOutcome::Ok, "written, " + length);
     if (stopAsked()) return stopped(JobOutcome::Interrupted, "written, not verified: interrupted");

@@ -95,7 +95,7 @@ int changedStep(const StepProgram& before, const StepProgram& after) {
   return shorter == longer ? 0 : shorter;
 }
 
-bool sameProgram(const StepProgram& a, const StepProgram& b) {
+bool sameSteps(const StepProgram& a, const StepProgram& b) {
   return a.stepOutputs == b.stepOutputs && a.stepDelays == b.stepDelays && a.delayText == b.delayText &&
          a.programLength == b.programLength;
 }

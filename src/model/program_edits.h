@@ -46,7 +46,8 @@ void deleteSteps(StepProgram& program, int first, int last);
 // ends when only the length does (0 when they are the same).
 int changedStep(const StepProgram& before, const StepProgram& after);
 
-// The steps, delays and length two programs hold are the same (what a file would hold).
-bool sameProgram(const StepProgram& a, const StepProgram& b);
+// The steps, delays and length two programs hold are the same (what a file would hold); the cursor
+// and the unsaved mark aside, which StepProgram's == compares too.
+bool sameSteps(const StepProgram& a, const StepProgram& b);
 
 }  // namespace quintava

@@ -37,7 +37,7 @@ int scaled(int delay, int percent) {
 
 // The unsaved mark is set only by a change: a run set to the delays it has is no edit.
 void markIfChanged(StepProgram& p, const StepProgram& before) {
-  if (!sameProgram(p, before)) p.programModified = true;
+  if (!sameSteps(p, before)) p.programModified = true;
 }
 
 }  // namespace

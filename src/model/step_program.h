@@ -24,6 +24,8 @@ struct StepProgram {
   std::int16_t currentStep = 0;  // slot the step editor opens on next
   bool programModified = false;
 
+  // Every field alike, the cursor and the unsaved mark too; sameSteps (program_edits.h) compares
+  // only what a file holds.
   bool operator==(const StepProgram& other) const;
   bool operator!=(const StepProgram& other) const { return !(*this == other); }
 };

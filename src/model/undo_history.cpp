@@ -7,7 +7,7 @@ namespace quintava {
 UndoHistory::UndoHistory(const StepProgram& start) : states_{start} {}
 
 void UndoHistory::note(const StepProgram& now) {
-  if (!sameProgram(states_[at_], now)) {
+  if (!sameSteps(states_[at_], now)) {
     // What could be redone is gone, the saved state with it if it was there.
     states_.erase(states_.begin() + static_cast<std::ptrdiff_t>(at_) + 1, states_.end());
     if (saved_ != kNone && saved_ > at_) saved_ = kNone;

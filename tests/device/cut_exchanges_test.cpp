@@ -76,7 +76,7 @@ TEST(RefusedBytes, EachExchangeStopsAtTheFirstByteNotTaken) {
       return answer;
     });
     const Outcome done = exchange.run(whole);
-    ASSERT_TRUE(done == Outcome::Success || done == Outcome::ReadComplete);
+    ASSERT_TRUE(done == Outcome::Stored || done == Outcome::ReadComplete);
 
     for (std::size_t taken = 0; taken < whole.sent.size(); ++taken) {
       SCOPED_TRACE("line takes " + std::to_string(taken) + " bytes");
@@ -149,7 +149,7 @@ TEST_P(CutThenWrite, TheNextWriteSucceedsAtOnce) {
   line.arrived(stillComing);
   line.drainAtMost(0);  // what is still coming comes after the drain
   TransferObserver quiet;
-  EXPECT_EQ(downloadProgram(line, settings, program, quiet, [](int) {}), Outcome::Success);
+  EXPECT_EQ(downloadProgram(line, settings, program, quiet, [](int) {}), Outcome::Stored);
 
   EXPECT_FALSE(engine.midRecord());
   const sim::Eeprom& held = engine.eeprom();

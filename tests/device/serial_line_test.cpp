@@ -111,7 +111,7 @@ TEST_F(SerialLineTest, BytesPassUnchangedAndStaleInputIsDrained) {
   ASSERT_EQ(::write(pty.master, bytes, 1), 1);
   EXPECT_EQ(line.lineReceive(), bytes[0]);
 
-  for (unsigned char b : bytes) EXPECT_EQ(line.lineSend(b), 0);
+  for (unsigned char b : bytes) EXPECT_TRUE(line.lineSend(b));
   unsigned char got[7] = {};
   std::size_t have = 0;
   while (have < sizeof got) {
@@ -172,7 +172,7 @@ TEST_F(SerialLineTest, PeerGoingAwayIsADisconnectAndANewPeerIsUsedWithoutRestart
   {
     PtyPeer peer(link);
     ASSERT_FALSE(line.lineInit().has_value());
-    ASSERT_EQ(sendSettings(line, DeviceSettings{}), Outcome::Success);
+    ASSERT_EQ(sendSettings(line, DeviceSettings{}), Outcome::Stored);
     peer.goAway();
     const auto start = Clock::now();
     EXPECT_EQ(line.lineReceive(), kNoReply);
@@ -186,12 +186,12 @@ TEST_F(SerialLineTest, PeerGoingAwayIsADisconnectAndANewPeerIsUsedWithoutRestart
 
   {
     PtyPeer again(link);  // plugged back in at the same path
-    EXPECT_EQ(sendSettings(line, DeviceSettings{}), Outcome::Success);
+    EXPECT_EQ(sendSettings(line, DeviceSettings{}), Outcome::Stored);
     EXPECT_TRUE(line.isOpen());
   }
   // Gone and back while the line was idle: the next transaction does not use the dead device.
   PtyPeer third(link);
-  EXPECT_EQ(sendSettings(line, DeviceSettings{}), Outcome::Success);
+  EXPECT_EQ(sendSettings(line, DeviceSettings{}), Outcome::Stored);
 }
 
 // Reads `count` bytes from fd, waiting up to 5 s for them; false when they do not come.
@@ -312,9 +312,9 @@ TEST_F(SerialLineTest, PortCountIsTheHighestPresentPort) {
   ::setenv("QUINTAVA_COM2", plainFile.c_str(), 1);
   ::setenv("QUINTAVA_COM3", link.c_str(), 1);
   ::setenv("QUINTAVA_COM4", (dir / "missing-too").string().c_str(), 1);
-  EXPECT_EQ(serialPortCount(), 3);
+  EXPECT_EQ(highestSerialPort(), 3);
   ::setenv("QUINTAVA_COM3", plainFile.c_str(), 1);
-  EXPECT_EQ(serialPortCount(), 0);
+  EXPECT_EQ(highestSerialPort(), 0);
 }
 
 TEST_F(SerialLineTest, TraceRecordsBytesAndEvents) {
@@ -323,7 +323,7 @@ TEST_F(SerialLineTest, TraceRecordsBytesAndEvents) {
     SerialLine line{LineTrace(tracePath)};
     PtyPeer peer(link);
     ASSERT_FALSE(line.lineInit().has_value());
-    ASSERT_EQ(sendSettings(line, DeviceSettings{}), Outcome::Success);
+    ASSERT_EQ(sendSettings(line, DeviceSettings{}), Outcome::Stored);
     peer.goAway();
     EXPECT_EQ(line.lineReceive(), kNoReply);
   }
@@ -361,7 +361,7 @@ TEST_F(SerialLineTest, ThePortsFirstCommandWaitsForAQuietLineWhenBytesWait) {
   });
   ASSERT_FALSE(line.lineInit().has_value());
   std::this_thread::sleep_for(2 * kQuietLine);  // open for longer than the quiet time
-  EXPECT_EQ(sendSettings(line, DeviceSettings{}), Outcome::Success);
+  EXPECT_EQ(sendSettings(line, DeviceSettings{}), Outcome::Stored);
   stillSending.join();
   // The command and its record, no filler: no stale byte was taken for the command's answer.
   EXPECT_EQ(peer.received().size(), 1 + kRecordSize);
@@ -381,7 +381,7 @@ TEST_F(SerialLineTest, CountingAndListingPortsOpensNoDevice) {
     opened.push_back(path);
     return true;
   });
-  EXPECT_EQ(serialPortCount(), 2);
+  EXPECT_EQ(highestSerialPort(), 2);
   (void)listSerialPorts();
   EXPECT_TRUE(serialDevicePresent(link));
   EXPECT_EQ(opened, std::vector<std::string>{});
@@ -415,7 +415,7 @@ TEST(KernelConsole, ADefaultCom1ThatIsTheConsoleIsNeverOpened) {
   });
   EXPECT_TRUE(comIsDefaultConsole(1));
   EXPECT_FALSE(comIsDefaultConsole(2));
-  const int count = serialPortCount();
+  const int count = highestSerialPort();
   EXPECT_TRUE(count == 0 || count > 1) << "COM1 counted as present";
   SerialLine line(LineTrace(""));
   line.setPortIndex(0);
@@ -617,7 +617,7 @@ TEST_F(SerialLineTest, ATraceThatCannotBeWrittenNeverChangesATransfer) {
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
     PtyPeer peer(link);
     ASSERT_FALSE(line.lineInit().has_value());
-    EXPECT_EQ(sendSettings(line, DeviceSettings{}), Outcome::Success);
+    EXPECT_EQ(sendSettings(line, DeviceSettings{}), Outcome::Stored);
   }
   ::close(pipeEnds[1]);
 }

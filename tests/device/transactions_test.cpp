@@ -94,8 +94,8 @@ sim::Faults f(void (*set)(sim::Faults&)) {
 constexpr std::size_t kAskedTwice = 2 + kRecordSize;
 
 const Row kRows[] = {
-    {"settings_stored", Exchange::Settings, {}, Outcome::Success, 21, 0},
-    {"download_stored", Exchange::Download, {}, Outcome::Success, 121, 1},
+    {"settings_stored", Exchange::Settings, {}, Outcome::Stored, 21, 0},
+    {"download_stored", Exchange::Download, {}, Outcome::Stored, 121, 1},
     {"read_complete", Exchange::Read, {}, Outcome::ReadComplete, 1, 1},
     {"settings_wrong_ack", Exchange::Settings, f([](sim::Faults& x) { x.wrongAck = true; }),
      Outcome::CommunicationError, kAskedTwice, 0},
@@ -121,7 +121,7 @@ const Row kRows[] = {
      Outcome::CommunicationError, 21, 1},
     // Any byte but 'n' lets the download go on: all five blocks still go out.
     {"header_other_byte", Exchange::Download, f([](sim::Faults& x) { x.oddHeaderReply = true; }),
-     Outcome::Success, 121, 1},
+     Outcome::Stored, 121, 1},
     // A wrong sum stops at once: no status awaited, no later block sent.
     {"block3_wrong_sum", Exchange::Download, f([](sim::Faults& x) { x.badBlockSum = 2; }),
      Outcome::DownloadChecksumError, 81, 1},
@@ -226,7 +226,7 @@ class RecordingLine final : public ByteLine, public TransferObserver {
  public:
   explicit RecordingLine(ByteLine& line) : line_(line) {}
   bool lineReady() override { return line_.lineReady(); }
-  std::uint16_t lineSend(std::uint16_t value) override {
+  bool lineSend(std::uint16_t value) override {
     events.push_back(hex("S", value));
     return line_.lineSend(value);
   }
@@ -270,7 +270,7 @@ TEST_F(LineTest, StartUpProgramDownloadsByteForByte) {
   StepProgram program;
   initStepProgram(program);
 
-  EXPECT_EQ(downloadProgram(line, DeviceSettings{}, program, line, line.waiter()), Outcome::Success);
+  EXPECT_EQ(downloadProgram(line, DeviceSettings{}, program, line, line.waiter()), Outcome::Stored);
 
   std::vector<std::string> want;
   add(want, {"drain", "S66", "R37", "begins", "S00", "S01"});
@@ -322,7 +322,7 @@ TEST_F(LineTest, EachExchangeReportsItsBytesAndBlocks) {
     SCOPED_TRACE(c.name);
     Recorder r;
     const Outcome outcome = c.run(r);
-    EXPECT_TRUE(outcome == Outcome::Success || outcome == Outcome::ReadComplete);
+    EXPECT_TRUE(outcome == Outcome::Stored || outcome == Outcome::ReadComplete);
     EXPECT_EQ(r.last.total, c.total);
     EXPECT_EQ(r.last.bytes, c.total) << "every byte of the exchange counted";
     EXPECT_EQ(r.calls, c.total);
@@ -345,7 +345,7 @@ TEST_F(LineTest, FullBlockSumsToD4AndHighBitsStayHome) {
   }
   program.programLength = 0x0132;  // low byte 0x32
 
-  ASSERT_EQ(downloadProgram(line, DeviceSettings{}, program, line, line.waiter()), Outcome::Success);
+  ASSERT_EQ(downloadProgram(line, DeviceSettings{}, program, line, line.waiter()), Outcome::Stored);
   // The second block's sum is the third received byte after the header's reply.
   std::vector<std::string> sums;
   for (std::size_t i = 0; i < line.events.size(); ++i)
@@ -376,7 +376,7 @@ TEST_F(LineTest, SettingsRecordCarriesTheSettingsByte) {
     SerialLine serial(LineTrace(""));
     ASSERT_FALSE(serial.lineInit().has_value());
     RecordingLine line(serial);
-    EXPECT_EQ(sendSettings(line, c.settings, line.waiter()), Outcome::Success);
+    EXPECT_EQ(sendSettings(line, c.settings, line.waiter()), Outcome::Stored);
 
     std::vector<std::uint8_t> wire{0x65, c.first};
     wire.resize(21, 0x00);
@@ -429,7 +429,7 @@ TEST_F(LineTest, ADribblingControllerEndsWithinTheTransactionsDeadline) {
   // A controller in time is fine again: each transaction gets a deadline of its own.
   peer.reset();
   PtyPeer prompt(link);
-  EXPECT_EQ(sendSettings(line, DeviceSettings{}), Outcome::Success);
+  EXPECT_EQ(sendSettings(line, DeviceSettings{}), Outcome::Stored);
 }
 
 // The filler that may bring a controller back first (seven records, 140 bytes) counts among the bytes.

@@ -12,7 +12,7 @@ TEST(TransferText, EachOutcomeHasItsBoxAndLines) {
     bool boxed, error;
     std::vector<std::string> lines;
   } cases[] = {
-      {Outcome::Success, true, false, {"Download OK."}},
+      {Outcome::Stored, true, false, {"Download OK."}},
       {Outcome::CommunicationError, true, true, {"Communication error !", "Check the connect !"}},
       {Outcome::EepromError, true, true, {"EEPROM write error !", ""}},
       {Outcome::DownloadChecksumError, true, true, {"Checksum error !", ""}},

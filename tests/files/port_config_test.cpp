@@ -20,7 +20,7 @@ constexpr auto Incorrect = PortConfigStatus::Incorrect;
 
 struct Case {
   std::string bytes;
-  int serialPortCount;
+  int highestPort;
   PortConfigStatus status;
   std::optional<int> portIndex;
 };
@@ -66,24 +66,24 @@ TEST(PortConfigBytes, SixteenBytesEndingInThePortDigit) {
 
 TEST(PortConfigBytes, OnlyTheByteAtOffsetFifteenDecides) {
   for (const auto& c : kCases) {
-    const auto r = decodePortConfig(c.bytes, c.serialPortCount);
-    EXPECT_EQ(r.status, c.status) << '"' << c.bytes << "\" with " << c.serialPortCount << " ports";
-    EXPECT_EQ(r.portIndex, c.portIndex) << '"' << c.bytes << "\" with " << c.serialPortCount << " ports";
+    const auto r = decodePortConfig(c.bytes, c.highestPort);
+    EXPECT_EQ(r.status, c.status) << '"' << c.bytes << "\" with COM" << c.highestPort << " the highest port";
+    EXPECT_EQ(r.portIndex, c.portIndex) << '"' << c.bytes << "\" with COM" << c.highestPort << " the highest port";
   }
 }
 
 TEST_F(PortConfigOnDisk, FileReaderAgreesWithTheTable) {
   for (const auto& c : kCases) {
     put(c.bytes);
-    const auto r = readPortConfigFile(path_, c.serialPortCount);
-    EXPECT_EQ(r.status, c.status) << '"' << c.bytes << "\" with " << c.serialPortCount << " ports";
-    EXPECT_EQ(r.portIndex, c.portIndex) << '"' << c.bytes << "\" with " << c.serialPortCount << " ports";
+    const auto r = readPortConfigFile(path_, c.highestPort);
+    EXPECT_EQ(r.status, c.status) << '"' << c.bytes << "\" with COM" << c.highestPort << " the highest port";
+    EXPECT_EQ(r.portIndex, c.portIndex) << '"' << c.bytes << "\" with COM" << c.highestPort << " the highest port";
   }
 }
 
-TEST_F(PortConfigOnDisk, MissingFileIsNotFound) {
+TEST_F(PortConfigOnDisk, AMissingFileIsUnreadable) {
   const auto r = readPortConfigFile(path_, 4);
-  EXPECT_EQ(r.status, PortConfigStatus::NotFound);
+  EXPECT_EQ(r.status, PortConfigStatus::Unreadable);
   EXPECT_FALSE(r.portIndex.has_value());
 }
 

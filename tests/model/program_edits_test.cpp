@@ -114,7 +114,7 @@ TEST(UndoHistory, UndoAndRedoChainsBackToTheSavedStateAndNameTheStepTheyChange) 
   EXPECT_EQ(p.programLength, 3);
   EXPECT_TRUE(p.programModified);
   EXPECT_EQ(history.undo(p), std::optional<int>(2)) << "the switched output";
-  EXPECT_TRUE(sameProgram(p, numbered(3)));
+  EXPECT_TRUE(sameSteps(p, numbered(3)));
   EXPECT_FALSE(p.programModified) << "back at the saved state";
   EXPECT_EQ(history.undo(p), std::nullopt);
   EXPECT_EQ(history.redo(p), std::optional<int>(2));

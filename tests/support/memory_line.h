@@ -33,14 +33,14 @@ class MemoryLine final : public ByteLine {
   bool opens = true;
 
   bool lineReady() override { return opens; }
-  std::uint16_t lineSend(std::uint16_t value) override {
+  bool lineSend(std::uint16_t value) override {
     ++sends;
-    if (sent.size() >= takes_) return 1;
+    if (sent.size() >= takes_) return false;
     const auto byte = static_cast<std::uint8_t>(value & 0xFF);
     sent.push_back(byte);
     if (peer_)
       for (std::uint8_t answer : peer_(byte)) waiting_.push_back(answer);
-    return 0;
+    return true;
   }
   int lineReceive() override {
     ++receives;
