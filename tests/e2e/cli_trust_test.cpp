@@ -98,7 +98,11 @@ TEST_F(CliTrust, AControllerThatGoesAwayAndAProgramThatSharesThePortAreNamed) {
     ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  std::this_thread::sleep_for(200ms);
+  // It holds the port once it runs sleep.
+  const auto giveUp = std::chrono::steady_clock::now() + 5s;
+  while (readFile("/proc/" + std::to_string(holder) + "/cmdline").rfind("sleep", 0) != 0 &&
+         std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(1ms);
   const CliRun shared = cli("settings " + port("silent"));
   ::kill(holder, SIGKILL);
   ::waitpid(holder, nullptr, 0);

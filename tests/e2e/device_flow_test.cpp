@@ -127,7 +127,7 @@ TEST_F(DeviceFlow, StoppedSimulatorIsACommunicationErrorAndARestartedOneWorks) {
   EXPECT_TRUE((*q)->contains("QUINTAVA_COM"));
   (*q)->press(Key::Enter);
   ASSERT_TRUE((*q)->waitForNoText("Communication error !"));
-  EXPECT_FALSE((*q)->waitForText("Cannot open", 500ms)) << "a second box\n" << (*q)->screen();
+  EXPECT_TRUE((*q)->staysWithout("Cannot open", 500ms)) << "a second box\n" << (*q)->screen();
   (*q)->settle();
 
   sim = std::make_unique<Simulator>(link, eeprom);

@@ -102,7 +102,7 @@ TEST_F(Files, RefusedLoadsChangeNothingAndNeverOpenTheSaveDialog) {
   loadGoingOn();
   chooseFile(q, 0, "Load edited file", "wrong");
   dismissError(q, "Incorrect file !");
-  EXPECT_FALSE(q->waitForText("Save edited file", 500ms)) << q->screen();
+  EXPECT_TRUE(q->staysWithout("Save edited file", 500ms)) << q->screen();
   loadGoingOn();
   chooseFile(q, 0, "Load edited file", "missing");
   ASSERT_TRUE(q->waitForText("Load error !")) << q->screen();
@@ -112,7 +112,7 @@ TEST_F(Files, RefusedLoadsChangeNothingAndNeverOpenTheSaveDialog) {
   ASSERT_TRUE(q->waitForText("Load edited file"));
   q->press(Key::Escape);
   ASSERT_TRUE(q->waitForNoText("Load edited file"));
-  EXPECT_FALSE(q->waitForText("Save edited file", 500ms)) << q->screen();
+  EXPECT_TRUE(q->staysWithout("Save edited file", 500ms)) << q->screen();
 
   // The edit is still there and still unsaved.
   q->pressF(4);
@@ -135,7 +135,7 @@ TEST_F(Files, QuitYesWhoseSaveDidNotHappenGoesBackToTheProgram) {
   EXPECT_TRUE(q->contains("taken.dat: Is a directory")) << "the file and the cause, on a second line\n"
                                                         << q->screen();
   dismissError(q, "Save error !");
-  EXPECT_FALSE(q->waitForExit(300ms)) << "quit although the save failed";
+  EXPECT_TRUE(q->keepsRunning(300ms)) << "quit although the save failed";
   ASSERT_TRUE(q.ready());
 
   q->pressF(10);
@@ -144,7 +144,7 @@ TEST_F(Files, QuitYesWhoseSaveDidNotHappenGoesBackToTheProgram) {
   ASSERT_TRUE(q->waitForText("Save edited file"));
   q->press(Key::Escape);
   ASSERT_TRUE(q->waitForNoText("Save edited file"));
-  EXPECT_FALSE(q->waitForExit(300ms)) << "quit although the save was cancelled";
+  EXPECT_TRUE(q->keepsRunning(300ms)) << "quit although the save was cancelled";
 
   q->pressF(10);
   ASSERT_TRUE(q->waitForText("Check Save"));
@@ -255,9 +255,9 @@ TEST_F(Files, EscInCheckSaveKeepsTheEditsAndTheProgram) {
     ASSERT_TRUE(q->waitForText("Check Save")) << q->screen();
     q->press(Key::Escape);
     ASSERT_TRUE(q->waitForNoText("Check Save")) << q->screen();
-    EXPECT_FALSE(q->waitForText("Load edited file", 300ms)) << q->screen();
+    EXPECT_TRUE(q->staysWithout("Load edited file", 300ms)) << q->screen();
     EXPECT_FALSE(q->contains("Read data from device")) << q->screen();
-    EXPECT_FALSE(q->waitForExit(300ms)) << "Esc quit the program";
+    EXPECT_TRUE(q->keepsRunning(300ms)) << "Esc quit the program";
   }
   q->pressF(4);
   ASSERT_TRUE(q->waitForText("Step 2")) << "the edit of step 1 is still there\n" << q->screen();
@@ -306,7 +306,7 @@ TEST_F(Files, SavingBackToTheOwnFileAsksNothingUntilItChangesOnDisk) {
     SCOPED_TRACE(after);
     const auto before = inode();
     saveToTheProposedName();
-    EXPECT_FALSE(q->waitForText("File exists. Replace it?", 500ms)) << q->screen();
+    EXPECT_TRUE(q->staysWithout("File exists. Replace it?", 500ms)) << q->screen();
     EXPECT_TRUE(q->waitFor([&] { return inode() != before; })) << "not saved";  // a save writes a new file
   }
   // Written by another program since: the save asks.

@@ -1,6 +1,6 @@
 // The harness's word that the program has done all it will do for a key: only a program asleep in
-// a long poll() (or a select() without a timeout, as a shell at its prompt) with every typed byte
-// read is idle. Keys and settling trust it instead of a quiet
+// a long wait for its standard input (poll(), or select() as a shell at its prompt) with every typed
+// byte read is idle. Keys and settling trust it instead of a quiet
 // time, so a wrong "idle" would let a test read a screen that is still to come.
 #include <signal.h>
 #include <sys/syscall.h>
@@ -10,27 +10,36 @@
 namespace quintava::e2e {
 namespace {
 
-TEST(IdleProbe, OnlyAPollWithoutANearTimerIsALongSleep) {
+TEST(IdleProbe, OnlyAWaitForInputWithoutANearTimerIsALongOne) {
   const std::string poll = std::to_string(SYS_poll) + " 0x7ffd81a3c560 0x2 ";
   const std::string ppoll = std::to_string(SYS_ppoll) + " 0x7ffd81a3c560 0x2 ";
+  const std::string pselect = std::to_string(SYS_pselect6) + " 0x1 0x7ffe5adc4800 0x0 0x0 ";
+  const std::string rest = " 0x0 0x0 0x0 0x7ffd81a3c558 0x7f3e93f1a230";
   const struct {
     std::string line;
-    bool idle;
+    bool wait;
+    bool select;
   } cases[] = {
-      {poll + "0x1388 0x0 0x0 0x0 0x7ffd81a3c558 0x7f3e93f1a230", true},   // 5 s: nothing due
-      {poll + "0xffffffff 0x0 0x0 0x0 0x7ffd81a3c558 0x7f3e93f1a230", true},  // no timeout
-      {poll + "0x19 0x0 0x0 0x0 0x7ffd81a3c558 0x7f3e93f1a230", false},   // a lone Esc's 25 ms
-      {poll + "0x0 0x0 0x0 0x0 0x7ffd81a3c558 0x7f3e93f1a230", false},    // a look, no sleep
-      {ppoll + "0x0 0x0 0x8 0x0 0x7ffd81a3c558 0x7f3e93f1a230", true},
-      {ppoll + "0x7ffd81a3c5a0 0x0 0x8 0x0 0x7ffd81a3c558 0x7f3e93f1a230", false},
-      {std::to_string(SYS_pselect6) + " 0x1 0x7ffe5adc4800 0x0 0x0 0x0 0x7ffe5adc4730 0x7ffe5adc46f0 0x7f12604b4aec", true},
-      {std::to_string(SYS_pselect6) + " 0x1 0x7ffe5adc4800 0x0 0x0 0x7ffe5adc4700 0x7ffe5adc4730 0x7ffe5adc46f0 0x7f12604b4aec",
-       false},
-      {std::to_string(SYS_read) + " 0x0 0x7ffd81a3c560 0x1000 0x0 0x0 0x0 0x7ffd81a3c558 0x7f3e93f1a230", false},
-      {"running", false},
-      {"", false},
+      {poll + "0x1388" + rest, true, false},        // 5 s: nothing due
+      {poll + "0xffffffff" + rest, true, false},    // no timeout
+      {poll + "0x19" + rest, false, false},         // a lone Esc's 25 ms
+      {poll + "0x0" + rest, false, false},          // a look, no sleep
+      {ppoll + "0x0" + rest, true, false},
+      {ppoll + "0x7ffd81a3c5a0" + rest, false, false},
+      {pselect + "0x0 0x7ffe5adc4730 0x7ffe5adc46f0 0x7f12604b4aec", true, true},  // a shell's prompt
+      {pselect + "0x7ffe5adc4700 0x7ffe5adc4730 0x7ffe5adc46f0 0x7f12604b4aec", false, true},
+      {std::to_string(SYS_read) + " 0x0 0x7ffd81a3c560 0x1000" + rest, false, false},
+      {"running", false, false},
+      {"", false, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(sleepsInLongPoll(c.line.c_str()), c.idle) << c.line;
+  for (const auto& c : cases) {
+    const auto wait = longInputWait(c.line.c_str());
+    ASSERT_EQ(wait.has_value(), c.wait) << c.line;
+    if (!wait) continue;
+    EXPECT_EQ(wait->select, c.select) << c.line;
+    EXPECT_EQ(wait->fds, c.select ? 0x7ffe5adc4800u : 0x7ffd81a3c560u) << c.line;
+    EXPECT_EQ(wait->count, c.select ? 1u : 2u) << c.line;
+  }
 }
 
 class IdleProbeLive : public ::testing::Test {
@@ -41,7 +50,7 @@ class IdleProbeLive : public ::testing::Test {
   TempDir dir;
 };
 
-TEST_F(IdleProbeLive, QuintavaAtRestIsIdleAndNotWhileAKeyIsUnread) {
+TEST_F(IdleProbeLive, QuintavaAtRestIsIdleAndNotWhileAKeyIsUnreadOrAReplyAwaited) {
   writeFile(dir / "quintava.cfg", "Serialport: COM1");
   QuintavaSession q(dir.path());
   ASSERT_TRUE(q.ready());
@@ -53,6 +62,17 @@ TEST_F(IdleProbeLive, QuintavaAtRestIsIdleAndNotWhileAKeyIsUnread) {
   ASSERT_EQ(::kill(q->pid(), SIGCONT), 0);
   ASSERT_TRUE(q->waitFor([&] { return q->idle(); }, 2s));
   EXPECT_TRUE(q->contains("Step 1")) << "idle before the key's screen came\n" << q->screen();
+  // Waiting for a reply from COM1, where nobody answers, is no idle wait: the command's answer for
+  // 250 ms, then the rest of the 2 s budget in one poll() of well over a second.
+  q->press(Key::Escape);
+  ASSERT_TRUE(q->waitForNoText("Step 1"));
+  q->pressAlt('c');
+  ASSERT_TRUE(q->waitForText("Write data to device"));
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForText("Download data to device")) << q->screen();
+  q->press(Key::Enter);
+  EXPECT_FALSE(q->waitFor([&] { return q->idle(); }, 1400ms)) << q->screen();
+  EXPECT_TRUE(q->waitForText("Communication error !", 6s)) << q->screen();
 }
 
 TEST_F(IdleProbeLive, AProgramAsleepElsewhereIsNeverIdle) {

@@ -186,7 +186,7 @@ TEST_F(SetupAndPort, EveryOtherPathChangesSavesAndSendsOnlyWhatItMay) {
     }
     ASSERT_TRUE(t.waitForNoText("Mode:")) << t.screen();
     if (c.secondDialog.empty()) {
-      EXPECT_FALSE(t.waitForText("Periodicity:", 1s)) << t.screen();
+      EXPECT_TRUE(t.staysWithout("Periodicity:", 1s)) << t.screen();
     } else {
       ASSERT_TRUE(t.waitForText("Periodicity:")) << t.screen();
       for (const char* item : c.unchosen) EXPECT_TRUE(t.contains("( ) " + std::string(item))) << item << "\n" << t.screen();
@@ -199,7 +199,7 @@ TEST_F(SetupAndPort, EveryOtherPathChangesSavesAndSendsOnlyWhatItMay) {
       ASSERT_TRUE(t.waitForText("Download OK.")) << t.screen();
       EXPECT_EQ(sim.storedSettings(), c.sent);
     } else {
-      EXPECT_FALSE(t.waitForText("Download OK.", 1s)) << t.screen();
+      EXPECT_TRUE(t.staysWithout("Download OK.", 1s)) << t.screen();
       EXPECT_EQ(sim.storedSettings(), std::nullopt);
     }
     EXPECT_EQ(settingsFile(), c.after.value_or(c.before));

@@ -99,7 +99,7 @@ TEST_F(Shell, InsideADialogOnlyF1OfTheFunctionKeysActs) {
     EXPECT_TRUE(q->contains("Step 1")) << "F" << key << "\n" << q->screen();
     EXPECT_FALSE(q->contains("edited file")) << "F" << key << " opened a file dialog";
   }
-  EXPECT_FALSE(q->waitForExit(300ms)) << "F10 quit from inside a dialog";
+  EXPECT_TRUE(q->keepsRunning(300ms)) << "F10 quit from inside a dialog";
   q->press(Key::Escape);
   ASSERT_TRUE(q->waitForNoText("Step 1"));
   q->pressF(10);

@@ -275,6 +275,17 @@ bool Terminal::idle() {
   return true;
 }
 
+bool Terminal::staysWithout(const std::string& text, std::chrono::milliseconds timeout) {
+  return !waitFor([&] { return contains(text) || idle(); }, timeout) || !contains(text);
+}
+
+bool Terminal::keepsRunning(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline && !idle())
+    if (waitForExit(5ms)) return false;
+  return !waitForExit(0ms);
+}
+
 // Without the probe's word: at least 20 ms, then until the screen has been quiet for `quiet`.
 void Terminal::settle(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
   const auto start = std::chrono::steady_clock::now();

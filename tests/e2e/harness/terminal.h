@@ -88,6 +88,10 @@ class Terminal {
   // The program is idle and what it wrote has been read (IdleProbe, seen twice with no output
   // between): false where the probe cannot tell.
   bool idle();
+  // For what must not happen: pumps until the program is idle, when nothing more comes, or else
+  // for all of `timeout`, and tells whether `text` stayed off the screen / the program ran on.
+  bool staysWithout(const std::string& text, std::chrono::milliseconds timeout = 1s);
+  bool keepsRunning(std::chrono::milliseconds timeout = 1s);
 
   // Typing. Each call sends one key and lets the program read it on its own: until the program is
   // idle, or else until the screen has been quiet for a while.
