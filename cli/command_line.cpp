@@ -179,13 +179,18 @@ std::variant<Options, int> parseCommandLine(int argc, char** argv) {
 
   auto* show = app.add_subcommand("show", "print a program file as a table with its running time");
   show->add_option("PROGRAM", o.programFile, "the program file (.dat), - for standard input")->required();
-  show->add_flag("--json", o.json, "the program as one JSON object");
-  show->footer(footer("  quintava-cli show prog.dat --json > prog.json   # edit it, then: quintava-cli import prog.json\n"));
+  auto* showJson = show->add_flag("--json", o.json, "the program as one JSON object, its names too");
+  show->add_flag("--csv", o.csv, "the program as CSV: a row a step, the names as headings")->excludes(showJson);
+  show->footer(footer("  quintava-cli show prog.dat --json > prog.json   # edit it, then: quintava-cli import prog.json\n"
+                      "  quintava-cli show prog.dat --csv > prog.csv     # import --csv gives back the same prog.dat\n"));
 
-  auto* import = app.add_subcommand("import", "make a program file from the JSON that show --json prints");
-  import->add_option("JSON", o.jsonFile, "the JSON file, - for standard input")->required();
-  import->add_option("-o,--out", o.outFile, "the program file to write (default: standard output)");
-  import->footer(footer("  quintava-cli import prog.json -o prog.dat   # the JSON that show --json printed, edited\n"));
+  auto* import = app.add_subcommand("import", "make a program file from the JSON that show --json prints (or its CSV)");
+  import->add_option("JSON", o.jsonFile, "the JSON (or CSV) file, - for standard input")->required();
+  import->add_option("-o,--out", o.outFile,
+                     "the program file to write, its names beside it in OUT.names (default: standard output, no names)");
+  import->add_flag("--csv", o.csv, "read the CSV that show --csv prints");
+  import->footer(footer("  quintava-cli import prog.json -o prog.dat   # the JSON that show --json printed, edited\n"
+                        "  quintava-cli import --csv prog.csv -o prog.dat   # from a spreadsheet\n"));
 
   auto* simulate = app.add_subcommand(
       "simulate", "play a program under the run settings without a controller: the eight outputs at a time, or every change");

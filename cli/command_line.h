@@ -19,6 +19,7 @@ struct Options {
   std::string programFile, outFile, settingsFile, fromFile, jsonFile;
   std::vector<std::string> ports;
   bool json = false, noVerify = false, save = false, quiet = false;
+  bool csv = false;  // show prints, import reads the program as CSV
   bool console = false;  // a device named with -p may be the kernel's console
   int length = kMaxSteps;
   int retries = 0;  // more attempts for a port whose communication failed

@@ -13,9 +13,8 @@
 #include "cli/logged_run.h"
 #include "cli/output.h"
 #include "cli/port_list.h"
+#include "cli/program_commands.h"
 #include "cli/progress_line.h"
-#include "cli/program_import.h"
-#include "cli/program_table.h"
 #include "cli/simulate_command.h"
 #include "cli/station_command.h"
 #include "cli/stop_signals.h"
@@ -102,50 +101,6 @@ void report(const JobResult& r, const Options& o) {
     printLine(stderr, "  step " + std::to_string(m.step) + ": sent outputs " + std::to_string(m.sentOutputs) + " for " +
                           std::to_string(m.sentDelay) + " s, the controller holds " + std::to_string(m.heldOutputs) +
                           " for " + std::to_string(m.heldDelay) + " s");
-}
-
-// The program is shown even when quintava.stp is not right: its settings are marked as such, and
-// the status says the file is incorrect.
-int showProgram(const Options& o) {
-  const auto program = programFrom(o.programFile, false);
-  if (!program) return fail(kBadFile, program.error.message);
-  const auto settings = settingsFrom("", false);
-  if (o.json) {
-    nlohmann::json shown = programJson(*program.value, settings.value);
-    if (!settings) shown["settings_error"] = settings.error.message;
-    printJson(shown);
-  } else {
-    // Each step's time at the speed of the settings (normal speed when they cannot be read).
-    const bool fast = settings && settings.value->speed == 1;
-    std::string table = programTable(*program.value, fast);
-    // On a terminal, the overview's timeline as well, as wide as the terminal.
-    if (::isatty(STDOUT_FILENO) == 1)
-      table += "\n" + timelineText(*program.value, static_cast<int>(terminalWidth(STDOUT_FILENO)), fast);
-    printBytes(table);
-  }
-  return settings ? kOk : fail(kBadFile, settings.error.message);
-}
-
-// A program file from JSON: to standard output, or written as every program file is.
-int importProgram(const Options& o) {
-  constexpr std::size_t kJsonLimit = 1 << 20;  // a program's JSON is about 4 KiB
-  const auto text = o.jsonFile == "-" ? readUpTo(STDIN_FILENO, kJsonLimit) : readRegularFile(o.jsonFile, kJsonLimit);
-  if (!text) return fail(kBadFile, printableText(o.jsonFile) + " cannot be read: " + text.errorText());
-  if (text->size() > kJsonLimit)
-    return fail(kBadFile, printableText(o.jsonFile) + ": longer than 1 MiB, no program's JSON; nothing written");
-  const auto made = programFromJson(*text);
-  if (const auto* refused = std::get_if<std::string>(&made))
-    return fail(kBadFile, printableText(o.jsonFile) + ": " + *refused + "; nothing written");
-  const auto bytes = programFileBytes(std::get<StepProgram>(made));
-  if (!bytes) return fail(kBadFile, "the program does not fit a program file");
-  if (o.outFile.empty() || o.outFile == "-") {
-    printBytes(*bytes);
-    return kOk;
-  }
-  if (const auto refused = writableOut(o.outFile)) return fail(kBadFile, refused->message);
-  if (const auto written = replaceFileContents(o.outFile, *bytes); !written)
-    return fail(kBadFile, "Save error ! " + printableText(o.outFile) + ": " + written.errorText());
-  return kOk;
 }
 
 // The job the options ask for, every input checked; a status when something is refused.

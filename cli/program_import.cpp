@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "jobs/names_json.h"
 #include "model/number_text.h"
 #include "model/program_ranges.h"
 
@@ -88,7 +89,7 @@ std::string entries(std::size_t n) { return std::to_string(n) + (n == 1 ? " entr
 
 }  // namespace
 
-std::variant<StepProgram, std::string> programFromJson(const std::string& text) {
+std::variant<NamedProgram, std::string> programFromJson(const std::string& text) {
   json doc;
   JsonPlace place;
   try {
@@ -141,7 +142,13 @@ std::variant<StepProgram, std::string> programFromJson(const std::string& text) 
     program.stepDelays[i] = static_cast<std::int16_t>(delay);
     program.delayText[i] = formatDelay(static_cast<int>(delay));
   }
-  return program;
+  NamedProgram made{program, {}};
+  if (const auto names = doc.find("names"); names != doc.end()) {
+    auto read = jobs::namesFromJson(*names);
+    if (auto* refused = std::get_if<std::string>(&read)) return std::move(*refused);
+    made.names = std::get<OutputNames>(read);
+  }
+  return made;
 }
 
 }  // namespace quintava::cli

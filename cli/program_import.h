@@ -4,11 +4,11 @@
 #include <string>
 #include <variant>
 
-#include "model/step_program.h"
+#include "model/output_names.h"
 
 namespace quintava::cli {
 
-// The program, or what is wrong with the JSON.
-std::variant<StepProgram, std::string> programFromJson(const std::string& text);
+// The program and its names (none without "names"), or what is wrong with the JSON.
+std::variant<NamedProgram, std::string> programFromJson(const std::string& text);
 
 }  // namespace quintava::cli

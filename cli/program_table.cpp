@@ -19,7 +19,7 @@ std::string outputNumbers() {
 }
 }  // namespace
 
-std::string programTable(const StepProgram& program, bool fast) {
+std::string programTable(const StepProgram& program, bool fast, const OutputNames& names) {
   // Lamps in plain ASCII, so the table reads the same in every locale and without colour.
   const std::string header = "step  " + outputNumbers() + "  delay";
   std::string text = header + (fast ? " at Fast speed\n" : "\n");
@@ -41,10 +41,14 @@ std::string programTable(const StepProgram& program, bool fast) {
   text += "fingerprint " + fingerprintText(programFingerprint(program)) + "\n";
   for (const RangeProblem& p : problems)
     if (p.step == 0 || p.step > lengthOf(program)) text += "! " + rangeProblemText(p) + "\n";
-  return text;
+  std::string named;
+  for (int k = 0; k < kOutputCount; ++k)
+    if (const std::string& name = names.name[static_cast<std::size_t>(k)]; !name.empty())
+      named += (named.empty() ? "names: " : ", ") + std::to_string(k + 1) + " " + name;
+  return named.empty() ? text : text + named + "\n";
 }
 
-std::string timelineText(const StepProgram& program, int width, bool fast) {
+std::string timelineText(const StepProgram& program, int width, bool fast, const OutputNames& names) {
   constexpr int kLabel = 6;  // "out 1 "
   const int columns = std::max(1, width - kLabel - 1);
   const Timeline t = layoutTimeline(program, columns, fast);
@@ -59,7 +63,8 @@ std::string timelineText(const StepProgram& program, int width, bool fast) {
   }
   std::string text = "step  " + numbers + "\n";
   for (int k = 0; k < kController.outputs; ++k) {
-    std::string row = "out " + std::to_string(k + 1) + " ";
+    std::string row = outputLabel(names, k, kLabel - 1);
+    row.resize(kLabel, ' ');
     for (int cell = 0; cell < shown; ++cell) {
       const int step = stepAt(t, cell);
       const bool on = ((program.stepOutputs[static_cast<std::size_t>(step)] >> k) & 1) != 0;

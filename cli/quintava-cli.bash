@@ -81,8 +81,8 @@ _quintava_cli() {
     verify) options="-p --port --console --fingerprint --retries --json -q --quiet --log --operator --unit --rerun-failed --help" ;;
     read) options="-p --port --console --length --retries --json -q --quiet --log --operator --unit --rerun-failed --help" ;;
     settings) options="-p --port --console --from --clock --start --run --speed --end --save --retries --json -q --quiet --log --operator --unit --rerun-failed --help" ;;
-    show) options="--json --help" ;;
-    import) options="-o --out --help" ;;
+    show) options="--json --csv --help" ;;
+    import) options="-o --out --csv --help" ;;
     simulate) options="--settings --at --timeline --clock --json --help" ;;
     ports) options="--json --help" ;;
     station) options="--units --help" ;;
@@ -91,6 +91,8 @@ _quintava_cli() {
   COMPREPLY=()
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
+  elif [[ $command == import && " ${COMP_WORDS[*]} " == *" --csv "* ]]; then
+    _quintava_cli_names '!*.[cC][sS][vV]'
   elif [[ $command == import ]]; then
     _quintava_cli_names '!*.[jJ][sS][oO][nN]'
   elif [[ $command == station ]]; then

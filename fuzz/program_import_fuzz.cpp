@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!refusal->empty());
     return 0;
   }
-  const StepProgram& program = std::get<StepProgram>(result);
+  const StepProgram& program = std::get<NamedProgram>(result).program;
   const auto saved = programFileBytes(program);
   check(saved.has_value());
   const auto again = parseProgramFile(*saved);

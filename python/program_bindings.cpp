@@ -99,7 +99,7 @@ void bindProgram(py::module_& m) {
           [](const std::string& text) {
             auto made = cli::programFromJson(text);
             if (const auto* refused = std::get_if<std::string>(&made)) throw py::value_error(*refused);
-            return std::get<StepProgram>(made);
+            return std::get<NamedProgram>(made).program;
           },
           py::arg("text"), "A program from that JSON, every value checked as import checks it.")
       .def(

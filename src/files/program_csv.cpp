@@ -147,7 +147,7 @@ class CsvReader {
     return std::nullopt;
   }
 
-  std::variant<CsvProgram, std::string> finish(int rows) {
+  std::variant<NamedProgram, std::string> finish(int rows) {
     if (!ended_) length_ = slots_;
     if (length_ == 0) return std::string(rows == 0 ? "no heading and no steps" : "no steps");
     // The slots after the end: all of them, or none, as a program file holds all 50.
@@ -171,7 +171,7 @@ class CsvReader {
     return row + ", column " + std::to_string(column + 1) + " (" + heading + "): ";
   }
 
-  CsvProgram made_;
+  NamedProgram made_;
   std::vector<std::string> headings_;
   std::size_t columns_ = 0;
   int slots_ = 0, length_ = 0;
@@ -220,7 +220,7 @@ std::string programCsv(const StepProgram& given, const OutputNames& names, CsvDe
   return text;
 }
 
-std::variant<CsvProgram, std::string> programFromCsv(std::string_view text) {
+std::variant<NamedProgram, std::string> programFromCsv(std::string_view text) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   CsvReader reader;

@@ -34,13 +34,9 @@ std::optional<std::string> csvProblem(const StepProgram& program);
 enum class CsvDelays { AsHeld, Values };
 std::string programCsv(const StepProgram& program, const OutputNames& names, CsvDelays delays = CsvDelays::AsHeld);
 
-struct CsvProgram {
-  StepProgram program;
-  OutputNames names;
-};
 // The program and names a CSV gives, or the first wrong cell named by row and column
 // ("row 3, column 5 (out4): \"2\" is not 0 or 1"). Rows count from the heading's, as a
 // spreadsheet numbers them; line ends may be LF or CR LF, and a UTF-8 byte-order mark is skipped.
-std::variant<CsvProgram, std::string> programFromCsv(std::string_view text);
+std::variant<NamedProgram, std::string> programFromCsv(std::string_view text);
 
 }  // namespace quintava

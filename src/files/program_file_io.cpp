@@ -22,10 +22,11 @@ FileResult<> saveProgramTo(const std::string& path, StepProgram& program) {
   return written;
 }
 
-FileResult<> loadProgramFrom(const std::string& path, StepProgram& program) {
+FileResult<> loadProgramFrom(const std::string& path, StepProgram& program, DelayTexts texts) {
   const auto content = readProgramFile(path);
   if (!content) return fileFailure(content.error());
   applyLoadedProgram(program, *content);
+  if (texts == DelayTexts::AsWritten) takeDelaysAsWritten(program, *content);
   return done();
 }
 

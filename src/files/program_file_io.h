@@ -21,7 +21,10 @@ FileResult<> saveProgramTo(const std::string& path, StepProgram& program);
 // Replaces the program with the file's contents, or changes nothing when it cannot be read or is
 // not a whole program file (kIncorrectContents: "Incorrect file !"). Only regular files are read,
 // so a device node or a pipe cannot hang it.
-FileResult<> loadProgramFrom(const std::string& path, StepProgram& program);
+// AsWritten keeps each delay's text as the file wrote it (takeDelaysAsWritten), for what copies the
+// file rather than edits it.
+enum class DelayTexts { AsLoaded, AsWritten };
+FileResult<> loadProgramFrom(const std::string& path, StepProgram& program, DelayTexts texts = DelayTexts::AsLoaded);
 
 // The field texts of a whole program file, read as loadProgramFrom reads it.
 FileResult<ProgramFileContent> readProgramFile(const std::string& path);

@@ -25,7 +25,7 @@ Checked<T> refused(const std::string& message) {
   return {std::nullopt, {message}};
 }
 
-Checked<StepProgram> fromStandardInput() {
+Checked<StepProgram> fromStandardInput(DelayTexts texts) {
   const auto bytes = readUpTo(STDIN_FILENO, kProgramFileReadLimit);
   if (!bytes) return refused<StepProgram>("Load error ! standard input: " + bytes.errorText());
   const auto content = parseProgramFile(*bytes);
@@ -33,20 +33,21 @@ Checked<StepProgram> fromStandardInput() {
   StepProgram program;
   initStepProgram(program);
   applyLoadedProgram(program, *content);
+  if (texts == DelayTexts::AsWritten) takeDelaysAsWritten(program, *content);
   return {program, {}};
 }
 
 }  // namespace
 
-Checked<StepProgram> programFrom(const std::string& file, bool sending) {
+Checked<StepProgram> programFrom(const std::string& file, bool sending, DelayTexts texts) {
   Checked<StepProgram> loaded;
   if (file == "-") {
-    loaded = fromStandardInput();
+    loaded = fromStandardInput(texts);
   } else {
     StepProgram program;
     initStepProgram(program);
     const std::string name = printableText(file);
-    const auto read = loadProgramFrom(file, program);
+    const auto read = loadProgramFrom(file, program, texts);
     if (read.error() == kIncorrectContents)
       return refused<StepProgram>("Incorrect file ! " + name + " is not a step program");
     if (!read) return refused<StepProgram>("Load error ! " + name + ": " + read.errorText());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/program_file_io.h"
 #include "jobs/port_target.h"
 #include "model/device_settings.h"
 #include "model/step_program.h"
@@ -25,7 +26,7 @@ struct Checked {
 
 // A program file, or "-" for standard input. With `sending`, values out of the controller's range
 // are refused, each named by step and field.
-Checked<StepProgram> programFrom(const std::string& file, bool sending);
+Checked<StepProgram> programFrom(const std::string& file, bool sending, DelayTexts texts = DelayTexts::AsLoaded);
 
 // The settings from `file`, or from quintava.stp when `file` is empty (the defaults when there is
 // none): exactly five bytes, each 0 or 1. `sending` words the refusal for a command that sends them.

@@ -1,5 +1,7 @@
 #include "jobs/result_json.h"
 
+#include "jobs/names_json.h"
+
 #include <algorithm>
 
 #include "model/program_fingerprint.h"
@@ -36,7 +38,8 @@ nlohmann::json mismatchesJson(const std::vector<Mismatch>& mismatches) {
   return list;
 }
 
-nlohmann::json programJson(const StepProgram& program, const std::optional<DeviceSettings>& s) {
+nlohmann::json programJson(const StepProgram& program, const std::optional<DeviceSettings>& s,
+                           const OutputNames& names) {
   // The program's steps, and the slots after its end, which a program file holds too.
   nlohmann::json steps = nlohmann::json::array(), unused = nlohmann::json::array();
   const int length = std::clamp<int>(program.programLength, 0, kMaxSteps);
@@ -50,6 +53,7 @@ nlohmann::json programJson(const StepProgram& program, const std::optional<Devic
   for (const RangeProblem& p : rangeProblems(program)) problems.push_back(rangeProblemText(p));
   return {{"fingerprint", fingerprintText(programFingerprint(program))},
           {"length", program.programLength},
+          {"names", namesJson(names)},
           {"problems", problems},
           {"settings", settings},
           {"steps", steps},

@@ -5,12 +5,15 @@
 #include <optional>
 
 #include "jobs/job.h"
+#include "model/output_names.h"
 
 namespace quintava::jobs {
 
 nlohmann::json resultJson(const JobResult& result);
 // [{"step": 7, "sent": {"outputs": 2, "delay": 5}, "held": {...}}, ...]
 nlohmann::json mismatchesJson(const std::vector<Mismatch>& mismatches);
-nlohmann::json programJson(const StepProgram& program, const std::optional<DeviceSettings>& settings);
+// The program with its names, as show --json prints it and import takes it back.
+nlohmann::json programJson(const StepProgram& program, const std::optional<DeviceSettings>& settings,
+                           const OutputNames& names = {});
 
 }  // namespace quintava::jobs

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "model/controller_model.h"
+#include "model/step_program.h"
 
 namespace quintava {
 
@@ -19,6 +20,12 @@ struct OutputNames {
   bool any() const;
   bool operator==(const OutputNames& other) const { return name == other.name; }
   bool operator!=(const OutputNames& other) const { return !(*this == other); }
+};
+
+// A program with the names that go with it, as a table or JSON carries them.
+struct NamedProgram {
+  StepProgram program;
+  OutputNames names;
 };
 
 // Why `text` cannot name an output, or nothing when it can: 1 to 12 printable ASCII characters

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "jobs/names_json.h"
 #include "jobs/result_json.h"
 
 namespace quintava::cli {
@@ -42,8 +43,9 @@ TEST(Import, ShowsJsonComesBackAsTheSameProgramWithOrWithoutTheUnusedSlots) {
     const auto made = programFromJson(shown([&](json& j) {
       if (!unused) j.erase("unused");
     }));
-    ASSERT_TRUE(std::holds_alternative<StepProgram>(made)) << std::get<std::string>(made);
-    const StepProgram& p = std::get<StepProgram>(made);
+    ASSERT_TRUE(std::holds_alternative<NamedProgram>(made)) << std::get<std::string>(made);
+    const StepProgram& p = std::get<NamedProgram>(made).program;
+    EXPECT_FALSE(std::get<NamedProgram>(made).names.any());
     EXPECT_EQ(p.programLength, 5);
     const int filled = unused ? kMaxSteps : 5;
     for (int i = 0; i < filled; ++i) EXPECT_EQ(p.stepOutputs[i], fiveSteps().stepOutputs[i]) << i;
@@ -77,6 +79,14 @@ TEST(Import, EachRefusalNamesTheFieldOrTheCount) {
       // The same key twice: which one counts would be a guess.
       {R"({"length": 1, "length": 2, "steps": [{"outputs": 1, "delay": 5}]})", "length: given twice"},
       {R"({"length": 1, "steps": [{"outputs": 1, "delay": 5, "delay": 6}]})", "steps[0].delay: given twice"},
+      // Names: an object of outputs 1-8, each a name as the names file takes it.
+      {shown([](json& j) { j["names"] = json::array({"pump"}); }), "names: not an object (\"1\": \"pump\", ...)"},
+      {shown([](json& j) { j["names"] = {{"9", "pump"}}; }), "names.9: not an output 1-8"},
+      {shown([](json& j) { j["names"] = {{"out1", "pump"}}; }), "names.out1: not an output 1-8"},
+      {shown([](json& j) { j["names"] = {{"2", 7}}; }), "names.2: not a string"},
+      {shown([](json& j) { j["names"] = {{"2", "far too long a name"}}; }), "names.2: 19 characters, more than 12"},
+      {R"({"length": 1, "names": {"1": "a", "1": "b"}, "steps": [{"outputs": 1, "delay": 5}]})",
+       "names.1: given twice"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json.substr(0, 120));
@@ -84,6 +94,19 @@ TEST(Import, EachRefusalNamesTheFieldOrTheCount) {
     EXPECT_NO_THROW(got = refusal(c.json));
     EXPECT_EQ(got, c.message);
   }
+}
+
+TEST(Import, TheNamesComeBackAsShowPrintsThem) {
+  OutputNames names;
+  names.name[0] = "pump";
+  names.name[7] = "valve A";
+  json j = jobs::programJson(fiveSteps(), std::nullopt, names);
+  j["names"]["4"] = "";  // none, as an empty line of the names file
+  const std::string text = j.dump();
+  EXPECT_NE(text.find(R"("names":{"1":"pump","4":"","8":"valve A"})"), std::string::npos) << text;
+  const auto made = programFromJson(text);
+  ASSERT_TRUE(std::holds_alternative<NamedProgram>(made)) << std::get<std::string>(made);
+  EXPECT_EQ(std::get<NamedProgram>(made).names, names);
 }
 
 // A long string that never ends is not JSON, said in a line, not the string again.

@@ -352,7 +352,8 @@ TEST_F(Cli, SimulateGivesTheOutputsAtATimeAndEveryChangeUnderTheSettings) {
 // files, and -o the program files; folders to go into throughout. -p offers the adapters by their
 // links, only what follows the word's last ':' (bash puts the completion there).
 TEST_F(Cli, BashCompletionKeepsNamesWholeAndOffersEachCommandItsFiles) {
-  for (const char* name : {"my prog.dat", "other.dat", "edited prog.json", "x.json", "notes.txt"}) writeFile(dir / name, "");
+  for (const char* name : {"my prog.dat", "other.dat", "edited prog.json", "x.json", "notes.txt", "sheet.csv"})
+    writeFile(dir / name, "");
   fs::create_directory(dir / "sub dir");
   TempDir links;
   fs::create_directories(links / "by-id");
@@ -368,6 +369,7 @@ TEST_F(Cli, BashCompletionKeepsNamesWholeAndOffersEachCommandItsFiles) {
       {"write", "", "my prog.dat\nother.dat\nsub dir\n"},
       {"import", "", "edited prog.json\nsub dir\nx.json\n"},
       {"import x.json -o", "", "my prog.dat\nother.dat\nsub dir\n"},
+      {"import --csv", "", "sheet.csv\nsub dir\n"},
       {"write --settings", "no", "notes.txt\n"},
       {"simulate my.dat", "--t", "--timeline\n"},
       {"simulate my.dat --clock", "", "\n"},  // a number of pulses: nothing to offer

@@ -339,5 +339,60 @@ TEST_F(CliTrust, ImportMakesAProgramFileFromShowsJson) {
   EXPECT_FALSE(std::filesystem::exists(dir / "out.dat"));
 }
 
+// show --csv and import --csv give back the very program file, as quintava wrote it after an edit
+// (" 5") or after a load (an earlier file's "5", "05"), with its slots after the end and its names;
+// show --json carries the names too. A wrong cell is named by row and column, and nothing is written.
+TEST_F(CliTrust, CsvBothWaysGivesBackTheSameFileAndItsNames) {
+  const std::string cliBinary = std::string("'") + QUINTAVA_CLI_BINARY + "'";
+  std::string loadedAndSaved = programFile(2, 7);  // length 2: step 3 (mask 7) after the end
+  const auto replace = [&loadedAndSaved](const std::string& from, const std::string& to) {
+    loadedAndSaved.replace(loadedAndSaved.find(from), from.size(), to);
+  };
+  replace("2  5\r\n", "2 5\r\n");
+  replace("0  1\r\n0  1\r\n", "0 05\r\n0 1\r\n");
+  for (const std::string& program : {programFile(9, 7), loadedAndSaved}) {
+    writeFile(dir / "prog.dat", program);
+    writeFile(dir / "prog.names", "1=pump\n3=valve, A\n");
+    for (const char* way : {"show prog.dat --csv | %s import --csv - -o again.dat",
+                            "show prog.dat --json | %s import - -o again.dat"}) {
+      std::string line = cliBinary + " " + way;
+      line.replace(line.find("%s"), 2, cliBinary);
+      const CliRun r = sh(line);
+      EXPECT_EQ(r.status, 0) << way << r.err;
+      // JSON holds the delays as numbers: the very bytes of a file as quintava writes an edit.
+      if (std::string(way).find("csv") != std::string::npos || program == programFile(9, 7)) {
+        EXPECT_EQ(readFile(dir / "again.dat"), program) << way;
+      }
+      EXPECT_EQ(readFile(dir / "again.names"), "1=pump\n3=valve, A\n") << way;
+    }
+  }
+  EXPECT_EQ(cli("show prog.dat --csv").out.rfind(
+                "step,pump,out2,\"valve, A\",out4,out5,out6,out7,out8,delay,delay text\n1,1,0,1,0,0,0,0,0,42,\n", 0),
+            0u);
+
+  writeFile(dir / "bad.csv", "step,out1,out2,out3,out4,out5,out6,out7,out8,delay\n1,0,0,0,0,0,0,0,0,5\n2,0,0,0,2,0,0,0,0,5\n");
+  const CliRun refused = cli("import --csv bad.csv -o out.dat");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "quintava-cli: bad.csv: row 3, column 5 (out4): \"2\" is not 0 or 1; nothing written\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.dat"));
+
+  // A names file that is wrong costs the names, not the program: shown, with status 2.
+  writeFile(dir / "prog.names", "1=pump\n1=horn\n");
+  const CliRun shown = cli("show prog.dat");
+  EXPECT_EQ(shown.status, 2);
+  EXPECT_EQ(shown.out.rfind("step  12345678  delay\n", 0), 0u) << shown.out;
+  EXPECT_EQ(shown.err, "quintava-cli: prog.names: line 2: output 1 is named twice; names not loaded\n");
+  const auto j = nlohmann::json::parse(cli("show prog.dat --json").out);
+  EXPECT_EQ(j["names"], nlohmann::json::object());
+  EXPECT_EQ(j["names_error"], "prog.names: line 2: output 1 is named twice; names not loaded");
+
+  // What a CSV cannot hold is refused before anything is printed.
+  writeFile(dir / "wide.dat", programFile(9, 300));
+  const CliRun wide = cli("show wide.dat --csv");
+  EXPECT_EQ(wide.status, 2);
+  EXPECT_EQ(wide.out, "");
+  EXPECT_EQ(wide.err, "quintava-cli: wide.dat: step 3: mask 300 is not 0-255, which a CSV cannot hold; no CSV printed\n");
+}
+
 }  // namespace
 }  // namespace quintava::e2e

@@ -36,10 +36,10 @@ OutputNames someNames() {
   return n;
 }
 
-CsvProgram readBack(const std::string& csv) {
+NamedProgram readBack(const std::string& csv) {
   auto parsed = programFromCsv(csv);
-  EXPECT_TRUE(std::holds_alternative<CsvProgram>(parsed)) << csv << std::get<std::string>(parsed);
-  return std::holds_alternative<CsvProgram>(parsed) ? std::get<CsvProgram>(parsed) : CsvProgram{};
+  EXPECT_TRUE(std::holds_alternative<NamedProgram>(parsed)) << csv << std::get<std::string>(parsed);
+  return std::holds_alternative<NamedProgram>(parsed) ? std::get<NamedProgram>(parsed) : NamedProgram{};
 }
 
 TEST(ProgramCsv, GivesBackTheSameProgramFileByteForByte) {
@@ -65,7 +65,7 @@ TEST(ProgramCsv, GivesBackTheSameProgramFileByteForByte) {
       const std::string expected = asWritten ? c.file : programFileBytes(program).value_or("?");
       for (const OutputNames& names : {OutputNames{}, someNames()}) {
         const std::string csv = programCsv(program, names);
-        const CsvProgram back = readBack(csv);
+        const NamedProgram back = readBack(csv);
         EXPECT_EQ(programFileBytes(back.program).value_or(""), expected) << c.what << "\n" << csv;
         EXPECT_EQ(back.names, names) << c.what;
       }
@@ -109,7 +109,7 @@ TEST(ProgramCsv, AsValuesTheDelaysHaveNoTextColumn) {
 
 TEST(ProgramCsv, WhatASpreadsheetWritesIsReadToo) {
   // A byte-order mark, CR LF, blanks around cells, quoted cells, no last line end, empty headings.
-  const CsvProgram read = readBack(
+  const NamedProgram read = readBack(
       "\xEF\xBB\xBFstep, out1 ,\"pump\",,out4,out5,out6,out7,out8,delay\r\n"
       "\"1\", 1, 0,0,0,0,0,0,0, 42 \r\n"
       "2,0,1,0,0,0,0,0,0,\"7\"\r\n"
