@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <regex>
 
 #include "files/name_text.h"
 
@@ -69,9 +68,25 @@ std::string serialLinksDir() {
 
 SerialLinks readSerialLinks(const std::string& dir) { return {dir, linksIn(dir + "/by-id"), linksIn(dir + "/by-path")}; }
 
+namespace {
+
+// `text` without a last "-WORDdigits" (-if00, -port0), when it ends so.
+bool dropNumbered(std::string& text, const std::string& word) {
+  const auto dash = text.rfind("-" + word);
+  if (dash == std::string::npos) return false;
+  const std::string digits = text.substr(dash + 1 + word.size());
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  text.erase(dash);
+  return true;
+}
+
+}  // namespace
+
 std::string serialNumberOf(const std::string& byIdName) {
-  static const std::regex interface("-if[0-9]+(-port[0-9]+)?$");
-  const std::string id = std::regex_replace(byIdName.substr(byIdName.find('-') + 1), interface, "");
+  std::string id = byIdName.substr(byIdName.find('-') + 1);
+  // The interface at the end: -if00, or -if00-port0.
+  std::string bare = id;
+  if (dropNumbered(bare, "port") ? dropNumbered(bare, "if") : dropNumbered(bare, "if")) id = bare;
   return id.substr(id.rfind('_') + 1);
 }
 
