@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "cli/command_line.h"
@@ -44,13 +43,6 @@ int finishOutput(int status) {
   if (stdoutWritten()) return status;
   fail(kUsage, std::string("write error: ") + std::strerror(errno));
   return std::max(status, static_cast<int>(kUsage));
-}
-
-// The same device under two names (a link and its target, a path with "..") is one controller.
-std::string deviceIdentity(const std::string& device) {
-  std::error_code error;
-  const auto canonical = std::filesystem::canonical(device, error);
-  return error ? device : canonical.string();
 }
 
 // The ports named with -p, or the one quintava.cfg names; the same device twice is a usage error.

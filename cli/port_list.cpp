@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -14,17 +13,12 @@
 #include "files/name_text.h"
 #include "device/port_map.h"
 #include "device/port_users.h"
+#include "jobs/port_target.h"
 #include "model/serial_ports.h"
 
 namespace quintava::cli {
 
 namespace {
-
-std::string sameDevice(const std::string& path) {
-  std::error_code error;
-  const auto canonical = std::filesystem::canonical(path, error);
-  return error ? path : canonical.string();
-}
 
 std::string padded(std::string text, std::size_t width) {
   if (text.size() < width) text.resize(width, ' ');
@@ -109,10 +103,10 @@ nlohmann::json otherPorts(const std::vector<ComPortState>& com, const SerialLink
   nlohmann::json others = nlohmann::json::array();
   // An adapter is listed once, with all its names.
   std::vector<std::string> shown;
-  for (const ComPortState& p : com) shown.push_back(sameDevice(p.device));
+  for (const ComPortState& p : com) shown.push_back(jobs::deviceIdentity(p.device));
   for (const SerialAdapter& a : serialAdapters(links)) shown.push_back(a.device);
   for (const std::string& port : listSerialPorts())
-    if (std::find(shown.begin(), shown.end(), sameDevice(port)) == shown.end()) others.push_back(port);
+    if (std::find(shown.begin(), shown.end(), jobs::deviceIdentity(port)) == shown.end()) others.push_back(port);
   return others;
 }
 

@@ -1,6 +1,7 @@
 #include "jobs/port_target.h"
 
 #include <cctype>
+#include <filesystem>
 
 #include "device/port_map.h"
 #include "files/port_config_file.h"
@@ -26,6 +27,12 @@ std::optional<PortTarget> parsePort(const std::string& text) {
 PortTarget defaultPort() {
   const PortConfigReading reading = readPortConfigFile(kPortConfigFileName, kComPorts);
   return comPort(reading.portIndex && reading.status == PortConfigStatus::Usable ? *reading.portIndex : 0);
+}
+
+std::string deviceIdentity(const std::string& device) {
+  std::error_code error;
+  const auto canonical = std::filesystem::canonical(device, error);
+  return error ? device : canonical.string();
 }
 
 }  // namespace quintava::jobs

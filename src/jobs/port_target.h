@@ -18,4 +18,8 @@ std::optional<PortTarget> parsePort(const std::string& text);
 // The port of quintava.cfg in the current directory, else COM1.
 PortTarget defaultPort();
 
+// The device behind a path, so that two names of one device (a link and its target, a path with
+// "..") are one controller; the path itself when it leads nowhere.
+std::string deviceIdentity(const std::string& device);
+
 }  // namespace quintava::jobs

@@ -6,6 +6,7 @@
 
 #include "device/stable_port_names.h"
 #include "jobs/named_port.h"
+#include "jobs/port_target.h"
 #include "files/settings_file.h"
 #include "jobs/inputs.h"
 #include "model/program_fingerprint.h"
@@ -58,12 +59,9 @@ std::variant<StationSetup, std::vector<std::string>> prepareStation(const Statio
   }
   // Two names for one device would write one controller twice at once.
   for (std::size_t i = 0; i < setup.ports.size(); ++i)
-    for (std::size_t j = i + 1; j < setup.ports.size(); ++j) {
-      std::error_code a, b;
-      if (std::filesystem::canonical(setup.ports[i].device, a) == std::filesystem::canonical(setup.ports[j].device, b) &&
-          !a && !b)
+    for (std::size_t j = i + 1; j < setup.ports.size(); ++j)
+      if (jobs::deviceIdentity(setup.ports[i].device) == jobs::deviceIdentity(setup.ports[j].device))
         problems.push_back(setup.ports[i].name + " and " + setup.ports[j].name + " are the same device");
-    }
   if (job.backup) {
     std::error_code error;
     if (!std::filesystem::is_directory(*job.backup, error))
