@@ -8,6 +8,7 @@
 // monochrome terminal), and composing gives the same cells again only in their composed form.
 #include <final/final.h>
 
+#include <functional>
 #include <vector>
 
 namespace quintava {
@@ -16,8 +17,13 @@ class SentCells {
  public:
   using Area = finalcut::FVTerm::FTermArea;
 
-  // Before the framework sends `screen`'s pending changes.
-  void narrow(Area& screen);
+  // Moves the terminal's cells of line `y` from column `x` (0-based) on by `by` cells: right when
+  // positive, blanks coming in at x; left when negative, blanks coming in at the end. False when the
+  // terminal cannot.
+  using Shift = std::function<bool(int y, int x, int by)>;
+
+  // Before the framework sends `screen`'s pending changes; `shift`, when given, may move cells.
+  void narrow(Area& screen, const Shift& shift = {});
   // After it: the lines it sent are what the terminal shows now.
   void record(const Area& screen);
   // The terminal was cleared or is of a new size: what it shows is not known until sent again.
@@ -28,6 +34,8 @@ class SentCells {
 
  private:
   bool sameSize(const Area& screen) const;
+  void shiftLine(int y, finalcut::FVTerm::FLineChanges& change, const finalcut::FChar* cell, unsigned w,
+                 const Shift& shift);
 
   int width_ = 0, height_ = 0;
   std::vector<finalcut::FChar> cells_;   // as sent, composed

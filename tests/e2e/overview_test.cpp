@@ -106,6 +106,45 @@ TEST_F(Overview, AnEditSendsWhatChangedNotTheWholeView) {
   }
 }
 
+// What an edit sends leaves the terminal as a whole paint would: the cells moved along a row (a step
+// put in or taken out, a delay changed) are moved there, the rest sent or left as it was.
+TEST_F(Overview, EachEditLeavesTheScreenAFullPaintGives) {
+  std::string many = "TarvolindQuintava\r\n";  // thirty steps of a few seconds: blocks a few cells wide
+  for (int i = 0; i < 50; ++i) many += std::to_string((i * 37) % 256) + " " + std::to_string(1 + i % 4) + "\r\n";
+  writeFile(dir / "many.dat", many + "30");
+  QuintavaSession q(dir.path());
+  ASSERT_TRUE(q.ready()) << q->screen();
+  Terminal& t = *q;
+  ASSERT_TRUE(loadByKeys(t, "many")) << t.screen();
+  t.pressF(5);
+  ASSERT_TRUE(t.waitForText("Length 30 steps")) << t.screen();
+  t.press(Key::Right);
+  t.press(Key::Right);
+  const auto cells = [&] {
+    std::vector<std::string> all;
+    for (int y = 0; y < 25; ++y)
+      for (int x = 0; x < 80; ++x) {
+        const Cell c = t.cell(x, y);
+        all.push_back(c.text + "/" + std::to_string(c.fg) + "/" + std::to_string(c.bg) + (c.bold ? "b" : "") +
+                      (c.reverse ? "r" : "") + (c.underline ? "u" : ""));
+      }
+    return all;
+  };
+  const std::pair<const char*, std::string> edits[] = {
+      {"Insert", "\x1b[2~"}, {"Delete", "\x1b[3~"}, {"undo", "\x1b\x7f"}, {"redo", "\x19"},
+      {"to the delay row", "\x1b[B\x1b[B\x1b[B\x1b[B\x1b[B\x1b[B\x1b[B\x1b[B"}, {"a digit", "7"},
+      {"Shift+Right, Ctrl-C, Ctrl-V", "\x1b[1;2C\x03\x16"},
+  };
+  for (const auto& [name, keys] : edits) {
+    t.sendRaw(keys);
+    t.settle();
+    const auto sent = cells();
+    t.sendRaw("\x0c");
+    t.settle();
+    EXPECT_EQ(cells(), sent) << name << "\n" << t.screen();
+  }
+}
+
 TEST_F(Overview, EnterEditsTheChosenStepAndComesBack) {
   auto q = startWithProgram();
   Terminal& t = **q;

@@ -13,29 +13,30 @@ using finalcut::FChar;
 
 constexpr unsigned kUnchanged = 8;  // the framework's xmin of a line without changes (its width)
 
-// A screen of one line of eight cells, as the framework's virtual terminal holds it.
+// A screen of one line (eight cells unless told), as the framework's virtual terminal holds it.
 class Line {
  public:
-  Line() {
-    area_.width = 8;
+  explicit Line(unsigned width = 8) : width_(width), cells_(width) {
+    area_.width = static_cast<int>(width);
     area_.height = 1;
     area_.data = cells_.data();
     area_.changes = &change_;
-    show("........");
+    show(std::string(width, '.'));
   }
-  // Composes `text` into the line and marks the cells from `from` to `to` as printed since the last update.
-  void compose(const std::string& text, unsigned from = 0, unsigned to = 7) {
-    for (unsigned x = 0; x < 8; ++x) {
+  // Composes `text` into the line and marks the cells from `from` to `to` (the end when -1) as
+  // printed since the last update.
+  void compose(const std::string& text, unsigned from = 0, int to = -1) {
+    for (unsigned x = 0; x < width_; ++x) {
       cells_[x] = FChar{};
       cells_[x].ch[0] = static_cast<wchar_t>(text[x]);
       cells_[x].fg_color = finalcut::FColor::Black;
       cells_[x].bg_color = finalcut::FColor::LightGray;
       cells_[x].attr.bit.char_width = text[x] == 'W' ? 2 : 1;
     }
-    change_ = {from, to, 0};
+    change_ = {from, to < 0 ? width_ - 1 : static_cast<unsigned>(to), 0};
   }
   // What the framework's update does: sends the range and marks the line as without changes.
-  void send() { change_ = {kUnchanged, 0, 0}; }
+  void send() { change_ = {width_, 0, 0}; }
   // Composed, narrowed, sent and recorded: the terminal shows `text`.
   void show(const std::string& text) {
     compose(text);
@@ -50,11 +51,12 @@ class Line {
     return marks;
   }
 
+  unsigned width_;
   SentCells sent_;
   finalcut::FVTerm::FTermArea area_;
 
  private:
-  std::vector<FChar> cells_ = std::vector<FChar>(8);
+  std::vector<FChar> cells_;
   finalcut::FVTerm::FLineChanges change_{};
 };
 
@@ -102,6 +104,38 @@ TEST(SentCells, AClearedTerminalOrANewLineIsSentAsComposed) {
   line.compose("abcdefgh");
   line.sent_.narrow(line.area_);
   EXPECT_EQ(line.range(), std::make_pair(kUnchanged, 0u)) << "known again once sent";
+}
+
+// Cells that moved along the line (a block of the timeline grown or shrunk) are moved on the
+// terminal, and only what the move does not bring is sent; a terminal that cannot move them, or a
+// change too small to be worth it, is sent the cells that differ.
+TEST(SentCells, CellsMovedAlongTheLineAreMovedOnTheTerminal) {
+  const std::string shown = "abcdefghijklmnopqrstuvwxyz0123";
+  struct Case {
+    const char* what;
+    std::string composed;
+    bool canShift;
+    std::vector<int> shifts;  // y, x, by of the shift asked for, if any
+    std::pair<unsigned, unsigned> range;
+  };
+  const std::vector<Case> cases = {
+      {"two inserted at 3", "abcXYdefghijklmnopqrstuvwxyz01", true, {0, 3, 2}, {3, 4}},
+      {"two deleted at 3", "abcfghijklmnopqrstuvwxyz0123XY", true, {0, 3, -2}, {28, 29}},
+      {"a terminal that cannot", "abcXYdefghijklmnopqrstuvwxyz01", false, {0, 3, 2}, {3, 29}},
+      {"too few differ to be worth it", "abcXYfghijklmnopqrstuvwxyz0123", true, {}, {3, 4}},
+  };
+  for (const Case& c : cases) {
+    Line line(30);
+    line.show(shown);
+    line.compose(c.composed);
+    std::vector<int> asked;
+    line.sent_.narrow(line.area_, [&](int y, int x, int by) {
+      asked = {y, x, by};
+      return c.canShift;
+    });
+    EXPECT_EQ(asked, c.shifts) << c.what;
+    EXPECT_EQ(line.range(), c.range) << c.what;
+  }
 }
 
 // The framework holds an update back at times (a resize not yet followed, a flush too soon): what it
