@@ -17,7 +17,7 @@ namespace quintava {
 struct AppState {
   StepProgram program;
   OutputNames names;  // kept beside the program file, never sent
-  UndoHistory history{program};  // every change of the program, for undo and redo
+  UndoHistory history{program, &names};  // every change of the program, for undo and redo
   DeviceSettings settings;
   std::int16_t highestSerialPort = 0;  // the highest COMn present, 0..4 (0: none)
   std::string programFile;           // the program file last loaded or saved: where Save starts

@@ -149,7 +149,7 @@ TControllerApp::TControllerApp(FWidget* parent) : FWidget(parent) {
   sizeWarning_ = new TopLabel(this, TopLabel::Anchor::TopRight, 0, 0, static_cast<int>(std::strlen(kSizeWarning)));
   sizeWarning_->setText(kSizeWarning);
   initStepProgram(state_.program);
-  state_.history = UndoHistory(state_.program);
+  state_.history = UndoHistory(state_.program, &state_.names);
   updateUndoItems();
 }
 
@@ -212,7 +212,7 @@ void TControllerApp::startUp() {
 
 void TControllerApp::startWith(const std::string& path) {
   loadProgramFile(path);
-  state_.history = UndoHistory(state_.program);
+  state_.history = UndoHistory(state_.program, &state_.names);
   updateUndoItems();
 }
 

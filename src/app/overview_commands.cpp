@@ -49,8 +49,10 @@ void TControllerApp::nameOutput(int output) {
     showError(this, std::vector<std::string>{"Name not taken !", "out " + std::to_string(output + 1) + ": " + *problem});
     return;
   }
-  // The names are saved with the program: a change is an unsaved edit.
-  if (state_.names != before) state_.program.programModified = true;
+  // The names are saved with the program: a change is an unsaved edit, and one step of undo.
+  if (state_.names == before) return;
+  state_.program.programModified = true;
+  state_.history.note(state_.program);
 }
 
 }  // namespace quintava

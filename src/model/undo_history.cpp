@@ -4,14 +4,19 @@
 
 namespace quintava {
 
-UndoHistory::UndoHistory(const StepProgram& start) : states_{start} {}
+UndoHistory::UndoHistory(const StepProgram& start, OutputNames* names)
+    : names_(names), states_{{start, names ? *names : OutputNames{}}} {}
+
+bool UndoHistory::same(const State& state, const StepProgram& now) const {
+  return sameSteps(state.program, now) && (!names_ || state.names == *names_);
+}
 
 void UndoHistory::note(const StepProgram& now) {
-  if (!sameSteps(states_[at_], now)) {
+  if (!same(states_[at_], now)) {
     // What could be redone is gone, the saved state with it if it was there.
     states_.erase(states_.begin() + static_cast<std::ptrdiff_t>(at_) + 1, states_.end());
     if (saved_ != kNone && saved_ > at_) saved_ = kNone;
-    states_.push_back(now);
+    states_.push_back({now, names_ ? *names_ : OutputNames{}});
     ++at_;
     if (states_.size() > kDepth) {
       states_.erase(states_.begin());
@@ -24,7 +29,8 @@ void UndoHistory::note(const StepProgram& now) {
 
 std::optional<int> UndoHistory::restore(StepProgram& program) const {
   const StepProgram before = program;
-  const StepProgram& state = states_[at_];
+  const StepProgram& state = states_[at_].program;
+  if (names_) *names_ = states_[at_].names;
   program.stepOutputs = state.stepOutputs;
   program.stepDelays = state.stepDelays;
   program.delayText = state.delayText;

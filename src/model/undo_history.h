@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "model/output_names.h"
 #include "model/step_program.h"
 
 namespace quintava {
@@ -14,8 +15,10 @@ class UndoHistory {
  public:
   static constexpr std::size_t kDepth = 200;  // changes kept; the oldest go first
 
-  // `start` is the program as it was when the history began, and the saved state.
-  explicit UndoHistory(const StepProgram& start);
+  // `start` is the program as it was when the history began, and the saved state. With `names`
+  // (which must outlive the history) the outputs' names are part of every state: a change of a
+  // name is a step of undo, and undo and redo give the names back with the steps.
+  explicit UndoHistory(const StepProgram& start, OutputNames* names = nullptr);
 
   // After anything that may have changed the program: a new state when its steps differ from the
   // last one (redo is then gone). A program whose unsaved mark is clear is what its file holds
@@ -31,8 +34,14 @@ class UndoHistory {
   std::optional<int> redo(StepProgram& program);
 
  private:
+  struct State {
+    StepProgram program;
+    OutputNames names;
+  };
+  bool same(const State& state, const StepProgram& now) const;
   std::optional<int> restore(StepProgram& program) const;
-  std::vector<StepProgram> states_;
+  OutputNames* names_ = nullptr;
+  std::vector<State> states_;
   std::size_t at_ = 0;
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::size_t saved_ = 0;  // index of the saved state; kNone once it is no longer in the history

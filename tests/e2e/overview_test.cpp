@@ -278,6 +278,10 @@ TEST_F(Overview, NOnARowNamesItsOutputWhichIsShownAndSavedBesideTheProgram) {
   ASSERT_TRUE(label && out3) << q->screen();
   EXPECT_EQ(label->second + 1, out3->second) << "the row's label is its name, cut to fit\n" << q->screen();
   EXPECT_EQ(label->first, out3->first);
+  q->sendRaw("\033\x7f");  // Alt-Backspace: a name is one step of undo
+  EXPECT_TRUE(q->waitForNoText("valve ")) << q->screen();
+  q->sendRaw("\x19");  // Ctrl-Y
+  ASSERT_TRUE(q->waitForText("valve ")) << q->screen();
   q->press(Key::Enter);  // the step editor on step 1
   EXPECT_TRUE(q->waitForText("[ ] 2 valve A")) << q->screen();
   q->press(Key::Escape);

@@ -155,6 +155,32 @@ TEST(UndoHistory, AFileLoadedOverEditsIsTheSavedState) {
   EXPECT_FALSE(loaded.programModified);
 }
 
+// With the names it follows, a name is one step of undo among the steps' changes, given back with
+// them, and undoing to the saved state clears the mark whichever of the two changed.
+TEST(UndoHistory, TheOutputsNamesAreUndoneWithTheSteps) {
+  StepProgram p = numbered(3);
+  OutputNames names;
+  names.name[0] = "pump";
+  UndoHistory history(p, &names);
+  switchOutput(p, 1, 2);
+  history.note(p);
+  names.name[0] = "horn";
+  p.programModified = true;
+  history.note(p);
+  history.note(p);  // nothing changed since: no new state
+  ASSERT_TRUE(history.undo(p));
+  EXPECT_EQ(names.name[0], "pump");
+  EXPECT_FALSE(sameSteps(p, numbered(3))) << "only the name went back";
+  ASSERT_TRUE(history.undo(p));
+  EXPECT_TRUE(sameSteps(p, numbered(3)));
+  EXPECT_FALSE(p.programModified);
+  ASSERT_TRUE(history.redo(p));
+  ASSERT_TRUE(history.redo(p));
+  EXPECT_EQ(names.name[0], "horn");
+  EXPECT_TRUE(p.programModified);
+  EXPECT_FALSE(history.canRedo());
+}
+
 TEST(UndoHistory, KeepsAtLeastAHundredLevels) {
   StepProgram p = numbered(1);
   UndoHistory history(p);
