@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <iostream>
 
@@ -113,6 +114,14 @@ std::optional<int> takeFailedFromLog(Options& o) {
   return std::nullopt;
 }
 
+struct LoggedRun::State {
+  State(RunLog opened, RunLogRun shared) : log(std::move(opened)), run(std::move(shared)) {}
+  RunLog log;
+  RunLogRun run;
+  std::vector<std::pair<std::string, RunLogPort>> ports;  // by port name, in the order given
+  std::atomic<bool> lost{false};                          // a line could not be written
+};
+
 std::variant<LoggedRun, int> LoggedRun::begin(const Options& o, const Job& job, const std::vector<PortTarget>& ports) {
   LoggedRun logged;
   std::string path = o.log.file;
@@ -135,7 +144,7 @@ std::variant<LoggedRun, int> LoggedRun::begin(const Options& o, const Job& job, 
   if (const int* refused = std::get_if<int>(&typed)) return *refused;
   const auto& unitList = std::get<std::vector<std::string>>(typed);
 
-  RunLogRun& run = logged.run_;
+  RunLogRun run;
   run.tool = "quintava-cli";
   run.version = kVersion;
   run.host = hostName();
@@ -148,26 +157,34 @@ std::variant<LoggedRun, int> LoggedRun::begin(const Options& o, const Job& job, 
   }
   if (job.action == Action::Read) run.length = job.readLength;
   if (job.action == Action::Write || job.action == Action::Settings) run.settings = job.settings;
+  logged.state_ = std::make_shared<State>(std::move(*opened), std::move(run));
   const SerialLinks links = readSerialLinks(serialLinksDir());
   for (std::size_t i = 0; i < ports.size(); ++i) {
     RunLogPort port;
     if (i < unitList.size()) port.unit = unitList[i];
     nameLinks(port, links, ports[i].device);
-    logged.ports_.push_back(port);
+    logged.state_->ports.emplace_back(ports[i].name, port);
   }
-  logged.log_.emplace(std::move(*opened));
   return logged;
 }
 
-int LoggedRun::record(const std::vector<JobResult>& results, int status) const {
-  if (!log_) return status;
-  for (std::size_t i = 0; i < results.size(); ++i)
-    for (const std::string& line : runLogLines(run_, i < ports_.size() ? ports_[i] : RunLogPort{}, results[i], exitStatusOf))
-      if (const auto written = log_->append(line); !written)
-        status = std::max(status, fail(kUsage, "the run log " + printableText(log_->path()) + ": a line for " +
-                                                   printableText(results[i].port.name) +
-                                                   " was not written: " + written.errorText()));
-  return status;
+void LoggedRun::watch(Job& job) const {
+  if (!state_) return;
+  job.attemptEnded = [state = state_](const PortTarget& target, const AttemptRecord& attempt) {
+    RunLogPort port;
+    for (const auto& [name, named] : state->ports)
+      if (name == target.name) port = named;
+    port.status = exitStatusOf(attempt.outcome, attempt.signal);
+    if (const auto written = state->log.append(runLogLine(state->run, port, target, attempt)); !written) {
+      state->lost = true;
+      fail(kUsage, "the run log " + printableText(state->log.path()) + ": the line of " + printableText(target.name) +
+                       " attempt " + std::to_string(attempt.attempt) + " was not written: " + written.errorText());
+    }
+  };
+}
+
+int LoggedRun::finish(int status) const {
+  return state_ && state_->lost ? std::max(status, static_cast<int>(kUsage)) : status;
 }
 
 }  // namespace quintava::cli

@@ -1,6 +1,7 @@
 #pragma once
 // A run of write, verify, read or settings with its run log: the log opened and every unit known
 // before a port is touched, then a line for each port's attempt.
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -24,15 +25,15 @@ class LoggedRun {
   // the units do not match the ports; the units of `--unit -` are read here.
   static std::variant<LoggedRun, int> begin(const Options& o, const jobs::Job& job,
                                             const std::vector<jobs::PortTarget>& ports);
-  // A line for each result, in the order of the ports; the status, at least 1 when a line could
-  // not be written.
-  int record(const std::vector<jobs::JobResult>& results, int status) const;
+  // The job appends the line of each attempt to the log as the attempt ends.
+  void watch(jobs::Job& job) const;
+  // The status, at least 1 when a line could not be written (each is named as it fails).
+  int finish(int status) const;
 
  private:
+  struct State;
   LoggedRun() = default;
-  std::optional<jobs::RunLog> log_;
-  jobs::RunLogRun run_;
-  std::vector<jobs::RunLogPort> ports_;
+  std::shared_ptr<State> state_;  // none: no log; shared with the job's threads
 };
 
 }  // namespace quintava::cli

@@ -153,6 +153,7 @@ int run(Options o) {
   const auto& portTargets = std::get<std::vector<PortTarget>>(ports);
   auto logged = LoggedRun::begin(o, job, portTargets);
   if (const int* refused = std::get_if<int>(&logged)) return *refused;
+  std::get<LoggedRun>(logged).watch(job);
 
   StopRequest& stop = StopSignals::install(true).request();
   job.stop = &stop;
@@ -160,7 +161,7 @@ int run(Options o) {
   const auto results = runEverywhere(job, portTargets, ::isatty(STDERR_FILENO) == 1 && !o.quiet);
   int status = kOk;
   for (const JobResult& r : results) status = std::max(status, statusOf(r));
-  status = std::get<LoggedRun>(logged).record(results, status);
+  status = std::get<LoggedRun>(logged).finish(status);
   // A program read to standard output is said to be read only once its bytes went out.
   if (job.action == Action::Read && status == kOk) {
     printBytes(results.front().programBytes);

@@ -300,6 +300,7 @@ JobResult runJob(const Job& job, const PortTarget& port, Progress& progress) {
     result = JobRun(job, line, progress, nullptr, backup ? &*backup : nullptr).run();
     if (attempt > 1) result.message = withAttempt(result.message, result.outcome, attempt, allowed);
     attempts.push_back(recordOf(result, attempt, result.seconds));
+    if (job.attemptEnded) job.attemptEnded(port, attempts.back());
     result.attempt = attempt;
     if (attempt == allowed || !retryable(result.outcome) || stopAsked()) break;
     line.note("attempt " + std::to_string(attempt + 1) + " of " + std::to_string(allowed) + " after: " + result.message);

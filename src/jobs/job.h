@@ -3,6 +3,7 @@
 // belongs to no front end.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ struct Job {
   int retries = 0;          // how many more attempts a failed communication may have
   std::chrono::milliseconds receiveBudget = kReceiveBudget;  // the longest wait for one reply byte
   std::string backupFolder; // write: the controller's steps are kept there first; empty: not
+  // Told of each attempt as it ends, on the port's own thread: a run log keeps its line at once,
+  // so a run cut off (a power cut, SIGKILL) leaves the lines of what was done.
+  std::function<void(const PortTarget& port, const AttemptRecord& attempt)> attemptEnded;
 };
 
 struct JobResult {

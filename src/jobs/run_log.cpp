@@ -94,6 +94,11 @@ std::string runLogLine(const RunLogRun& run, const RunLogPort& port, const JobRe
   return lineOf(run, port, r.port, lastAttempt(r, port.attempt, at)).dump();
 }
 
+std::string runLogLine(const RunLogRun& run, const RunLogPort& port, const PortTarget& target,
+                       const AttemptRecord& attempt) {
+  return lineOf(run, port, target, attempt).dump();
+}
+
 std::vector<std::string> runLogLines(const RunLogRun& run, RunLogPort port, const JobResult& r, StatusOf statusOf) {
   const std::vector<AttemptRecord> one{lastAttempt(r, r.attempt, std::chrono::system_clock::now())};
   std::vector<std::string> lines;

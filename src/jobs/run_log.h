@@ -47,6 +47,10 @@ void nameLinks(RunLogPort& port, const SerialLinks& links, const std::string& de
 std::string runLogLine(const RunLogRun& run, const RunLogPort& port, const JobResult& result,
                        std::chrono::system_clock::time_point at);
 
+// The line of one attempt on `target`, as a job tells it when the attempt ends.
+std::string runLogLine(const RunLogRun& run, const RunLogPort& port, const PortTarget& target,
+                       const AttemptRecord& attempt);
+
 // A front end's status for an outcome and the signal that stopped it.
 using StatusOf = int (*)(JobOutcome outcome, int signal);
 

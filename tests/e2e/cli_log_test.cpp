@@ -2,6 +2,7 @@
 // before any port is touched when it cannot be opened, and a run again of what it says failed.
 #include <sys/stat.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 
@@ -16,6 +17,12 @@ class CliLog : public CliFixture {
  protected:
   std::vector<nlohmann::json> logLines(const std::string& name = "run.log") {
     return jsonLines(readFile(dir / name));
+  }
+  // Each port's lines, in order: ports of a tray end their attempts in any order.
+  static std::map<std::string, std::vector<nlohmann::json>> byPort(const std::vector<nlohmann::json>& lines) {
+    std::map<std::string, std::vector<nlohmann::json>> found;
+    for (const auto& line : lines) found[line["port"].get<std::string>()].push_back(line);
+    return found;
   }
 };
 
@@ -51,12 +58,12 @@ TEST_F(CliLog, EachPortOfATrayGetsOneCompleteLineWithItsUnit) {
 
   const auto lines = logLines();
   ASSERT_EQ(lines.size(), std::size(tray)) << readFile(dir / "run.log");
+  auto ports = byPort(lines);
   const std::regex utc(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const auto& line = lines[i];
-    const auto& c = tray[i];
+  for (const auto& c : tray) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(line["port"], path(c.name));
+    ASSERT_EQ(ports[path(c.name)].size(), 1u);
+    const auto& line = ports[path(c.name)].front();
     EXPECT_EQ(line["unit"], std::string("SN-") + c.name);
     EXPECT_EQ(line["outcome"], c.outcome);
     EXPECT_EQ(line["status"], c.status);
@@ -91,9 +98,9 @@ TEST_F(CliLog, EachPortOfATrayGetsOneCompleteLineWithItsUnit) {
   std::string row;
   ASSERT_TRUE(std::getline(rows, row));
   EXPECT_EQ(row.rfind("\"time\",\"operator\",\"unit\",", 0), 0u) << row;
-  for (const auto& c : tray) {
+  for (const auto& line : lines) {
     ASSERT_TRUE(std::getline(rows, row)) << csv.out;
-    EXPECT_NE(row.find(",\"Ada L\",\"SN-" + std::string(c.name) + "\",\"write\","), std::string::npos) << row;
+    EXPECT_NE(row.find(",\"Ada L\",\"" + line["unit"].get<std::string>() + "\",\"write\","), std::string::npos) << row;
   }
   EXPECT_FALSE(std::getline(rows, row)) << row;
 
@@ -132,18 +139,39 @@ TEST_F(CliLog, EveryAttemptOfEveryPortIsOneCompleteLine) {
   const CliRun r = cli(args);
   EXPECT_EQ(r.status, 7) << r.err;
   const auto lines = logLines();
-  std::size_t at = 0;
-  for (const auto& c : tray)
-    for (std::size_t attempt = 1; attempt <= c.outcomes.size(); ++attempt, ++at) {
+  auto ports = byPort(lines);
+  std::size_t all = 0;
+  for (const auto& c : tray) {
+    const auto& mine = ports[path(c.name)];
+    ASSERT_EQ(mine.size(), c.outcomes.size()) << c.name << "\n" << readFile(dir / "run.log");
+    all += mine.size();
+    for (std::size_t attempt = 1; attempt <= mine.size(); ++attempt) {
       SCOPED_TRACE(std::string(c.name) + ", attempt " + std::to_string(attempt));
-      ASSERT_LT(at, lines.size()) << readFile(dir / "run.log");
-      EXPECT_EQ(lines[at]["port"], path(c.name));
-      EXPECT_EQ(lines[at]["unit"], "U-" + std::string(c.name));
-      EXPECT_EQ(lines[at]["attempt"], attempt);
-      EXPECT_EQ(lines[at]["outcome"], c.outcomes[attempt - 1]);
-      EXPECT_EQ(lines[at]["status"] == 0, c.outcomes[attempt - 1] == "ok");
+      const auto& line = mine[attempt - 1];
+      EXPECT_EQ(line["unit"], "U-" + std::string(c.name));
+      EXPECT_EQ(line["attempt"], attempt);
+      EXPECT_EQ(line["outcome"], c.outcomes[attempt - 1]);
+      EXPECT_EQ(line["status"] == 0, c.outcomes[attempt - 1] == "ok");
     }
-  EXPECT_EQ(lines.size(), at) << readFile(dir / "run.log");
+  }
+  EXPECT_EQ(lines.size(), all) << readFile(dir / "run.log");
+}
+
+// Each attempt's line is in the log as soon as the attempt ends: a run cut off (SIGKILL, a power
+// cut) while a silent controller is still waited for keeps the line of the one that answered.
+TEST_F(CliLog, ALineIsKeptAsSoonAsItsAttemptEnds) {
+  writeFile(dir / "prog.dat", programFile());
+  controller("fast");
+  controller("silent", {"--silent"});
+  const auto logged = [&] { return readFile(dir / "run.log").find('\n') != std::string::npos; };
+  const CliRun r = interrupted({"write", "prog.dat", "--no-verify", "--log", "run.log", "-p", path("fast"), "-p",
+                                path("silent")},
+                               {{SIGKILL, std::chrono::milliseconds(0)}}, Started{{}, false, logged});
+  EXPECT_EQ(r.status, 128 + SIGKILL);
+  const auto lines = logLines();
+  ASSERT_EQ(lines.size(), 1u) << readFile(dir / "run.log");
+  EXPECT_EQ(lines[0]["port"], path("fast"));
+  EXPECT_EQ(lines[0]["outcome"], "ok");
 }
 
 TEST_F(CliLog, UnitsComeOneLineAPortFromStandardInput) {
@@ -155,10 +183,11 @@ TEST_F(CliLog, UnitsComeOneLineAPortFromStandardInput) {
   // A scanner ends each code with CR LF.
   const CliRun r = sh("printf 'A-17\\r\\n  B-18\\n' | " + write);
   EXPECT_EQ(r.status, 0) << r.err;
-  const auto lines = logLines();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0]["unit"], "A-17");
-  EXPECT_EQ(lines[1]["unit"], "B-18");
+  auto lines = byPort(logLines());
+  ASSERT_EQ(lines[path("c1")].size(), 1u);
+  ASSERT_EQ(lines[path("c2")].size(), 1u);
+  EXPECT_EQ(lines[path("c1")][0]["unit"], "A-17");
+  EXPECT_EQ(lines[path("c2")][0]["unit"], "B-18");
 
   const CliRun shortInput = sh("printf 'A-19\\n' | " + write);
   EXPECT_EQ(shortInput.status, 1);
@@ -242,10 +271,12 @@ TEST_F(CliLog, RerunFailedTakesThePortsProgramsAndUnitsWhoseLastAttemptFailed) {
   for (std::string line; std::getline(log, line);) text.push_back(line);
   ASSERT_EQ(text.size(), 6u) << "the line cut short was not ended: the next one is mixed with it";
   EXPECT_EQ(text[3], "{\"command\":\"write\",\"port\":\"COM");
-  const auto lines = jsonLines(text[4] + "\n" + text[5]);
-  EXPECT_EQ(lines[0]["unit"], "S");
-  EXPECT_EQ(lines[1]["unit"], "E");
-  EXPECT_EQ(lines[0]["program"], "prog.dat");
+  auto lines = byPort(jsonLines(text[4] + "\n" + text[5]));
+  ASSERT_EQ(lines[path("sum")].size(), 1u);
+  ASSERT_EQ(lines[path("eeprom")].size(), 1u);
+  EXPECT_EQ(lines[path("sum")][0]["unit"], "S");
+  EXPECT_EQ(lines[path("eeprom")][0]["unit"], "E");
+  EXPECT_EQ(lines[path("sum")][0]["program"], "prog.dat");
   stopControllers();
   EXPECT_EQ(eeprom("good"), "") << "a port whose write went well was written again";
 
