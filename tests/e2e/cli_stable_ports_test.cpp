@@ -1,6 +1,7 @@
 // quintava-cli -p usb:SERIAL and -p path:POSITION against simulated controllers behind link folders
 // the test makes, as udev makes /dev/serial: one adapter with a serial number of its own and a
 // two-port adapter whose ports share one.
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "cli_run.h"
@@ -71,8 +72,12 @@ TEST_F(CliStablePorts, JsonAndTheLogNameTheDevicesLinks) {
   ASSERT_EQ(lines.size(), 2u);
   const auto logged = jsonLines(readFile(dir / "run.jsonl"));
   ASSERT_EQ(logged.size(), 2u);
-  for (std::size_t i = 0; i < 2; ++i)
-    for (const char* field : {"port", "device", "by_id", "by_path"}) EXPECT_EQ(logged[i][field], lines[i][field]) << field;
+  // The log has each attempt's line as it ended: the ports in any order.
+  for (const auto& line : lines) {
+    const auto same = std::find_if(logged.begin(), logged.end(), [&](const auto& l) { return l["port"] == line["port"]; });
+    ASSERT_NE(same, logged.end()) << line["port"];
+    for (const char* field : {"device", "by_id", "by_path"}) EXPECT_EQ((*same)[field], line[field]) << field;
+  }
   EXPECT_EQ(lines[0]["port"], "path:usb-0:2:1.0");
   EXPECT_EQ(lines[0]["device"], byPath("pci-0000:00:14.0-usb-0:2:1.0-port0"));
   EXPECT_EQ(lines[0]["by_path"], byPath("pci-0000:00:14.0-usb-0:2:1.0-port0"));
