@@ -135,6 +135,28 @@ TEST(GridEditorMouse, AClickOnTheDelayRowChoosesIt) {
 
 // Undo on the main screen, with Undo in the Edit menu; undoing back to the saved state clears the
 // unsaved mark: quitting asks nothing.
+// Edit -> Chosen steps on the main screen works on the step the editor opens on: its first choice,
+// every delay to 10 s, sets step 1 alone.
+TEST(GridEditorChosenSteps, FromTheEditMenuOnTheStepTheEditorOpensOn) {
+  TempDir dir;
+  preparePort(dir.path());
+  writeFile(dir / "three.dat", threeSteps());
+  QuintavaSession q(dir.path());
+  ASSERT_TRUE(q.ready());
+  ASSERT_TRUE(loadByKeys(*q, "three")) << q->screen();
+  q->pressAlt('e');
+  ASSERT_TRUE(q->waitForText("Chosen steps...")) << q->screen();
+  q->press(Key::Up);  // from the first item round to the last
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForText("Step 1 of 3")) << q->screen();
+  EXPECT_TRUE(q->contains("Running time 57 s, then 25 s")) << q->screen();
+  q->press(Key::Enter);
+  ASSERT_TRUE(q->waitForNoText("Running time 57 s")) << q->screen();
+  q->pressF(5);
+  EXPECT_TRUE(q->waitForText("Step 1 of 3: 10 s, out 1 out 3")) << q->screen();
+  EXPECT_TRUE(q->contains("Length 3 steps: 25 s at Normal speed")) << q->screen();
+}
+
 TEST(GridEditorUndo, OnTheMainScreenAndInTheEditMenu) {
   TempDir dir;
   preparePort(dir.path());
