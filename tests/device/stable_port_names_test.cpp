@@ -94,6 +94,7 @@ TEST(SerialNumberOf, TakesTheLastFieldBeforeTheInterface) {
       {"usb-FTDI_Dual_RS232-HS_FT4B2C-if01-port0", "FT4B2C"},
       // A clone without a serial number: the model is what is left, as udev names it.
       {"usb-1a86_USB2.0-Serial-if00-port0", "USB2.0-Serial"},
+      {"usb-Acme_Widget_XYZ123", "XYZ123"},  // no interface
   };
   for (const auto& [name, serial] : cases) EXPECT_EQ(serialNumberOf(name), serial) << name;
 }
