@@ -79,7 +79,6 @@ void SentCells::narrow(Area& screen, const Shift& shift) {
     pending_[row] = change.xmin <= change.xmax;
     if (!pending_[row]) continue;
     FChar* cell = screen.data + row * w;
-    std::copy_n(cell, w, staged_.data() + row * w);
     const unsigned last = std::min(change.xmax, w - 1);
     const FChar* sent = cells_.data() + row * w;
     // A line not known, or one with a character two cells wide, goes out as the framework has it.
@@ -89,6 +88,11 @@ void SentCells::narrow(Area& screen, const Shift& shift) {
     // terminal too, by inserting or deleting cells, where that leaves far fewer to send.
     if (!whole && shift) shiftLine(y, change, cell, w, shift);
     const unsigned upTo = std::min(change.xmax, w - 1);
+    // What the line shows once sent: the composed cells of the range, the rest as sent before (the
+    // framework's cells outside the range may be as its output left them, not as composed).
+    FChar* staged = staged_.data() + row * w;
+    std::copy_n(known_[row] ? sent : cell, w, staged);
+    if (change.xmin <= upTo) std::copy(cell + change.xmin, cell + upTo + 1, staged + change.xmin);
     unsigned first = w, end = 0;
     for (unsigned x = change.xmin; x <= upTo; ++x) {
       const bool same = !whole && cell[x] == sent[x];

@@ -35,6 +35,8 @@ class Line {
     }
     change_ = {from, to < 0 ? width_ - 1 : static_cast<unsigned>(to), 0};
   }
+  // Cells from `from` to `to` printed again as they are.
+  void touch(unsigned from, unsigned to) { change_ = {from, to, 0}; }
   // What the framework's update does: sends the range and marks the line as without changes.
   void send() { change_ = {width_, 0, 0}; }
   // Composed, narrowed, sent and recorded: the terminal shows `text`.
@@ -164,6 +166,20 @@ TEST(SentCells, TheCopyKeepsCellsAsComposedNotAsTheOutputLeftThem) {
   line.compose("abcdefgh");
   line.sent_.narrow(line.area_);
   EXPECT_EQ(line.range(), std::make_pair(kUnchanged, 0u));
+
+  // A cell the output changed stays so in the framework's screen while other cells of its line are
+  // sent: the copy keeps it as composed.
+  line.send();
+  line.sent_.record(line.area_);
+  line.area_.data[6].fg_color = finalcut::FColor::Default;
+  line.area_.data[6].bg_color = finalcut::FColor::Default;
+  line.touch(2, 3);
+  line.sent_.narrow(line.area_);
+  line.send();
+  line.sent_.record(line.area_);
+  line.compose("abcdefgh");
+  line.sent_.narrow(line.area_);
+  EXPECT_EQ(line.range(), std::make_pair(kUnchanged, 0u)) << "composed again, the cell is as it was sent";
 }
 
 }  // namespace
