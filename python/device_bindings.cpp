@@ -168,8 +168,13 @@ std::vector<PortResult> runJobs(jobs::Job job, const std::vector<std::string>& p
         try {
           onProgress(ports[i].name, percent, 100, jobs::phaseName(progress[i]->phase));
         } catch (py::error_already_set& e) {
-          // The callback failed: the tray is stopped as by Ctrl-C, and its error raised after.
-          callbackError = std::move(e);
+          if (e.matches(PyExc_KeyboardInterrupt)) {
+            // Ctrl-C came while the callback ran: the tray's rules, as anywhere else.
+            interrupted = true;
+          } else {
+            // The callback failed: the tray is stopped as by Ctrl-C, and its error raised after.
+            callbackError = std::move(e);
+          }
           stop.take(SIGINT);
         }
       }

@@ -4,7 +4,7 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
-#include <regex>
+#include <cctype>
 
 #include "cli_run.h"
 
@@ -59,7 +59,14 @@ TEST_F(CliLog, EachPortOfATrayGetsOneCompleteLineWithItsUnit) {
   const auto lines = logLines();
   ASSERT_EQ(lines.size(), std::size(tray)) << readFile(dir / "run.log");
   auto ports = byPort(lines);
-  const std::regex utc(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
+  // UTC with milliseconds, 2026-12-25T12:34:56.789Z: each 9 a digit.
+  const auto utc = [](const std::string& time) {
+    const std::string shape = "9999-99-99T99:99:99.999Z";
+    if (time.size() != shape.size()) return false;
+    for (std::size_t i = 0; i < shape.size(); ++i)
+      if (shape[i] == '9' ? !std::isdigit(static_cast<unsigned char>(time[i])) : time[i] != shape[i]) return false;
+    return true;
+  };
   for (const auto& c : tray) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(ports[path(c.name)].size(), 1u);
@@ -76,7 +83,7 @@ TEST_F(CliLog, EachPortOfATrayGetsOneCompleteLineWithItsUnit) {
     EXPECT_EQ(line["fingerprint"], "DCC70585");
     EXPECT_EQ(line["length"], 9);
     EXPECT_EQ(line["settings"]["clock"], "external");
-    EXPECT_TRUE(std::regex_match(line["time"].get<std::string>(), utc)) << line["time"];
+    EXPECT_TRUE(utc(line["time"].get<std::string>())) << line["time"];
     EXPECT_FALSE(line["host"].get<std::string>().empty());
     EXPECT_FALSE(line["message"].get<std::string>().empty());
     EXPECT_GT(line["seconds"].get<double>(), 0.0);
