@@ -13,7 +13,6 @@
 #include "files/safe_open.h"
 #include "jobs/failed_in_log.h"
 #include "model/program_fingerprint.h"
-#include "model/version.h"
 
 namespace quintava::cli {
 
@@ -144,19 +143,7 @@ std::variant<LoggedRun, int> LoggedRun::begin(const Options& o, const Job& job, 
   if (const int* refused = std::get_if<int>(&typed)) return *refused;
   const auto& unitList = std::get<std::vector<std::string>>(typed);
 
-  RunLogRun run;
-  run.tool = "quintava-cli";
-  run.version = kVersion;
-  run.host = hostName();
-  run.operatorName = o.log.operatorName;
-  run.action = job.action;
-  run.program = programNamed(o);
-  if (job.action == Action::Write || job.action == Action::Verify) {
-    run.fingerprint = fingerprintText(job.fingerprint ? *job.fingerprint : programFingerprint(job.program));
-    if (!job.fingerprint) run.length = job.program.programLength;
-  }
-  if (job.action == Action::Read) run.length = job.readLength;
-  if (job.action == Action::Write || job.action == Action::Settings) run.settings = job.settings;
+  RunLogRun run = runLogRunOf(job, "quintava-cli", programNamed(o), o.log.operatorName);
   logged.state_ = std::make_shared<State>(std::move(*opened), std::move(run));
   const SerialLinks links = readSerialLinks(serialLinksDir());
   for (std::size_t i = 0; i < ports.size(); ++i) {

@@ -16,7 +16,6 @@
 #include "cli/stop_signals.h"
 #include "jobs/job.h"
 #include "jobs/run_log.h"
-#include "model/version.h"
 #include "model/program_fingerprint.h"
 #include "station/plug_watch.h"
 #include "station/station_loop.h"
@@ -32,6 +31,19 @@ using Clock = std::chrono::steady_clock;
 // How often the loop looks at its input, the signals and the ports' links.
 constexpr auto kTick = std::chrono::milliseconds(100);
 
+// What the station does to every unit: the program and the settings written and verified, as the
+// job file says.
+jobs::Job jobOf(const StationSetup& setup) {
+  jobs::Job job;
+  job.action = jobs::Action::Write;
+  job.program = setup.program;
+  job.settings = setup.settings;
+  job.verify = true;
+  job.retries = setup.job.retries;
+  if (setup.job.backup) job.backupFolder = *setup.job.backup;
+  return job;
+}
+
 // Programs units by the setup; remembers the largest status for the end.
 class StationRunner {
  public:
@@ -40,25 +52,11 @@ class StationRunner {
   StationRunner(const StationSetup& setup, const jobs::StopRequest& stop, const std::string& operatorName)
       : setup_(setup) {
     unitStop_.cancel = stop.cancel;
-    run_.tool = "quintava-cli";
-    run_.version = kVersion;
-    run_.host = jobs::hostName();
-    run_.operatorName = operatorName;
-    run_.action = jobs::Action::Write;
-    run_.program = setup.job.program;
-    run_.fingerprint = fingerprintText(setup.job.fingerprint);
-    run_.length = setup.program.programLength;
-    run_.settings = setup.settings;
+    run_ = jobs::runLogRunOf(jobOf(setup), "quintava-cli", setup.job.program, operatorName);
   }
 
   UnitResult operator()(std::size_t port, const std::string& unit, const UnitProgress& progress) {
-    jobs::Job job;
-    job.action = jobs::Action::Write;
-    job.program = setup_.program;
-    job.settings = setup_.settings;
-    job.verify = true;
-    job.retries = setup_.job.retries;
-    if (setup_.job.backup) job.backupFolder = *setup_.job.backup;
+    jobs::Job job = jobOf(setup_);
     job.stop = &unitStop_;
     jobs::Progress live;
     std::atomic<bool> done{false};

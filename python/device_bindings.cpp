@@ -19,7 +19,6 @@
 #include "jobs/job_outcome.h"
 #include "jobs/named_port.h"
 #include "jobs/run_log.h"
-#include "model/version.h"
 #include "jobs/port_target.h"
 #include "jobs/progress.h"
 #include "jobs/stop_request.h"
@@ -97,18 +96,7 @@ RunRecord recordFor(const jobs::Job& job, const std::optional<std::string>& logP
   if (!opened) raiseFileError(opened.error(), *logPath);
   record.log.emplace(std::move(*opened));
   record.units = units;
-  jobs::RunLogRun& run = record.run;
-  run.tool = "python3-quintava";
-  run.version = kVersion;
-  run.host = jobs::hostName();
-  run.action = job.action;
-  run.program = program;
-  if (job.action == jobs::Action::Write || job.action == jobs::Action::Verify) {
-    run.fingerprint = fingerprintText(job.fingerprint ? *job.fingerprint : programFingerprint(job.program));
-    if (!job.fingerprint) run.length = job.program.programLength;
-  }
-  if (job.action == jobs::Action::Read) run.length = job.readLength;
-  if (job.action == jobs::Action::Write || job.action == jobs::Action::Settings) run.settings = job.settings;
+  record.run = jobs::runLogRunOf(job, "python3-quintava", program, "");
   return record;
 }
 

@@ -11,7 +11,9 @@
 #include "files/safe_open.h"
 #include "jobs/named_port.h"
 #include "jobs/result_json.h"
+#include "model/program_fingerprint.h"
 #include "model/settings_words.h"
+#include "model/version.h"
 
 namespace quintava::jobs {
 
@@ -47,6 +49,24 @@ std::string hostName() {
   char name[256] = {};
   if (::gethostname(name, sizeof name - 1) != 0) return "";
   return name;
+}
+
+RunLogRun runLogRunOf(const Job& job, const std::string& tool, const std::string& program,
+                      const std::string& operatorName) {
+  RunLogRun run;
+  run.tool = tool;
+  run.version = kVersion;
+  run.host = hostName();
+  run.operatorName = operatorName;
+  run.action = job.action;
+  run.program = program;
+  if (job.action == Action::Write || job.action == Action::Verify) {
+    run.fingerprint = fingerprintText(job.fingerprint ? *job.fingerprint : programFingerprint(job.program));
+    if (!job.fingerprint) run.length = job.program.programLength;
+  }
+  if (job.action == Action::Read) run.length = job.readLength;
+  if (job.action == Action::Write || job.action == Action::Settings) run.settings = job.settings;
+  return run;
 }
 
 namespace {

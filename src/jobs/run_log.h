@@ -64,6 +64,11 @@ std::string utcTimeText(std::chrono::system_clock::time_point at);
 // This machine's name, as the log gives it.
 std::string hostName();
 
+// What every line of a run of `job` shares: `tool` and this build's version, this machine, the
+// operator, the program (as named: `program`) with its fingerprint and length, what was sent.
+RunLogRun runLogRunOf(const Job& job, const std::string& tool, const std::string& program,
+                      const std::string& operatorName);
+
 // A log opened for appending: by the rules of every file, and never a file that is not the
 // user's own with one name (a new file in its place would take its lines from the name).
 class RunLog {
