@@ -1,7 +1,6 @@
 #include "cli/station_command.h"
 
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,8 +24,6 @@
 
 namespace quintava::cli {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // How often the loop looks at its input, the signals and the ports' links.
 constexpr auto kTick = std::chrono::milliseconds(100);
@@ -58,6 +55,18 @@ class StationRunner {
   UnitResult operator()(std::size_t port, const std::string& unit, const UnitProgress& progress) {
     jobs::Job job = jobOf(setup_);
     job.stop = &unitStop_;
+    // Each attempt's line goes into the log as the attempt ends, so a station killed mid-unit keeps
+    // the record of what it did.
+    std::string unwritten;
+    job.attemptEnded = [&](const jobs::PortTarget& target, const jobs::AttemptRecord& attempt) {
+      jobs::RunLogPort line;
+      line.unit = unit;
+      line.byId = target.byId;
+      line.byPath = target.byPath;
+      line.status = exitStatusOf(attempt.outcome, attempt.signal);
+      if (const auto written = setup_.log->append(jobs::runLogLine(run_, line, target, attempt)); !written)
+        unwritten = written.errorText();
+    };
     jobs::Progress live;
     std::atomic<bool> done{false};
     std::thread watch([&] {
@@ -71,13 +80,6 @@ class StationRunner {
     done = true;
     watch.join();
     const int status = exitStatusOf(result.outcome, result.signal);
-    jobs::RunLogPort line;
-    line.unit = unit;
-    line.byId = setup_.ports[port].byId;
-    line.byPath = setup_.ports[port].byPath;
-    std::string unwritten;
-    for (const std::string& text : jobs::runLogLines(run_, line, result, exitStatusOf))
-      if (const auto written = setup_.log->append(text); !written) unwritten = written.errorText();
     std::lock_guard<std::mutex> lock(mutex_);
     worst_ = std::max(worst_, status);
     // A unit whose record was not kept did not pass: the log is the only record there is.

@@ -123,6 +123,7 @@ std::vector<PortResult> runJobs(jobs::Job job, const std::vector<std::string>& p
   std::vector<std::unique_ptr<jobs::Progress>> progress;
   for (std::size_t i = 0; i < ports.size(); ++i) progress.push_back(std::make_unique<jobs::Progress>());
   std::vector<jobs::JobResult> results(ports.size());
+  std::vector<int> unwritten(ports.size(), 0);  // a port's log line that could not be written: why
   std::atomic<std::size_t> done{0};
   std::vector<std::thread> workers;
   {
@@ -131,6 +132,17 @@ std::vector<PortResult> runJobs(jobs::Job job, const std::vector<std::string>& p
       workers.emplace_back([&, i] {
         jobs::Job own = job;
         if (ports.size() > 1) own.trace = job.trace.tagged(ports[i].name);
+        // Each attempt's line as the attempt ends, so that a process killed mid-tray keeps them.
+        if (record.log)
+          own.attemptEnded = [&, i](const jobs::PortTarget& target, const jobs::AttemptRecord& attempt) {
+            jobs::RunLogPort line;
+            if (i < record.units.size()) line.unit = record.units[i];
+            line.byId = target.byId;
+            line.byPath = target.byPath;
+            line.status = cli::exitStatusOf(attempt.outcome, attempt.signal);
+            if (const auto written = record.log->append(jobs::runLogLine(record.run, line, target, attempt)); !written)
+              unwritten[i] = written.error();
+          };
         results[i] = jobs::runJob(own, ports[i], *progress[i]);
         ++done;
       });
@@ -171,16 +183,8 @@ std::vector<PortResult> runJobs(jobs::Job job, const std::vector<std::string>& p
     py::gil_scoped_release unlocked;
     for (std::thread& w : workers) w.join();
   }
-  // Every attempt recorded, also of a run that Ctrl-C stopped.
-  if (record.log)
-    for (std::size_t i = 0; i < results.size(); ++i) {
-      jobs::RunLogPort line;
-      if (i < record.units.size()) line.unit = record.units[i];
-      line.byId = results[i].port.byId;
-      line.byPath = results[i].port.byPath;
-      for (const std::string& text : jobs::runLogLines(record.run, line, results[i], cli::exitStatusOf))
-        if (const auto written = record.log->append(text); !written) raiseFileError(written.error(), record.log->path());
-    }
+  for (int code : unwritten)
+    if (code != 0) raiseFileError(code, record.log->path());
   if (callbackError) throw std::move(*callbackError);
   if (interrupted) throw py::error_already_set((PyErr_SetNone(PyExc_KeyboardInterrupt), py::error_already_set()));
   std::vector<PortResult> out;
