@@ -17,6 +17,7 @@
 #include "jobs/run_log.h"
 #include "model/program_fingerprint.h"
 #include "station/plug_watch.h"
+#include "station/station_log.h"
 #include "station/station_loop.h"
 #include "station/station_setup.h"
 #include "station_screen/operator_screen.h"
@@ -90,6 +91,8 @@ class StationRunner {
     }
     return UnitResult{result.ok(), result.message, result.attempt, result.seconds};
   }
+
+  const jobs::RunLogRun& run() const { return run_; }
 
   int worst() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -177,6 +180,7 @@ int runStation(const StationOptions& options) {
     if (operatorName.empty()) return fail(kUsage, "operator = \"ask\": no operator's name was given");
   }
   StationRunner runner(setup, stop, operatorName);
+  const auto started = std::chrono::steady_clock::now();
   std::vector<std::string> names;
   for (const jobs::PortTarget& p : setup.ports) names.push_back(p.name);
   const std::string heading = "station: " + setup.job.program + " " + fingerprintText(setup.job.fingerprint) + " on " +
@@ -243,6 +247,12 @@ int runStation(const StationOptions& options) {
       for (const std::string& line : after) printLine(stdout, line);
     }
     printLine(stdout, totalsText(loop.totals()));
+    // The log says how the run ended too: its totals, and the signal that stopped it.
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (const auto written = setup.log->append(stationTotalsLine(runner.run(), loop.totals(), stop.signal.load(), seconds,
+                                                                 std::chrono::system_clock::now()));
+        !written)
+      return fail(kUsage, "the log " + setup.job.log + ": the totals were not written: " + written.errorText());
   }
   if (stop.requested()) return kSignalBase + stop.signal.load();
   return runner.worst();

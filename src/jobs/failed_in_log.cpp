@@ -42,6 +42,8 @@ FailedInLog failedInLog(const std::string& text, Action action) {
       problem("not a JSON object");
       continue;
     }
+    // A line of another kind (a station's totals) names no port: it is no attempt to run again.
+    if (const auto kind = textField(line, "command"); kind && *kind == "station") continue;
     const auto command = textField(line, "command"), port = textField(line, "port"),
                outcome = textField(line, "outcome"), program = textField(line, "program"),
                unit = textField(line, "unit"), fingerprint = textField(line, "fingerprint");

@@ -74,9 +74,19 @@ TEST_F(Station, UnitsFromStandardInputArePassedFailedAndCounted) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
   stopControllers();
   EXPECT_EQ(eeprom("c1").substr(2, 2), std::string("\x05\x2a", 2));  // step 1 of the program: out 1 and 3, 42 s
-  // One complete log line a unit.
-  const auto log = jsonLines(readFile(dir / "line.jsonl"));
-  ASSERT_EQ(log.size(), 2u) << readFile(dir / "line.jsonl");
+  // One complete log line a unit, then the station's totals.
+  auto log = jsonLines(readFile(dir / "line.jsonl"));
+  ASSERT_EQ(log.size(), 3u) << readFile(dir / "line.jsonl");
+  const nlohmann::json totals = log.back();
+  log.pop_back();
+  EXPECT_EQ(totals["command"], "station");
+  EXPECT_EQ(totals["units"], 2);
+  EXPECT_EQ(totals["passed"], 1);
+  EXPECT_EQ(totals["failed"], 1);
+  EXPECT_EQ(totals["yield"], 50.0);
+  EXPECT_EQ(totals["operator"], "Ann");
+  EXPECT_EQ(totals["fingerprint"], "DCC70585");
+  EXPECT_TRUE(totals["signal"].is_null());
   std::map<std::string, nlohmann::json> byUnit;
   for (const auto& line : log) byUnit[line["unit"]] = line;
   EXPECT_EQ(byUnit["SN1"]["outcome"], "ok");
@@ -103,7 +113,7 @@ TEST_F(Station, RetriesAreForCommunicationFailuresEachAttemptLogged) {
   EXPECT_NE(run.out.find(path("eeprom") + ": SN3: FAIL: EEPROM write error ! ("), std::string::npos) << run.out;
   std::map<std::string, std::vector<std::string>> outcomes;
   for (const auto& line : jsonLines(readFile(dir / "line.jsonl")))
-    outcomes[line["unit"]].push_back(line["outcome"].get<std::string>() + "/" + std::to_string(line["attempt"].get<int>()));
+    if (line["command"] == "write") outcomes[line["unit"]].push_back(line["outcome"].get<std::string>() + "/" + std::to_string(line["attempt"].get<int>()));
   EXPECT_EQ(outcomes["SN1"], (std::vector<std::string>{"checksum/1", "ok/2"}));
   EXPECT_EQ(outcomes["SN2"], (std::vector<std::string>{"no-reply/1", "no-reply/2"}));
   EXPECT_EQ(outcomes["SN3"], (std::vector<std::string>{"eeprom/1"}));
@@ -235,7 +245,11 @@ TEST_P(StationScreen, TilesShowEachUnitToPassOrFailAndFollowAResize) {
   t.sendRaw("\x03");
   ASSERT_EQ(t.waitForExit(15s), 128 + SIGINT) << t.screen();
   stopControllers();
-  EXPECT_EQ(jsonLines(readFile(dir / "line.jsonl")).size(), 3u);
+  const auto log = jsonLines(readFile(dir / "line.jsonl"));
+  ASSERT_EQ(log.size(), 4u);  // three units, then the totals with the signal that stopped the station
+  EXPECT_EQ(log.back()["command"], "station");
+  EXPECT_EQ(log.back()["units"], 3);
+  EXPECT_EQ(log.back()["signal"], SIGINT);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, StationScreen, ::testing::Values(std::pair{80, 25}, std::pair{120, 40}),

@@ -203,7 +203,9 @@ TEST(FailedInLog, TakesEachPortWhoseLastLineOfTheCommandFailed) {
       R"({"command":"write","port":"COM2","unit":"U2","program":"a.dat","outcome":"ok"})" "\r\n"
       R"([1,2])" "\n"
       R"({"command":"write","port":4,"outcome":"eeprom"})" "\n"
-      R"({"command":"write","port":"/dev/ttyUSB0","program":"b.dat","outcome":"eeprom","attempt":1})" "\n";
+      R"({"command":"write","port":"/dev/ttyUSB0","program":"b.dat","outcome":"eeprom","attempt":1})" "\n"
+      // A station's totals: no port, no problem.
+      R"({"command":"station","program":"a.dat","units":3,"passed":2,"failed":1})" "\n";
 
   const FailedInLog writes = failedInLog(log, Action::Write);
   ASSERT_EQ(writes.ports.size(), 2u);
