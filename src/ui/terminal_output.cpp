@@ -1,5 +1,5 @@
 // FINAL CUT 0.8.0 (pinned by Debian) reaches its terminal output through its symbol table, so these
-// definitions take the place of two of its functions for the whole program and call the framework's
+// definitions take the place of some of its functions for the whole program and call the framework's
 // own from there: an update first leaves out the cells the terminal already shows and moves those
 // that moved along a line (ui/sent_cells.h)
 // and sends the desktop's shade in the terminal's line-drawing set (ui/line_drawing_shade.h), and a
@@ -8,11 +8,15 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include <final/final.h>
 
+#include "ui/cursor_move.h"
 #include "ui/line_drawing_shade.h"
+#include "ui/sgr_change.h"
 #include "ui/sent_cells.h"
 
 namespace {
@@ -23,6 +27,57 @@ Function frameworks(const char* symbol) {
   void* found = ::dlsym(RTLD_NEXT, symbol);
   if (!found) std::abort();  // a framework without it is not the one this program was built for
   return reinterpret_cast<Function>(found);
+}
+
+// A capability of the terminal, empty when it has none or it asks for padding (sent as it stands).
+std::string capability(const char* name) {
+  const char* s = finalcut::FTermcap::getString(name);
+  const std::string found{s ? s : ""};
+  return found.find("$<") == std::string::npos ? found : std::string{};
+}
+
+std::function<std::string(int)> parameterised(const char* name) {
+  const std::string cap = capability(name);
+  if (cap.empty()) return {};
+  return [cap](int n) { return finalcut::FTermcap::encodeParameter(cap, n); };
+}
+
+// The terminal's own cursor motions.
+quintava::CursorMotions cursorMotions() {
+  quintava::CursorMotions m;
+  if (const std::string cup = capability("cm"); !cup.empty())
+    m.address = [cup](int column, int row) { return finalcut::FTermcap::encodeMotionParameter(cup, column, row); };
+  m.home = capability("ho");
+  m.carriageReturn = capability("cr");
+  m.up = capability("up");
+  m.down = capability("do");
+  m.left = capability("le");
+  m.right = capability("nd");
+  m.upBy = parameterised("UP");
+  m.downBy = parameterised("DO");
+  m.leftBy = parameterised("LE");
+  m.rightBy = parameterised("RI");
+  m.toColumn = parameterised("ch");
+  m.toRow = parameterised("cv");
+  return m;
+}
+
+// The terminal's own strings for SGR changes, when it speaks ECMA-48's codes; else nothing.
+std::optional<quintava::SgrTerminal> sgrTerminal() {
+  using finalcut::FTermcap;
+  // Attributes that the terminal drops beside colours change what the framework sends: left to it.
+  if (FTermcap::attr_without_color > 0) return std::nullopt;
+  quintava::SgrTerminal t;
+  if (FTermcap::max_color >= 8) {
+    t.foreground = parameterised("AF");
+    t.background = parameterised("AB");
+  }
+  t.enterAltCharset = capability("as");
+  t.exitAltCharset = capability("ae");
+  t.defaultColors = FTermcap::ansi_default_color || capability("op") == "\x1b[39;49m";
+  t.standoutIsReverse = capability("so") == "\x1b[7m";
+  if (!quintava::speaksEcma48(t, capability("me"), FTermcap::max_color)) return std::nullopt;
+  return t;
 }
 
 }  // namespace
@@ -58,6 +113,35 @@ bool FTermOutput::clearTerm(wchar_t fill) {
   const bool cleared = clear(this, fill);
   if (cleared) quintava::SentCells::terminal().forget();
   return cleared;
+}
+
+// The framework's change of attributes moves `term` to the state it sends and may change `next`
+// (colours mapped for the terminal); the same move in ECMA-48's own codes is sent where shorter.
+std::string FOptiAttr::changeAttribute(FChar& term, FChar& next) {
+  using Change = std::string (*)(FOptiAttr*, FChar&, FChar&);
+  static const auto change = frameworks<Change>("_ZN8finalcut9FOptiAttr15changeAttributeB5cxx11ERNS_5FCharES2_");
+  const FChar shown = term;
+  std::string theirs = change(this, term, next);
+  if (theirs.empty()) return theirs;
+  static const auto terminal = sgrTerminal();
+  if (!terminal) return theirs;
+  auto ours = quintava::sgrChange(shown, term, *terminal);
+  return ours && ours->size() < theirs.size() ? *std::move(ours) : theirs;
+}
+
+// The framework's move is kept where the cursor's place is not known or it may wait to wrap at the
+// last column; elsewhere the shortest of the terminal's own motions is sent.
+std::string FOptiMove::moveCursor(int xold, int yold, int xnew, int ynew) {
+  using Move = std::string (*)(FOptiMove*, int, int, int, int);
+  static const auto move = frameworks<Move>("_ZN8finalcut9FOptiMove10moveCursorB5cxx11Eiiii");
+  std::string theirs = move(this, xold, yold, xnew, ynew);
+  const auto columns = static_cast<int>(FTerm::getColumnNumber());
+  const auto rows = static_cast<int>(FTerm::getLineNumber());
+  const auto inside = [&](int x, int y, int lastColumn) { return x >= 0 && y >= 0 && x <= lastColumn && y < rows; };
+  if (!inside(xold, yold, columns - 2) || !inside(xnew, ynew, columns - 1)) return theirs;
+  static const auto motions = cursorMotions();
+  std::string ours = quintava::shortestMove(motions, xold, yold, xnew, ynew);
+  return !ours.empty() && ours.size() < theirs.size() ? ours : theirs;
 }
 
 }  // namespace finalcut

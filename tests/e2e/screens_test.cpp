@@ -13,7 +13,7 @@ std::vector<std::string> cellsOf(Terminal& t, int columns = 80, int rows = 25) {
     for (int x = 0; x < columns; ++x) {
       const Cell c = t.cell(x, y);
       cells.push_back(c.text + "/" + std::to_string(c.fg) + "/" + std::to_string(c.bg) + (c.bold ? "b" : "") +
-                      (c.reverse ? "r" : ""));
+                      (c.reverse ? "r" : "") + (c.underline ? "u" : ""));
     }
   return cells;
 }
@@ -235,6 +235,59 @@ TEST(Screens, TheCursorComesBackAfterTheHelp) {
   ASSERT_TRUE(q->waitForNoText("Help ═"));
   EXPECT_TRUE(q->waitFor([&] { return q->cursorVisible(); })) << q->screen();
 }
+
+}  // namespace
+}  // namespace quintava::e2e
+
+namespace quintava::e2e {
+namespace {
+
+// A screen changed key by key shows the same cells, attributes included, as the same screen painted
+// whole: the short attribute changes and cursor moves leave nothing behind, under terminals that take
+// them and those that are left the framework's own.
+class KeyByKey : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(KeyByKey, ShowsWhatAWholePaintShows) {
+  TempDir dir;
+  preparePort(dir.path());
+  QuintavaSession q(dir.path(), {}, GetParam());
+  ASSERT_TRUE(q.ready());
+  const auto asPaintedWhole = [&](const char* when) {
+    q->settle();
+    const auto keyed = cellsOf(*q);
+    const std::string screen = q->screen();
+    q->sendRaw("\x0c");
+    q->settle();
+    EXPECT_EQ(differences(cellsOf(*q), keyed), 0u) << when << "\n" << screen;
+  };
+  q->pressF(4);
+  ASSERT_TRUE(q->waitForText("Step 1"));
+  for (const Key k : {Key::Down, Key::Down, Key::Space}) q->press(k);
+  asPaintedWhole("the step editor, an output switched");
+  q->press(Key::Tab);  // the delay line
+  asPaintedWhole("the step editor, the delay focused");
+  q->press(Key::Enter);  // O~K~-Next
+  ASSERT_TRUE(q->waitForText("Step 2")) << q->screen();
+  asPaintedWhole("the step editor after O~K~-Next");
+  q->press(Key::Escape);
+  ASSERT_TRUE(q->waitForNoText("Step 2"));
+  asPaintedWhole("the step editor closed");
+  q->pressF(5);
+  ASSERT_TRUE(q->waitForText("Program overview"));
+  for (const Key k : {Key::Space, Key::Right, Key::Right, Key::Down, Key::Space, Key::End, Key::Left}) q->press(k);
+  asPaintedWhole("the overview edited");
+  q->press(Key::Escape);
+  ASSERT_TRUE(q->waitForNoText("Program overview"));
+  asPaintedWhole("the main screen again");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, KeyByKey, ::testing::Values("xterm-256color", "xterm", "tmux-256color", "vt220", "linux"),
+                         [](const auto& row_info) {
+                           std::string name = row_info.param;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace quintava::e2e
