@@ -22,6 +22,7 @@ int totalFor(const std::vector<int>& delays, int longest, int cells) {
 }
 
 constexpr int kMostCellsToTellApart = 3;
+constexpr int kRoomKeptFree = 8;  // the part of the room a new layout leaves free
 
 // A label fits when it stays inside the row and keeps a blank from every label placed.
 bool standsApart(const TimelineLabel& label, const std::vector<TimelineLabel>& placed, int width) {
@@ -62,26 +63,21 @@ std::vector<TimelineLabel> blockLabels(const Timeline& timeline, int scroll, int
   return first;
 }
 
-}  // namespace
-
-Timeline layoutTimeline(const StepProgram& program, int columns, bool fast) {
-  Timeline t;
+std::vector<int> delaysOf(const StepProgram& program) {
   const int n = std::clamp<int>(program.programLength, 1, kMaxSteps);
   std::vector<int> delays;
   for (int i = 0; i < n; ++i) delays.push_back(delayOf(program, i));
-  const int longest = *std::max_element(delays.begin(), delays.end());
-  const int shortest = *std::min_element(delays.begin(), delays.end());
-  // The widest the longest step may be with the whole program in the room.
-  int cells = 0;
-  while (cells < columns && totalFor(delays, longest, cells + 1) <= columns) ++cells;
-  // The fewest cells that show the longest step wider than the shortest one.
-  int least = 1;
-  while (longest != shortest && least < kMostCellsToTellApart &&
-         widthFor(longest, longest, least) == widthFor(shortest, longest, least))
-    ++least;
-  cells = std::max(cells, least);
+  return delays;
+}
+
+// The blocks at the scale of `cells` cells for a step of `longest` seconds.
+Timeline laidOutAt(const StepProgram& program, const std::vector<int>& delays, int longest, int cells, int columns,
+                   bool fast) {
+  Timeline t;
+  t.scaleCells = cells;
+  t.scaleDelay = longest;
   long start = 0;
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < static_cast<int>(delays.size()); ++i) {
     const int width = widthFor(delays[static_cast<std::size_t>(i)], longest, cells);
     const int tenths = stepTenths(program, i, fast);
     t.blocks.push_back({i, t.width, width, start, tenths});
@@ -90,6 +86,42 @@ Timeline layoutTimeline(const StepProgram& program, int columns, bool fast) {
   }
   t.fits = t.width <= columns;
   return t;
+}
+
+// Whether the longest and the shortest step differ in width.
+bool tellsApart(const Timeline& t, const std::vector<int>& delays) {
+  const auto [shortest, longest] = std::minmax_element(delays.begin(), delays.end());
+  return *shortest == *longest ||
+         t.blocks[static_cast<std::size_t>(shortest - delays.begin())].width !=
+             t.blocks[static_cast<std::size_t>(longest - delays.begin())].width;
+}
+
+}  // namespace
+
+Timeline layoutTimeline(const StepProgram& program, int columns, bool fast) {
+  const std::vector<int> delays = delaysOf(program);
+  const int longest = *std::max_element(delays.begin(), delays.end());
+  const int shortest = *std::min_element(delays.begin(), delays.end());
+  // The widest the longest step may be with the whole program in the room, an eighth of it left
+  // free so that the edits after keep the scale (relayoutTimeline).
+  const int room = columns - columns / kRoomKeptFree;
+  int cells = 0;
+  while (cells < room && totalFor(delays, longest, cells + 1) <= room) ++cells;
+  // The fewest cells that show the longest step wider than the shortest one.
+  int least = 1;
+  while (longest != shortest && least < kMostCellsToTellApart &&
+         widthFor(longest, longest, least) == widthFor(shortest, longest, least))
+    ++least;
+  return laidOutAt(program, delays, longest, std::max(cells, least), columns, fast);
+}
+
+Timeline relayoutTimeline(const StepProgram& program, int columns, bool fast, const Timeline& before) {
+  Timeline fitted = layoutTimeline(program, columns, fast);
+  if (!before.fits || before.blocks.empty()) return fitted;
+  const std::vector<int> delays = delaysOf(program);
+  Timeline kept = laidOutAt(program, delays, before.scaleDelay, before.scaleCells, columns, fast);
+  const bool keep = kept.fits && 2 * kept.width >= fitted.width && (tellsApart(kept, delays) || !tellsApart(fitted, delays));
+  return keep ? kept : fitted;
 }
 
 int scrollFor(const Timeline& timeline, int step, int columns, int current) {

@@ -21,14 +21,21 @@ struct Timeline {
   std::vector<TimelineBlock> blocks;  // the steps that run: 1 .. the program's length
   int width = 0;                      // cells of all blocks; the end of the program stands in the next
   bool fits = true;                   // false: wider than the room, shown scrolled
+  // The scale: a step of `scaleDelay` seconds is `scaleCells` cells wide, the others in proportion.
+  int scaleCells = 1, scaleDelay = 1;
 };
 
 // Every step gets at least one cell and the longest step the most; the others are as wide as their
-// delays in proportion to it (equal delays, equal widths). The longest step is as wide as the room
-// allows. Where that cannot show the longest step wider than the shortest, it gets the fewest
+// delays in proportion to it (equal delays, equal widths). The longest step is as wide as seven
+// eighths of the room allow (the rest is room for edits that keep the scale). Where that cannot show the longest step wider than the shortest, it gets the fewest
 // cells (at most 3) that do, and the timeline is wider than the room and scrolls.
 // Times are at fast speed (tenths of seconds) when `fast`, else at normal speed.
 Timeline layoutTimeline(const StepProgram& program, int columns, bool fast);
+
+// The program laid out again after an edit: at the scale of `before` while the program still fits
+// the room at it and uses at least half of what a new fit would, so an edit moves only the blocks
+// after the step it changed (and a terminal is sent only those); otherwise laid out anew.
+Timeline relayoutTimeline(const StepProgram& program, int columns, bool fast, const Timeline& before);
 
 // The first cell to show so that `step` is in view, moving `current` as little as it must. The
 // step after the last (the program's length) is the end of the program.

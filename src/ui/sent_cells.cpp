@@ -17,35 +17,60 @@ FChar unknownCell() {
   return c;
 }
 
-constexpr unsigned kShiftWorthFrom = 16;  // differing cells below which a shift is not tried
-constexpr unsigned kShiftCost = 4;        // the shift's own bytes, in cells
+constexpr unsigned kShiftWorthFrom = 16;  // differing cells below which a move is not tried
+constexpr unsigned kFarthestShift = 100;  // cells a line's cells are looked for moved by, at most
+// What goes out, in bytes about: a cell that differs, a run of them (the cursor moved there and the
+// attributes set), and a shift (the cursor moved there and the sequence).
+constexpr unsigned kCellCost = 2, kRunCost = 10, kShiftCost = 10;
 
-// What the terminal's line shows once its cells from `at` on moved by `by` (right: blanks come in
-// at `at`; left: blanks come in at the end).
-FChar shifted(const FChar* sent, unsigned w, unsigned at, int by, unsigned x) {
-  if (x < at) return sent[x];
-  if (by > 0) return x < at + static_cast<unsigned>(by) ? unknownCell() : sent[x - static_cast<unsigned>(by)];
-  const unsigned from = x + static_cast<unsigned>(-by);
-  return from < w ? sent[from] : unknownCell();
+// Running sums of what sending the cells marked in `differs` costs: sums[x] is for the cells before x.
+void costSums(const std::vector<bool>& differs, unsigned from, std::vector<unsigned>& sums) {
+  sums[from] = 0;
+  for (unsigned x = from; x < differs.size(); ++x)
+    sums[x + 1] = sums[x] + (differs[x] ? kCellCost + (x == from || !differs[x - 1] ? kRunCost : 0) : 0);
 }
 
-// Cells from `at` on that differ from the line shifted by `by`, counted up to `enough`.
-unsigned differing(const FChar* cell, const FChar* sent, unsigned w, unsigned at, int by, unsigned enough) {
-  unsigned n = 0;
-  for (unsigned x = at; x < w && n < enough; ++x) n += !(cell[x] == shifted(sent, w, at, by, x));
-  return n;
+// A move of the cells from `at` up to `end` (the line's end when it is the width) by `by`: right
+// when positive, blanks coming in at `at`; left when negative, blanks coming in before `end`. The
+// cells from `end` on stay where they are (a window's frame after the timeline).
+struct Move {
+  unsigned at = 0, end = 0;
+  int by = 0;
+};
+
+// What the terminal's line shows once `move` is done.
+FChar moved(const FChar* sent, const Move& move, unsigned x) {
+  if (x < move.at || x >= move.end) return sent[x];
+  if (move.by > 0) return x < move.at + static_cast<unsigned>(move.by) ? unknownCell() : sent[x - static_cast<unsigned>(move.by)];
+  const unsigned from = x + static_cast<unsigned>(-move.by);
+  return from < move.end ? sent[from] : unknownCell();
 }
 
-// The shift of the line from `at` on that leaves the fewest cells to send, when it saves enough.
-int bestShift(const FChar* cell, const FChar* sent, unsigned w, unsigned at) {
-  const unsigned plain = differing(cell, sent, w, at, 0, w);
-  if (plain < kShiftWorthFrom) return 0;
-  int best = 0;
-  unsigned bestCost = plain / 2;  // a shift must halve what goes out
-  for (unsigned k = 1; at + k < w; ++k)
+// The move of the line's cells from `at` on that leaves the least to send, when it saves enough: for
+// each distance, the end that does best (running sums of what the cells cost moved and not moved).
+// A move that keeps a tail in place costs two shifts.
+Move bestMove(const FChar* cell, const FChar* sent, unsigned w, unsigned at) {
+  std::vector<bool> differs(w, false);
+  unsigned plain = 0;
+  for (unsigned x = at; x < w; ++x) plain += differs[x] = !(cell[x] == sent[x]);
+  Move best{at, w, 0};
+  if (plain < kShiftWorthFrom) return best;
+  std::vector<unsigned> notMoved(w + 1, 0), inside(w + 1, 0);
+  costSums(differs, at, notMoved);
+  const auto tailCost = [&](unsigned e) { return notMoved[w] - notMoved[e]; };
+  unsigned bestCost = notMoved[w];  // a move is exact: any saving is worth it
+  for (unsigned k = 1; k <= kFarthestShift && at + k < w; ++k)
     for (int by : {static_cast<int>(k), -static_cast<int>(k)}) {
-      const unsigned cost = differing(cell, sent, w, at, by, bestCost) + kShiftCost;
-      if (cost < bestCost) bestCost = cost, best = by;
+      // Moved right, cell x shows sent[x - k] and blanks come in at `at`; moved left, sent[x + k],
+      // and the k cells before the end are blanks.
+      for (unsigned x = at; x < w; ++x)
+        differs[x] = by > 0 ? x < at + k || !(cell[x] == sent[x - k]) : x + k >= w || !(cell[x] == sent[x + k]);
+      costSums(differs, at, inside);
+      for (unsigned e = at + k; e <= w; ++e) {
+        const unsigned movedCost = by > 0 ? inside[e] : inside[e - k] + kRunCost + k * kCellCost;
+        const unsigned cost = movedCost + tailCost(e) + (e < w ? 2 * kShiftCost : kShiftCost);
+        if (cost < bestCost) bestCost = cost, best = {at, e, by};
+      }
     }
   return best;
 }
@@ -61,7 +86,7 @@ bool SentCells::sameSize(const Area& screen) const { return screen.width == widt
 
 void SentCells::forget() { std::fill(known_.begin(), known_.end(), false); }
 
-void SentCells::narrow(Area& screen, const Shift& shift) {
+void SentCells::narrow(Area& screen, const Shift* shift) {
   if (!screen.data || !screen.changes || screen.width <= 0 || screen.height <= 0) return;
   if (!sameSize(screen)) {
     width_ = screen.width;
@@ -73,6 +98,7 @@ void SentCells::narrow(Area& screen, const Shift& shift) {
     pending_.assign(static_cast<std::size_t>(height_), false);
   }
   const auto w = static_cast<unsigned>(width_);
+  std::vector<Op> firstShifts, secondShifts;
   for (int y = 0; y < height_; ++y) {
     auto& change = screen.changes[y];
     const auto row = static_cast<std::size_t>(y);
@@ -86,7 +112,7 @@ void SentCells::narrow(Area& screen, const Shift& shift) {
     for (unsigned x = change.xmin; x <= last && !whole; ++x) whole = wide(cell[x]) || wide(sent[x]);
     // Cells that moved along the line (a block of the timeline wider or narrower) are moved on the
     // terminal too, by inserting or deleting cells, where that leaves far fewer to send.
-    if (!whole && shift) shiftLine(y, change, cell, w, shift);
+    if (!whole && shift) shiftLine(y, change, cell, w, firstShifts, secondShifts);
     const unsigned upTo = std::min(change.xmax, w - 1);
     // What the line shows once sent: the composed cells of the range, the rest as sent before (the
     // framework's cells outside the range may be as its output left them, not as composed).
@@ -104,20 +130,33 @@ void SentCells::narrow(Area& screen, const Shift& shift) {
     change.xmin = first;  // none differ: the framework's mark of a line without changes
     change.xmax = end;
   }
+  for (const auto* ops : {&firstShifts, &secondShifts})
+    for (const Op& op : *ops) (op.insert ? shift->insert : shift->remove)(op.y, op.x, op.n);
 }
 
 void SentCells::shiftLine(int y, finalcut::FVTerm::FLineChanges& change, const FChar* cell, unsigned w,
-                          const Shift& shift) {
+                          std::vector<Op>& first, std::vector<Op>& second) {
   FChar* sent = cells_.data() + static_cast<std::size_t>(y) * w;
   unsigned at = change.xmin;
   while (at < w && cell[at] == sent[at]) ++at;
   if (at >= w) return;
-  const int by = bestShift(cell, sent, w, at);
-  if (by == 0 || !shift(y, static_cast<int>(at), by)) return;
+  const Move move = bestMove(cell, sent, w, at);
+  if (move.by == 0) return;
+  // Moved right: the cells the move pushes into the tail are taken out first; moved left: the
+  // cells it pulls out of the tail are put back after.
+  const int n = std::abs(move.by), x = static_cast<int>(move.at), end = static_cast<int>(move.end);
+  const bool tail = move.end < w;
+  if (move.by > 0) {
+    if (tail) first.push_back({y, end - n, n, false});
+    (tail ? second : first).push_back({y, x, n, true});
+  } else {
+    first.push_back({y, x, n, false});
+    if (tail) second.push_back({y, end - n, n, true});
+  }
   std::vector<FChar> line(w);
-  for (unsigned x = 0; x < w; ++x) line[x] = shifted(sent, w, at, by, x);
+  for (unsigned i = 0; i < w; ++i) line[i] = moved(sent, move, i);
   std::copy(line.begin(), line.end(), sent);
-  change.xmax = w - 1;  // every cell from `at` on moved: all of them are looked at again
+  change.xmax = w - 1;  // every cell from `at` on may have moved: all of them are looked at again
 }
 
 void SentCells::record(const Area& screen) {

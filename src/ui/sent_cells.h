@@ -17,13 +17,17 @@ class SentCells {
  public:
   using Area = finalcut::FVTerm::FTermArea;
 
-  // Moves the terminal's cells of line `y` from column `x` (0-based) on by `by` cells: right when
-  // positive, blanks coming in at x; left when negative, blanks coming in at the end. False when the
-  // terminal cannot.
-  using Shift = std::function<bool(int y, int x, int by)>;
+  // What the terminal can do to move cells along a line: put in `n` blanks at column `x` (0-based) of
+  // line `y`, the cells from there on moving right and the last ones falling off; take out `n`
+  // cells there, the rest moving left and blanks coming in at the end.
+  struct Shift {
+    std::function<void(int y, int x, int n)> insert, remove;
+  };
 
-  // Before the framework sends `screen`'s pending changes; `shift`, when given, may move cells.
-  void narrow(Area& screen, const Shift& shift = {});
+  // Before the framework sends `screen`'s pending changes; `shift`, when given, may move cells
+  // (moves that keep a tail in place, a window's frame, are two shifts: each line's first ones go
+  // out before any line's second, so that shifts in one column follow each other down the screen).
+  void narrow(Area& screen, const Shift* shift = nullptr);
   // After it: the lines it sent are what the terminal shows now.
   void record(const Area& screen);
   // The terminal was cleared or is of a new size: what it shows is not known until sent again.
@@ -34,8 +38,13 @@ class SentCells {
 
  private:
   bool sameSize(const Area& screen) const;
+  struct Op {
+    int y, x, n;
+    bool insert;
+  };
+  // The shifts that move line `y`'s cells as its new cells have them, if that saves sending them.
   void shiftLine(int y, finalcut::FVTerm::FLineChanges& change, const finalcut::FChar* cell, unsigned w,
-                 const Shift& shift);
+                 std::vector<Op>& first, std::vector<Op>& second);
 
   int width_ = 0, height_ = 0;
   std::vector<finalcut::FChar> cells_;   // as sent, composed

@@ -93,13 +93,14 @@ bool FTermOutput::updateTerminal() {
   // Cells moved along a line are moved on the terminal by inserting or deleting characters.
   static const std::string insert = FTermcap::getString("IC") ? FTermcap::getString("IC") : "";
   static const std::string remove = FTermcap::getString("DC") ? FTermcap::getString("DC") : "";
-  sent.narrow(*vterm, [this](int y, int x, int by) {
-    const std::string& cap = by > 0 ? insert : remove;
-    if (cap.empty()) return false;
-    setCursor(FPoint{x, y});
-    appendOutputBuffer(FTermString{FTermcap::encodeParameter(cap, std::abs(by))});
-    return true;
-  });
+  const auto shiftBy = [this](const std::string& cap) {
+    return [this, &cap](int y, int x, int n) {
+      setCursor(FPoint{x, y});
+      appendOutputBuffer(FTermString{FTermcap::encodeParameter(cap, n)});
+    };
+  };
+  const quintava::SentCells::Shift shift{shiftBy(insert), shiftBy(remove)};
+  sent.narrow(*vterm, insert.empty() || remove.empty() ? nullptr : &shift);
   shade.swapIn(*vterm);
   const bool updated = update(this);
   shade.swapBack(*vterm);

@@ -110,13 +110,15 @@ bool TimelineView::fast() const { return settings_.speed == 1; }
 
 int TimelineView::columns() const { return std::max(1, static_cast<int>(getWidth()) - kLabelWidth - 1); }
 
-void TimelineView::resized() {
-  timeline_ = layoutTimeline(program_, columns(), fast());
+void TimelineView::resized() { layOut(layoutTimeline(program_, columns(), fast())); }
+
+void TimelineView::layOut(Timeline timeline) {
+  timeline_ = std::move(timeline);
   scroll_ = scrollFor(timeline_, grid_.cursor(), columns(), scroll_);
 }
 
 void TimelineView::show(GridOutcome outcome) {
-  resized();
+  layOut(relayoutTimeline(program_, columns(), fast(), timeline_));
   redraw();
   const std::string refusal = gridOutcomeText(outcome);
   if (!refusal.empty()) showError(this, refusal);
@@ -247,6 +249,17 @@ void TimelineView::placeCursor() {
 void TimelineView::drawAxis(int y) {
   const auto labels = stepLabels(timeline_, scroll_, columns(), grid_.cursor());
   print() << FPoint{1, y} << FString{"step  "} << FString{labelRow(labels, columns() + 1)};
+  if (playing_) return;
+  // The cursor's step number is marked, as its delay is under the grid: the two and the cursor's
+  // cell show the step, so a move changes a few cells and not two columns.
+  for (const TimelineLabel& label : labels) {
+    if (label.step != (grid_.pastTheEnd() ? -1 : grid_.cursor())) continue;
+    if (monochrome()) setMarks(true, false, false);
+    else setColor(FColor::Black, FColor::Cyan);
+    print() << FPoint{1 + kLabelWidth + label.at, y} << FString{label.text};
+    setMarks(false, false, false);
+    setColor(FColor::Black, FColor::LightGray);
+  }
 }
 
 void TimelineView::drawOutputs() {
@@ -268,12 +281,14 @@ void TimelineView::drawOutputs() {
       const int step = stepAt(timeline_, cell + scroll_);
       if (step < 0) continue;
       const bool on = ((program_.stepOutputs[static_cast<std::size_t>(step)] >> k) & 1) != 0;
-      const bool chosen = step == grid_.cursor() && !playing_;
+      const bool chosen = step == grid_.cursor() && cursorRow;
       const bool inRun = grid_.hasRun() && step >= grid_.runFirst() && step <= grid_.runLast();
       const bool running = playing_ && step == player_.step();
-      // Without colour: the cursor's step bold, its cell and the chosen run underlined.
-      if (mono) setMarks(chosen || running, inRun || (chosen && cursorRow), on);
-      else setColor(on ? (running ? FColor::Yellow : FColor::Blue) : FColor::DarkGray,
+      // Without colour: the cursor's cell bold and underlined, the chosen run underlined. With
+      // colour the marks of a step that is off share the blocks' colour, so a row is one colour
+      // from end to end and costs no change of it between cells.
+      if (mono) setMarks(chosen || running, inRun || chosen, on);
+      else setColor(on && running ? FColor::Yellow : FColor::Blue,
                     chosen ? FColor::Cyan : inRun ? FColor::LightGreen : FColor::LightGray);
       // A block's first cell starts it, so equal neighbours stay apart.
       const bool first = cell + scroll_ == timeline_.blocks[static_cast<std::size_t>(step)].column;
@@ -281,8 +296,8 @@ void TimelineView::drawOutputs() {
       print() << FPoint{1 + kLabelWidth + cell, y} << glyph;
     }
     // The end of the program; the cursor stands on it when it is past the last step.
-    setColor(FColor::Red, atEnd ? FColor::Cyan : FColor::LightGray);
-    setMarks(mono && atEnd, mono && atEnd && cursorRow, false);
+    setColor(FColor::Red, atEnd && cursorRow ? FColor::Cyan : FColor::LightGray);
+    setMarks(mono && atEnd && cursorRow, mono && atEnd && cursorRow, false);
     if (end >= 0 && end < columns() + 1) print() << FPoint{1 + kLabelWidth + end, y} << (utf8 ? L'\u2503' : L'!');
     setMarks(false, false, false);
   }

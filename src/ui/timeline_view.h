@@ -55,6 +55,7 @@ class TimelineView : public SizedWidget {
  private:
   int columns() const;  // cells of the time axis shown
   bool fast() const;    // the settings' speed
+  void layOut(Timeline timeline);  // and scrolled to the cursor
   void show(GridOutcome outcome);  // laid out, scrolled and drawn again; a refusal said
   void startRun();
   void stopRun();

@@ -109,35 +109,78 @@ TEST(SentCells, AClearedTerminalOrANewLineIsSentAsComposed) {
 }
 
 // Cells that moved along the line (a block of the timeline grown or shrunk) are moved on the
-// terminal, and only what the move does not bring is sent; a terminal that cannot move them, or a
-// change too small to be worth it, is sent the cells that differ.
+// terminal, and only what the move does not bring is sent; cells after them that stayed (a window's
+// frame) stay; a terminal that cannot move them, or a change too small to be worth it, is sent the
+// cells that differ.
 TEST(SentCells, CellsMovedAlongTheLineAreMovedOnTheTerminal) {
   const std::string shown = "abcdefghijklmnopqrstuvwxyz0123";
   struct Case {
     const char* what;
     std::string composed;
-    bool canShift;
-    std::vector<int> shifts;  // y, x, by of the shift asked for, if any
+    std::vector<std::string> shifts;  // as asked for, in order: "+x n" puts in n at x, "-x n" takes out
     std::pair<unsigned, unsigned> range;
   };
   const std::vector<Case> cases = {
-      {"two inserted at 3", "abcXYdefghijklmnopqrstuvwxyz01", true, {0, 3, 2}, {3, 4}},
-      {"two deleted at 3", "abcfghijklmnopqrstuvwxyz0123XY", true, {0, 3, -2}, {28, 29}},
-      {"a terminal that cannot", "abcXYdefghijklmnopqrstuvwxyz01", false, {0, 3, 2}, {3, 29}},
-      {"too few differ to be worth it", "abcXYfghijklmnopqrstuvwxyz0123", true, {}, {3, 4}},
+      {"two inserted at 3", "abcXYdefghijklmnopqrstuvwxyz01", {"+3 2"}, {3, 4}},
+      {"two deleted at 3", "abcfghijklmnopqrstuvwxyz0123XY", {"-3 2"}, {28, 29}},
+      {"two inserted at 3, the last four kept", "abcXYdefghijklmnopqrstuvwx0123", {"-24 2", "+3 2"}, {3, 4}},
+      {"two deleted at 3, the last four kept", "abcfghijklmnopqrstuvwxyzXY0123", {"-3 2", "+24 2"}, {24, 25}},
+      {"too few differ to be worth it", "abcXYfghijklmnopqrstuvwxyz0123", {}, {3, 4}},
   };
   for (const Case& c : cases) {
     Line line(30);
     line.show(shown);
     line.compose(c.composed);
-    std::vector<int> asked;
-    line.sent_.narrow(line.area_, [&](int y, int x, int by) {
-      asked = {y, x, by};
-      return c.canShift;
-    });
+    std::vector<std::string> asked;
+    const auto record = [&](char sign) {
+      return [&asked, sign](int y, int x, int n) {
+        EXPECT_EQ(y, 0);
+        asked.push_back(sign + std::to_string(x) + " " + std::to_string(n));
+      };
+    };
+    const SentCells::Shift shift{record('+'), record('-')};
+    line.sent_.narrow(line.area_, &shift);
     EXPECT_EQ(asked, c.shifts) << c.what;
     EXPECT_EQ(line.range(), c.range) << c.what;
   }
+  Line cannot(30);  // a terminal that cannot move cells is sent those that differ
+  cannot.show(shown);
+  cannot.compose("abcXYdefghijklmnopqrstuvwxyz01");
+  cannot.sent_.narrow(cannot.area_);
+  EXPECT_EQ(cannot.range(), std::make_pair(3u, 29u));
+}
+
+// Lines moved alike, a frame after them, are moved by shifts in one column one line after another:
+// every line's first shift before any line's second.
+TEST(SentCells, EachLinesFirstShiftGoesOutBeforeAnyLinesSecond) {
+  constexpr unsigned kWidth = 30;
+  std::vector<FChar> cells(kWidth * 2);
+  finalcut::FVTerm::FTermArea area{};
+  std::vector<finalcut::FVTerm::FLineChanges> changes(2);
+  area.width = static_cast<int>(kWidth);
+  area.height = 2;
+  area.data = cells.data();
+  area.changes = changes.data();
+  const auto compose = [&](const std::string& text) {
+    for (unsigned i = 0; i < cells.size(); ++i) {
+      cells[i] = FChar{};
+      cells[i].ch[0] = static_cast<wchar_t>(text[i % kWidth]);
+    }
+    for (auto& c : changes) c = {0, kWidth - 1, 0};
+  };
+  SentCells sent;
+  compose("abcdefghijklmnopqrstuvwxyz012|");
+  sent.narrow(area);
+  for (auto& c : changes) c = {kWidth, 0, 0};
+  sent.record(area);
+  compose("abcXdefghijklmnopqrstuvwxyz01|");
+  std::vector<std::string> asked;
+  const SentCells::Shift shift{[&](int y, int x, int n) { asked.push_back("+" + std::to_string(y) + ":" + std::to_string(x) + " " + std::to_string(n)); },
+                               [&](int y, int x, int n) { asked.push_back("-" + std::to_string(y) + ":" + std::to_string(x) + " " + std::to_string(n)); }};
+  sent.narrow(area, &shift);
+  EXPECT_EQ(asked, (std::vector<std::string>{"-0:28 1", "-1:28 1", "+0:3 1", "+1:3 1"}));
+  EXPECT_EQ(changes[0].xmin, 3u);
+  EXPECT_EQ(changes[0].xmax, 3u) << "the frame stays where it was";
 }
 
 // The framework holds an update back at times (a resize not yet followed, a flush too soon): what it
