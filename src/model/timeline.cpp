@@ -22,7 +22,7 @@ int totalFor(const std::vector<int>& delays, int longest, int cells) {
 }
 
 constexpr int kMostCellsToTellApart = 3;
-constexpr int kRoomKeptFree = 8;  // the part of the room a new layout leaves free
+constexpr int kRoomKeptFree = 8;  // the part of the room a layout for editing leaves free
 
 // A label fits when it stays inside the row and keeps a blank from every label placed.
 bool standsApart(const TimelineLabel& label, const std::vector<TimelineLabel>& placed, int width) {
@@ -99,12 +99,18 @@ bool tellsApart(const Timeline& t, const std::vector<int>& delays) {
 }  // namespace
 
 Timeline layoutTimeline(const StepProgram& program, int columns, bool fast) {
+  return layoutTimeline(program, columns, fast, columns);
+}
+
+Timeline layoutForEditing(const StepProgram& program, int columns, bool fast) {
+  return layoutTimeline(program, columns, fast, columns - columns / kRoomKeptFree);
+}
+
+Timeline layoutTimeline(const StepProgram& program, int columns, bool fast, int room) {
   const std::vector<int> delays = delaysOf(program);
   const int longest = *std::max_element(delays.begin(), delays.end());
   const int shortest = *std::min_element(delays.begin(), delays.end());
-  // The widest the longest step may be with the whole program in the room, an eighth of it left
-  // free so that the edits after keep the scale (relayoutTimeline).
-  const int room = columns - columns / kRoomKeptFree;
+  // The widest the longest step may be with the whole program in the room.
   int cells = 0;
   while (cells < room && totalFor(delays, longest, cells + 1) <= room) ++cells;
   // The fewest cells that show the longest step wider than the shortest one.
@@ -116,7 +122,7 @@ Timeline layoutTimeline(const StepProgram& program, int columns, bool fast) {
 }
 
 Timeline relayoutTimeline(const StepProgram& program, int columns, bool fast, const Timeline& before) {
-  Timeline fitted = layoutTimeline(program, columns, fast);
+  Timeline fitted = layoutForEditing(program, columns, fast);
   if (!before.fits || before.blocks.empty()) return fitted;
   const std::vector<int> delays = delaysOf(program);
   Timeline kept = laidOutAt(program, delays, before.scaleDelay, before.scaleCells, columns, fast);

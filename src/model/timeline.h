@@ -26,11 +26,15 @@ struct Timeline {
 };
 
 // Every step gets at least one cell and the longest step the most; the others are as wide as their
-// delays in proportion to it (equal delays, equal widths). The longest step is as wide as seven
-// eighths of the room allow (the rest is room for edits that keep the scale). Where that cannot show the longest step wider than the shortest, it gets the fewest
+// delays in proportion to it (equal delays, equal widths). The longest step is as wide as the room
+// allows. Where that cannot show the longest step wider than the shortest, it gets the fewest
 // cells (at most 3) that do, and the timeline is wider than the room and scrolls.
 // Times are at fast speed (tenths of seconds) when `fast`, else at normal speed.
 Timeline layoutTimeline(const StepProgram& program, int columns, bool fast);
+// As layoutTimeline, for `room` of the `columns` cells (the timeline fits or scrolls in `columns`).
+Timeline layoutTimeline(const StepProgram& program, int columns, bool fast, int room);
+// Laid out for an editor: in seven eighths of the room, so that the edits after it keep the scale.
+Timeline layoutForEditing(const StepProgram& program, int columns, bool fast);
 
 // The program laid out again after an edit: at the scale of `before` while the program still fits
 // the room at it and uses at least half of what a new fit would, so an edit moves only the blocks

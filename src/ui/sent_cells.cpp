@@ -38,12 +38,19 @@ struct Move {
   int by = 0;
 };
 
-// What the terminal's line shows once `move` is done.
-FChar moved(const FChar* sent, const Move& move, unsigned x) {
+// What the terminal's line shows once `move` is done, its blanks as `blank`.
+FChar moved(const FChar* sent, const Move& move, const FChar& blank, unsigned x) {
   if (x < move.at || x >= move.end) return sent[x];
-  if (move.by > 0) return x < move.at + static_cast<unsigned>(move.by) ? unknownCell() : sent[x - static_cast<unsigned>(move.by)];
+  if (move.by > 0) return x < move.at + static_cast<unsigned>(move.by) ? blank : sent[x - static_cast<unsigned>(move.by)];
   const unsigned from = x + static_cast<unsigned>(-move.by);
-  return from < move.end ? sent[from] : unknownCell();
+  return from < move.end ? sent[from] : blank;
+}
+
+// A blank of the line's new cells that the terminal's blanks can be: a space, its colours and
+// nothing else (blanks take the background only).
+std::optional<FChar> plainBlank(const FChar& c) {
+  if (c.ch[0] != L' ' || c.ch[1] != L'\0' || c.attr.byte[0] != 0 || c.attr.byte[1] != 0) return std::nullopt;
+  return c;
 }
 
 // The move of the line's cells from `at` on that leaves the least to send, when it saves enough: for
@@ -112,7 +119,7 @@ void SentCells::narrow(Area& screen, const Shift* shift) {
     for (unsigned x = change.xmin; x <= last && !whole; ++x) whole = wide(cell[x]) || wide(sent[x]);
     // Cells that moved along the line (a block of the timeline wider or narrower) are moved on the
     // terminal too, by inserting or deleting cells, where that leaves far fewer to send.
-    if (!whole && shift) shiftLine(y, change, cell, w, firstShifts, secondShifts);
+    if (!whole && shift) shiftLine(y, change, cell, w, shift->blanksTakeTheBackground, firstShifts, secondShifts);
     const unsigned upTo = std::min(change.xmax, w - 1);
     // What the line shows once sent: the composed cells of the range, the rest as sent before (the
     // framework's cells outside the range may be as its output left them, not as composed).
@@ -131,11 +138,11 @@ void SentCells::narrow(Area& screen, const Shift* shift) {
     change.xmax = end;
   }
   for (const auto* ops : {&firstShifts, &secondShifts})
-    for (const Op& op : *ops) (op.insert ? shift->insert : shift->remove)(op.y, op.x, op.n);
+    for (const Op& op : *ops) (op.insert ? shift->insert : shift->remove)(op.y, op.x, op.n, op.background ? &*op.background : nullptr);
 }
 
 void SentCells::shiftLine(int y, finalcut::FVTerm::FLineChanges& change, const FChar* cell, unsigned w,
-                          std::vector<Op>& first, std::vector<Op>& second) {
+                          bool blanksTakeTheBackground, std::vector<Op>& first, std::vector<Op>& second) {
   FChar* sent = cells_.data() + static_cast<std::size_t>(y) * w;
   unsigned at = change.xmin;
   while (at < w && cell[at] == sent[at]) ++at;
@@ -143,18 +150,21 @@ void SentCells::shiftLine(int y, finalcut::FVTerm::FLineChanges& change, const F
   const Move move = bestMove(cell, sent, w, at);
   if (move.by == 0) return;
   // Moved right: the cells the move pushes into the tail are taken out first; moved left: the
-  // cells it pulls out of the tail are put back after.
+  // cells it pulls out of the tail are put back after. The blanks that stay in view come in as the
+  // line's new cell where they land, where it is a blank.
   const int n = std::abs(move.by), x = static_cast<int>(move.at), end = static_cast<int>(move.end);
   const bool tail = move.end < w;
+  const unsigned blanksAt = move.by > 0 ? move.at : move.end - static_cast<unsigned>(n);
+  const std::optional<FChar> blank = blanksTakeTheBackground ? plainBlank(cell[blanksAt]) : std::nullopt;
   if (move.by > 0) {
-    if (tail) first.push_back({y, end - n, n, false});
-    (tail ? second : first).push_back({y, x, n, true});
+    if (tail) first.push_back({y, end - n, n, false, std::nullopt});
+    (tail ? second : first).push_back({y, x, n, true, blank});
   } else {
-    first.push_back({y, x, n, false});
-    if (tail) second.push_back({y, end - n, n, true});
+    first.push_back({y, x, n, false, tail ? std::nullopt : blank});
+    if (tail) second.push_back({y, end - n, n, true, blank});
   }
   std::vector<FChar> line(w);
-  for (unsigned i = 0; i < w; ++i) line[i] = moved(sent, move, i);
+  for (unsigned i = 0; i < w; ++i) line[i] = moved(sent, move, blank ? *blank : unknownCell(), i);
   std::copy(line.begin(), line.end(), sent);
   change.xmax = w - 1;  // every cell from `at` on may have moved: all of them are looked at again
 }

@@ -9,6 +9,7 @@
 #include <final/final.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace quintava {
@@ -19,9 +20,12 @@ class SentCells {
 
   // What the terminal can do to move cells along a line: put in `n` blanks at column `x` (0-based) of
   // line `y`, the cells from there on moving right and the last ones falling off; take out `n`
-  // cells there, the rest moving left and blanks coming in at the end.
+  // cells there, the rest moving left and blanks coming in at the end. Where the terminal's blanks
+  // take the background set last, `background` (when not null) is a blank to set it from first, and
+  // the blanks come in as it.
   struct Shift {
-    std::function<void(int y, int x, int n)> insert, remove;
+    std::function<void(int y, int x, int n, const finalcut::FChar* background)> insert, remove;
+    bool blanksTakeTheBackground = false;
   };
 
   // Before the framework sends `screen`'s pending changes; `shift`, when given, may move cells
@@ -41,10 +45,11 @@ class SentCells {
   struct Op {
     int y, x, n;
     bool insert;
+    std::optional<finalcut::FChar> background;
   };
   // The shifts that move line `y`'s cells as its new cells have them, if that saves sending them.
   void shiftLine(int y, finalcut::FVTerm::FLineChanges& change, const finalcut::FChar* cell, unsigned w,
-                 std::vector<Op>& first, std::vector<Op>& second);
+                 bool blanksTakeTheBackground, std::vector<Op>& first, std::vector<Op>& second);
 
   int width_ = 0, height_ = 0;
   std::vector<finalcut::FChar> cells_;   // as sent, composed

@@ -94,12 +94,16 @@ bool FTermOutput::updateTerminal() {
   static const std::string insert = FTermcap::getString("IC") ? FTermcap::getString("IC") : "";
   static const std::string remove = FTermcap::getString("DC") ? FTermcap::getString("DC") : "";
   const auto shiftBy = [this](const std::string& cap) {
-    return [this, &cap](int y, int x, int n) {
+    return [this, &cap](int y, int x, int n, const FChar* background) {
       setCursor(FPoint{x, y});
+      if (background) {  // the blanks to come in take its background
+        FChar blank = *background;
+        appendOutputBuffer(FTermString{FOptiAttr::getInstance().changeAttribute(term_attribute, blank)});
+      }
       appendOutputBuffer(FTermString{FTermcap::encodeParameter(cap, n)});
     };
   };
-  const quintava::SentCells::Shift shift{shiftBy(insert), shiftBy(remove)};
+  const quintava::SentCells::Shift shift{shiftBy(insert), shiftBy(remove), FTermcap::background_color_erase};
   sent.narrow(*vterm, insert.empty() || remove.empty() ? nullptr : &shift);
   shade.swapIn(*vterm);
   const bool updated = update(this);

@@ -110,7 +110,7 @@ bool TimelineView::fast() const { return settings_.speed == 1; }
 
 int TimelineView::columns() const { return std::max(1, static_cast<int>(getWidth()) - kLabelWidth - 1); }
 
-void TimelineView::resized() { layOut(layoutTimeline(program_, columns(), fast())); }
+void TimelineView::resized() { layOut(layoutForEditing(program_, columns(), fast())); }
 
 void TimelineView::layOut(Timeline timeline) {
   timeline_ = std::move(timeline);

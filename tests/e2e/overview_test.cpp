@@ -309,8 +309,8 @@ TEST_F(Overview, NOnARowNamesItsOutputWhichIsShownAndSavedBesideTheProgram) {
             "step,out1,valve A,out3,out4,out5,out6,out7,out8,delay\n1,1,0,1,0,0,0,0,0,42\n");
 }
 
-// Without colour (TERM=vt100, NO_COLOR) the cursor's step, its cell, its row and a chosen run are
-// marked by attributes that plain cells do not carry, and the terminal's cursor stands on the
+// Without colour (TERM=vt100, NO_COLOR) the cursor's cell, its step's number and delay, its row and a
+// chosen run are marked by attributes that plain cells do not carry, and the terminal's cursor stands on the
 // cursor's cell.
 class OverviewWithoutColour : public Overview, public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
 
@@ -326,16 +326,18 @@ TEST_P(OverviewWithoutColour, TheCursorAndTheChosenRunAreMarkedByAttributes) {
   t.settle();
   const auto out1 = t.find("out 1 ");
   ASSERT_TRUE(out1);
-  // At 80 columns the steps of 42, 5 and 10 s are 52, 6 and 12 cells wide.
+  // At 80 columns the steps of 42, 5 and 10 s are 46, 5 and 11 cells wide (an eighth of the room
+  // kept for edits).
   const int x0 = out1->first + 6, y1 = out1->second;
-  const int step1 = x0 + 20, step3 = x0 + 64;
+  const int step1 = x0 + 20, step2 = x0 + 46, step3 = x0 + 55;
   const auto marks = [&](int x, int y) {
     const Cell c = t.cell(x, y);
     return std::string(c.bold ? "bold " : "") + (c.underline ? "underline " : "") + (c.reverse ? "reverse" : "");
   };
   EXPECT_NE(marks(step1, y1), marks(step3, y1)) << "out 1 on the cursor's step looks as on step 3";
-  EXPECT_NE(marks(step1, y1 + 3), marks(step3, y1 + 3)) << "the cursor's step carries no mark";
-  EXPECT_EQ(marks(step1, y1 + 3), marks(step1, y1 + 5)) << "the cursor's step is marked alike in every other row";
+  EXPECT_EQ(marks(step1, y1 + 3), marks(step3, y1 + 3)) << "the cursor's step is marked in a row the cursor is not on";
+  EXPECT_NE(marks(x0, y1 - 1), marks(x0 + 51, y1 - 1)) << "the cursor's step number carries no mark\n" << t.screen();
+  EXPECT_NE(marks(x0, y1 + 8), marks(x0 + 51, y1 + 8)) << "the cursor's delay carries no mark\n" << t.screen();
   EXPECT_NE(marks(out1->first, y1), marks(out1->first, y1 + 1)) << "the cursor's row is not marked";
   EXPECT_TRUE(t.cursorVisible());
   EXPECT_EQ(t.cursor(), std::make_pair(x0, y1)) << "the terminal's cursor is not on the cursor's cell";
@@ -344,10 +346,10 @@ TEST_P(OverviewWithoutColour, TheCursorAndTheChosenRunAreMarkedByAttributes) {
   ASSERT_TRUE(t.waitForText("Step 2 of 3")) << t.screen();
   t.settle();
   EXPECT_NE(marks(step1, y1 + 3), marks(step3, y1 + 3)) << "the chosen run carries no mark";
-  EXPECT_EQ(t.cursor(), std::make_pair(x0 + 52, y1));
+  EXPECT_EQ(t.cursor(), std::make_pair(step2, y1));
   t.press(Key::Down);
   t.settle();
-  EXPECT_EQ(t.cursor(), std::make_pair(x0 + 52, y1 + 1)) << "the terminal's cursor does not follow the row";
+  EXPECT_EQ(t.cursor(), std::make_pair(step2, y1 + 1)) << "the terminal's cursor does not follow the row";
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, OverviewWithoutColour,

@@ -158,12 +158,16 @@ TEST_P(OverviewFrame, EveryTextStaysInsideTheFrame) {
       };
       check("idle");
       if (steps == 1) {
-        // The one step's time axis is as wide as the window: "end" stands at the right border.
+        // The one step's block fills the room an editor lays out in (an eighth is kept for edits):
+        // "end" stands over the end of the program, inside the border.
         int top = 0, bottom = 0;
         const auto frame = frameColumns(t, top, bottom, size.rows);
         ASSERT_TRUE(frame);
-        EXPECT_EQ(t.cell(frame->second - 3, top + 1).text + t.cell(frame->second - 2, top + 1).text +
-                      t.cell(frame->second - 1, top + 1).text,
+        int endMark = -1;
+        for (int x = frame->first; x < frame->second && endMark < 0; ++x)
+          if (t.cell(x, top + 2).text == "┃") endMark = x;
+        ASSERT_GT(endMark, frame->first + 6 + (frame->second - frame->first) * 3 / 4) << t.screen();
+        EXPECT_EQ(t.cell(endMark, top + 1).text + t.cell(endMark + 1, top + 1).text + t.cell(endMark + 2, top + 1).text,
                   "end")
             << t.screen();
       }

@@ -211,3 +211,32 @@ TEST(Timeline, ALabelThatWouldTouchItsNeighbourIsLeftOutAndTheCursorsComesFirst)
 
 }  // namespace
 }  // namespace quintava
+
+namespace quintava {
+namespace {
+
+// An editor's layout leaves an eighth of the room; an edit keeps its scale, so the blocks before the
+// edited step stay as they were, while the program fits and fills at least half of a new layout.
+TEST(Timeline, AnEditKeepsTheScaleWhileTheProgramFits) {
+  const Timeline before = layoutForEditing(programOf({10, 20, 30}), 80, false);
+  ASSERT_EQ(widths(before), (std::vector<int>{12, 23, 35})) << "seven eighths of 80 cells";
+  const struct {
+    const char* what;
+    std::vector<int> delays;
+    std::vector<int> widths;
+  } cases[] = {
+      {"a delay longer: the others keep their cells", {10, 25, 30}, {12, 29, 35}},
+      {"a longest step longer still, within the room", {10, 20, 36}, {12, 23, 42}},
+      {"a step put in that leaves the room: laid out anew", {10, 20, 30, 30}, widths(layoutForEditing(programOf({10, 20, 30, 30}), 80, false))},
+      {"less than half of a new layout: laid out anew", {10}, {70}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(widths(relayoutTimeline(programOf(c.delays), 80, false, before)), c.widths) << c.what;
+  const Timeline scrolled = layoutTimeline(programOf(std::vector<int>(50, 1)), 20, false);
+  ASSERT_FALSE(scrolled.fits);
+  EXPECT_EQ(widths(relayoutTimeline(programOf({1, 2}), 20, false, scrolled)), widths(layoutForEditing(programOf({1, 2}), 20, false)))
+      << "a layout that did not fit gives no scale to keep";
+}
+
+}  // namespace
+}  // namespace quintava

@@ -133,7 +133,7 @@ TEST(SentCells, CellsMovedAlongTheLineAreMovedOnTheTerminal) {
     line.compose(c.composed);
     std::vector<std::string> asked;
     const auto record = [&](char sign) {
-      return [&asked, sign](int y, int x, int n) {
+      return [&asked, sign](int y, int x, int n, const FChar*) {
         EXPECT_EQ(y, 0);
         asked.push_back(sign + std::to_string(x) + " " + std::to_string(n));
       };
@@ -175,8 +175,8 @@ TEST(SentCells, EachLinesFirstShiftGoesOutBeforeAnyLinesSecond) {
   sent.record(area);
   compose("abcXdefghijklmnopqrstuvwxyz01|");
   std::vector<std::string> asked;
-  const SentCells::Shift shift{[&](int y, int x, int n) { asked.push_back("+" + std::to_string(y) + ":" + std::to_string(x) + " " + std::to_string(n)); },
-                               [&](int y, int x, int n) { asked.push_back("-" + std::to_string(y) + ":" + std::to_string(x) + " " + std::to_string(n)); }};
+  const SentCells::Shift shift{[&](int y, int x, int n, const FChar*) { asked.push_back("+" + std::to_string(y) + ":" + std::to_string(x) + " " + std::to_string(n)); },
+                               [&](int y, int x, int n, const FChar*) { asked.push_back("-" + std::to_string(y) + ":" + std::to_string(x) + " " + std::to_string(n)); }};
   sent.narrow(area, &shift);
   EXPECT_EQ(asked, (std::vector<std::string>{"-0:28 1", "-1:28 1", "+0:3 1", "+1:3 1"}));
   EXPECT_EQ(changes[0].xmin, 3u);
