@@ -2,7 +2,7 @@
 // definitions take the place of some of its functions for the whole program and call the framework's
 // own from there: an update first leaves out the cells the terminal already shows and moves those
 // that moved along a line (ui/sent_cells.h)
-// and sends the desktop's shade in the terminal's line-drawing set (ui/line_drawing_shade.h), and a
+// and sends lines, corners, dots and the shade in the terminal's line-drawing set (ui/line_drawing_set.h), and a
 // cleared terminal is one whose cells are not known. The linker is told to take this file
 // (src/ui/CMakeLists.txt); tests/ui and tests/e2e fail when the framework stops calling them.
 #include <dlfcn.h>
@@ -15,7 +15,7 @@
 #include <final/final.h>
 
 #include "ui/cursor_move.h"
-#include "ui/line_drawing_shade.h"
+#include "ui/line_drawing_set.h"
 #include "ui/sgr_change.h"
 #include "ui/sent_cells.h"
 
@@ -88,7 +88,7 @@ bool FTermOutput::updateTerminal() {
   using Update = bool (*)(FTermOutput*);
   static const auto update = frameworks<Update>("_ZN8finalcut11FTermOutput14updateTerminalEv");
   auto& sent = quintava::SentCells::terminal();
-  static quintava::LineDrawingShade shade;
+  static quintava::LineDrawingSet lineDrawing;
   if (!vterm) return update(this);
   // Cells moved along a line are moved on the terminal by inserting or deleting characters.
   static const std::string insert = FTermcap::getString("IC") ? FTermcap::getString("IC") : "";
@@ -105,9 +105,9 @@ bool FTermOutput::updateTerminal() {
   };
   const quintava::SentCells::Shift shift{shiftBy(insert), shiftBy(remove), FTermcap::background_color_erase};
   sent.narrow(*vterm, insert.empty() || remove.empty() ? nullptr : &shift);
-  shade.swapIn(*vterm);
+  lineDrawing.swapIn(*vterm);
   const bool updated = update(this);
-  shade.swapBack(*vterm);
+  lineDrawing.swapBack(*vterm);
   sent.record(*vterm);
   return updated;
 }
