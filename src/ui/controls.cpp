@@ -125,6 +125,24 @@ void RadioButton::onKeyPress(FKeyEvent* ev) {
   if (!handleClusterKey(this, ev)) FRadioButton::onKeyPress(ev);
 }
 
+CommandButton::CommandButton(const FString& label, FWidget* parent) : FButton(FString{label}, parent) {}
+
+void CommandButton::onKeyPress(FKeyEvent* ev) {
+  const FKey key = ev->key();
+  if (!isEnabled() || !(isEnterKey(key) || key == FKey::Space)) {
+    FButton::onKeyPress(ev);
+    return;
+  }
+  ev->accept();
+  emitCallback("clicked");
+}
+
+void CommandButton::onAccel(FAccelEvent* ev) {
+  if (!isEnabled()) return;
+  ev->accept();
+  emitCallback("clicked");
+}
+
 int checkedIndex(const FButtonGroup* group, int fallback) {
   for (std::size_t k = 1; k <= group->getCount(); ++k)
     if (group->isChecked(static_cast<int>(k))) return static_cast<int>(k) - 1;

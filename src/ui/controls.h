@@ -22,6 +22,18 @@ class RadioButton : public finalcut::FRadioButton {
 };
 
 
+// A button that acts at once on its hot key, Enter or Space: it is not drawn pressed and released
+// and takes no focus, as the dialog it closes is gone at once (both would cost a paint of the button
+// on the wire for nothing). A mouse press still shows it down while the button is held, so a user
+// sees what a release there will do and can slide off to cancel.
+class CommandButton : public finalcut::FButton {
+ public:
+  CommandButton(const finalcut::FString& label, finalcut::FWidget* parent);
+ protected:
+  void onKeyPress(finalcut::FKeyEvent* ev) override;
+  void onAccel(finalcut::FAccelEvent* ev) override;
+};
+
 // The label of a group of boxes or radio buttons: its hot key moves the focus into the group, to
 // its checked button or else its first (the framework would try to focus the group itself).
 class GroupLabel : public finalcut::FLabel {

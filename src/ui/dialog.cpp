@@ -1,6 +1,7 @@
 #include "ui/dialog.h"
 
 #include "ui/close_codes.h"
+#include "ui/controls.h"
 #include "ui/key_router.h"
 #include "ui/layout.h"
 
@@ -14,24 +15,33 @@ Dialog::Dialog(const finalcut::FString& title, finalcut::FWidget* parent, int wi
   unsetTitlebarButtonVisibility();  // no close box, no window menu, no double-click close
   setResizeable(false);
   setMinimizable(false);
-  FDialog::setSize(FSize(static_cast<std::size_t>(width), static_cast<std::size_t>(height)), false);
-  centre();
+  // Sized and placed as a window not yet shown: the dialog's own setSize and setPos redraw and send
+  // the screen as it stands, which between two dialogs (the step editor's next step) is the desktop
+  // under the closed one, in a paint of its own; held back, it goes out with this dialog's first
+  // paint, where only the cells that differ from the closed one are sent.
+  FWindow::setSize(FSize(static_cast<std::size_t>(width), static_cast<std::size_t>(height)), false);
+  FWindow::setPos(centred(), false);
 }
 
-void Dialog::centre() {
+FPoint Dialog::centred() {
   const auto* root = getRootWidget();
-  if (!root) return;
+  if (!root) return getPos();
   const int W = static_cast<int>(root->getClientWidth());
   const int H = static_cast<int>(root->getClientHeight());
   const int w = static_cast<int>(getWidth());
   const int h = static_cast<int>(getHeight());
-  FDialog::setPos(FPoint{1 + (W - w) / 2, 1 + (H - h) / 2}, false);
+  return FPoint{1 + (W - w) / 2, 1 + (H - h) / 2};
 }
 
+void Dialog::centre() { FDialog::setPos(centred(), false); }
+
 // The framework writes a new dialog to the terminal only after its loop has waited for input once
-// (up to 100 ms); a dialog that opens on a key should be on the screen at once.
+// (up to 100 ms); a dialog that opens on a key should be on the screen at once. A modal dialog's
+// show() returns only once it has closed: the screen without it goes out with whatever comes next
+// (the next step's dialog sends only the cells that differ from this one).
 void Dialog::show() {
   FDialog::show();
+  if (isModal()) return;
   updateTerminal();
   flush();
 }
@@ -48,7 +58,7 @@ void Dialog::addCommandButton(finalcut::FButton* button, int command, bool isDef
 }
 
 finalcut::FButton* Dialog::addButton(const char* text, const Bounds& place, int command, bool isDefault) {
-  auto* button = new finalcut::FButton(text, this);  // owned by the dialog
+  auto* button = new CommandButton(text, this);  // owned by the dialog
   placeButton(button, place);
   addCommandButton(button, command, isDefault);
   return button;

@@ -39,6 +39,7 @@ class Dialog : public finalcut::FDialog {
   void onKeyPress(finalcut::FKeyEvent* ev) override;
 
  private:
+  finalcut::FPoint centred();
   void centre();
   finalcut::FButton* defaultButton_ = nullptr;
   finalcut::FWidget* initialFocus_ = nullptr;

@@ -1,4 +1,7 @@
 // Every screen drawn whole: Ctrl-L gives what a fresh start shows, attributes included.
+#include <limits>
+#include <thread>
+
 #include "editor_screen.h"
 #include "quintava_session.h"
 #include "spare_pty.h"
@@ -60,6 +63,48 @@ TEST(Screens, TheFirstScreenCostsLessThanAByteACell) {
   q->settle();
   EXPECT_LT(q->output().size(), 80u * 25u);
   for (int y : {1, 12, 21}) EXPECT_EQ(q->cell(40, y).text, "▒") << q->screen();
+}
+
+// O~K~-Next by its hot key or Enter acts at once: the button is not drawn pressed and released, the
+// focus stays where it was, and the next step's dialog sends only the cells that differ from this
+// one's (the step number here): about 300 bytes went out with the press drawn, 1.8 KB when the
+// screen under the closed dialog went out before the next dialog. A click still shows the press, so
+// its bytes are not bounded here. Each way leaves the screen a fresh paint would show.
+TEST(Screens, TheNextStepSendsOnlyWhatChanged) {
+  struct Way {
+    const char* name;
+    std::function<void(Terminal&)> press;
+    std::size_t atMost;
+  };
+  const std::vector<Way> ways = {
+      {"Alt+K", [](Terminal& t) { t.pressAlt('k'); }, 120},
+      {"Enter", [](Terminal& t) { t.press(Key::Enter); }, 120},
+      {"a click", [](Terminal& t) { ASSERT_TRUE(t.clickText("OK-Next")); }, std::numeric_limits<std::size_t>::max()},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    TempDir dir;
+    preparePort(dir.path());
+    QuintavaSession q(dir.path());
+    ASSERT_TRUE(q.ready());
+    q->pressF(4);
+    ASSERT_TRUE(q->waitForText("Step 1"));
+    ASSERT_TRUE(q->waitFor([&] { return focusedOutput(*q) == 1; })) << q->screen();
+    q->settle();
+    // A person's pause: the framework sends a paint made this long after the last one at once,
+    // where one made just after it may be held back and overtaken by the next.
+    std::this_thread::sleep_for(500ms);
+    const std::size_t before = q->output().size();
+    way.press(*q);
+    ASSERT_TRUE(q->waitForText("Step 2")) << q->screen();
+    q->settle();
+    EXPECT_LE(q->output().size() - before, way.atMost);
+    EXPECT_EQ(focusedOutput(*q), 1) << q->screen();
+    const auto shown = cellsOf(*q);
+    q->sendRaw("\x0c");
+    q->settle();
+    EXPECT_EQ(differences(cellsOf(*q), shown), 0u) << q->screen();
+  }
 }
 
 // A resize is painted once, whole: the same cells as Ctrl-L draws afterwards, in about the bytes of
