@@ -107,6 +107,19 @@ TEST(Screens, TheNextStepSendsOnlyWhatChanged) {
   }
 }
 
+// A hot key's underline goes off by its own code, not by the whole set of attributes again
+// ("\x1b[0;4;31;107mH" and a reset before each hot key's letter and after it).
+TEST(Screens, AHotKeysUnderlineGoesOffByItsOwnCode) {
+  TempDir dir;
+  preparePort(dir.path());
+  QuintavaSession q(dir.path());
+  ASSERT_TRUE(q.ready());
+  q->settle();
+  const std::string& out = q->output();
+  EXPECT_NE(out.find("H\x1b[24;"), std::string::npos) << "the menu bar's Help";
+  EXPECT_EQ(out.find("\x1b[0;4;"), std::string::npos);
+}
+
 // A resize is painted once, whole: the same cells as Ctrl-L draws afterwards, in about the bytes of
 // that one full paint (the framework's own paint without the desktop's pattern and then the pattern
 // came to a third more).
