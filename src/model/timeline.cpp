@@ -22,6 +22,7 @@ int totalFor(const std::vector<int>& delays, int longest, int cells) {
 }
 
 constexpr int kMostCellsToTellApart = 3;
+constexpr int kNumberEvery = 5;  // steps between the numbers over the timeline
 constexpr int kRoomKeptFree = 8;  // the part of the room a layout for editing leaves free
 
 // A label fits when it stays inside the row and keeps a blank from every label placed.
@@ -152,6 +153,11 @@ std::vector<TimelineLabel> stepLabels(const Timeline& timeline, int scroll, int 
   const int width = columns + 1;
   std::vector<TimelineLabel> wanted = blockLabels(
       timeline, scroll, cursor, width, [](const StepProgram*, int step) { return std::to_string(step + 1); }, nullptr);
+  // The first step, every fifth and the cursor's: a step put in or taken out renumbers the steps
+  // after it, and a few numbers are sent again, not one over every block.
+  wanted.erase(std::remove_if(wanted.begin(), wanted.end(),
+                              [cursor](const TimelineLabel& l) { return l.step != cursor && l.step != 0 && (l.step + 1) % kNumberEvery != 0; }),
+               wanted.end());
   // "end" over the end of the program, moved left where it would leave the view.
   const int end = timeline.width - scroll;
   if (end >= 0 && end <= columns) wanted.insert(wanted.begin(), {std::min(end, width - 3), "end", -1});

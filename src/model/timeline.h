@@ -55,7 +55,8 @@ struct TimelineLabel {
   int step = -1;  // the step it names, -1 for the end
 };
 
-// The step numbers at the start of their blocks and "end" at the end of the program, for the view
+// The numbers of the first step, every fifth and the cursor's at the start of their blocks and
+// "end" at the end of the program, for the view
 // of `columns` cells from `scroll` (and the cell after them, where the end may stand). "end" and the
 // number of `cursor` come first (moved left where they would leave the view), then the labels that
 // fit inside their own blocks; a label that would touch another or leave the view is left out.

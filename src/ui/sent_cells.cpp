@@ -155,7 +155,9 @@ void SentCells::shiftLine(int y, finalcut::FVTerm::FLineChanges& change, const F
   const int n = std::abs(move.by), x = static_cast<int>(move.at), end = static_cast<int>(move.end);
   const bool tail = move.end < w;
   const unsigned blanksAt = move.by > 0 ? move.at : move.end - static_cast<unsigned>(n);
-  const std::optional<FChar> blank = blanksTakeTheBackground ? plainBlank(cell[blanksAt]) : std::nullopt;
+  std::optional<FChar> blank;
+  for (unsigned i = blanksAt; blanksTakeTheBackground && !blank && i < blanksAt + static_cast<unsigned>(n); ++i)
+    blank = plainBlank(cell[i]);
   if (move.by > 0) {
     if (tail) first.push_back({y, end - n, n, false, std::nullopt});
     (tail ? second : first).push_back({y, x, n, true, blank});

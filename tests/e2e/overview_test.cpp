@@ -19,12 +19,16 @@ class Overview : public ::testing::Test {
     EXPECT_TRUE(loadByKeys(t, "three")) << t.screen();
     return q;
   }
-  // Filled cells of an output's row.
+  // Filled cells of an output's row: a blue block (a blank on blue, the cursor's a full block).
   static int filled(Terminal& t, int output) {
+    constexpr int kAnsiBlue = 4;
     const auto at = t.find("out " + std::to_string(output) + " ");
     if (!at) return -1;
     int n = 0;
-    for (int x = at->first; x < 80; ++x) n += t.cell(x, at->second).text == "█";
+    for (int x = at->first + 6; x < 80; ++x) {
+      const Cell c = t.cell(x, at->second);
+      n += c.text == "█" || (c.text == " " && c.bg == kAnsiBlue);
+    }
     return n;
   }
   TempDir dir;

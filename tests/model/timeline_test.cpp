@@ -199,14 +199,16 @@ TEST(Timeline, LongProgramsAreDrawnTrulyAtEveryWidth) {
 }
 
 // Labels with room in their own blocks come before one that would run into its neighbour's block,
-// and the cursor's comes before them all.
+// and the cursor's comes before them all; step numbers are the first, every fifth and the cursor's.
 TEST(Timeline, ALabelThatWouldTouchItsNeighbourIsLeftOutAndTheCursorsComesFirst) {
   const StepProgram p = programOf({99, 1, 99});
   const Timeline t = layoutTimeline(p, 30, false);  // 14, 1 and 14 cells
-  EXPECT_EQ(labelRow(stepLabels(t, 0, 30, 0), 31), "1              3            end");
+  EXPECT_EQ(labelRow(stepLabels(t, 0, 30, 0), 31), "1                           end") << "3 is not a fifth";
   EXPECT_EQ(labelRow(delayLabels(t, p, 0, 30, 0), 30), "99             99             ");
   EXPECT_EQ(labelRow(stepLabels(t, 0, 30, 1), 31), "1             2             end");
   EXPECT_EQ(labelRow(delayLabels(t, p, 0, 30, 1), 30), "99            1               ");
+  const Timeline twelve = layoutTimeline(programOf(std::vector<int>(12, 10)), 60, false);  // 5 cells each
+  EXPECT_EQ(labelRow(stepLabels(twelve, 0, 60, 6), 61), "1                   5         7              10           end");
 }
 
 }  // namespace
