@@ -1,20 +1,56 @@
 // FINAL CUT 0.8.0 (pinned by Debian) asks every terminal for its answerback message and, on
 // terminals whose TERM does not promise 256 colours, for palette entries, and waits 150 ms of silence
 // for each answer that most terminals never send (tmux, xterm, screen, the Linux console for the
-// answerback; screen for the palette). Its detection calls both through its symbol table, so these
+// answerback; screen for the palette); then, in a round trip of its own, for the secondary device
+// attributes. Its detection calls all three through its symbol table, so these
 // definitions take their place for the whole program: the same questions, fenced by the attributes
 // request (ui/terminal_queries.h), give the same answers where there are answers and no wait where
 // there are none. The linker is told to take this file (src/ui/CMakeLists.txt); tests/ui and
 // tests/e2e fail when the framework stops calling them.
 #include <final/final.h>
 
+#include <optional>
+#include <string>
+
 #include "ui/terminal_queries.h"
+
+namespace {
+
+// The secondary attributes reply that came with the answerback, kept for the framework's question
+// that follows it; nullopt when it was not asked with it.
+std::optional<std::string>& secondaryAskedAhead() {
+  static std::optional<std::string> reply;
+  return reply;
+}
+
+}  // namespace
 
 namespace finalcut {
 
+// The framework asks the secondary attributes right after the answerback on every terminal but the
+// Linux console and Cygwin's: there the question goes in the answerback's round trip, a wait less
+// at every start (a whole round trip over a remote link).
 FString FTermDetection::getAnswerbackMsg() const {
-  const auto answer = quintava::askFenced(FTermios::getStdIn(), FTermios::getStdOut(), "\005");
-  return FString(answer ? *answer : std::string());
+  const auto& data = FTermData::getInstance();
+  const bool secondaryNext = !data.isTermType(FTermType::linux_con) && !data.isTermType(FTermType::cygwin);
+  std::string question = "\005";
+  if (secondaryNext) question += quintava::kSecondaryAttributesRequest;
+  const auto answer = quintava::askFenced(FTermios::getStdIn(), FTermios::getStdOut(), question);
+  auto [answerback, secondary] = quintava::splitSecondaryReply(answer ? *answer : std::string());
+  if (secondaryNext) secondaryAskedAhead() = std::move(secondary);
+  return FString(answerback);
+}
+
+FString FTermDetection::getSecDA() const {
+  std::string reply;
+  if (auto& ahead = secondaryAskedAhead()) {
+    reply = std::move(*ahead);
+    ahead.reset();
+  } else if (const auto answer = quintava::askFenced(FTermios::getStdIn(), FTermios::getStdOut(),
+                                                     quintava::kSecondaryAttributesRequest)) {
+    reply = quintava::splitSecondaryReply(*answer).second;
+  }
+  return FString(quintava::secondaryAttributesOf(reply));
 }
 
 FString FTermDetection::getXTermColorName(FColor color) const {

@@ -64,6 +64,21 @@ std::optional<std::string> askFenced(int in, int out, std::string_view question,
   }
 }
 
+std::pair<std::string, std::string> splitSecondaryReply(std::string_view answer) {
+  if (answer.empty() || answer.back() != 'c') return {std::string(answer), ""};
+  std::size_t i = answer.size() - 1;
+  while (i > 0 && (answer[i - 1] == ';' || (answer[i - 1] >= '0' && answer[i - 1] <= '9'))) --i;
+  if (i < 3 || answer.compare(i - 3, 3, "\033[>") != 0) return {std::string(answer), ""};
+  return {std::string(answer.substr(0, i - 3)), std::string(answer.substr(i - 3))};
+}
+
+std::string secondaryAttributesOf(std::string_view reply) {
+  const std::string text(reply);
+  int a = 0, b = 0, c = 0;
+  if (std::sscanf(text.c_str(), "\033[>%10d;%10d;%10dc", &a, &b, &c) != 3) return "";
+  return "\033[>" + std::to_string(a) + ";" + std::to_string(b) + ";" + std::to_string(c) + "c";
+}
+
 std::string paletteColourOf(std::string_view reply, unsigned index) {
   const std::string head = "\033]4;" + std::to_string(index) + ";";
   const auto at = reply.find(head);

@@ -9,10 +9,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quintava {
 
 inline constexpr std::string_view kAttributesRequest = "\033[c";
+// The secondary attributes request, which the framework asks right after the answerback: asked in
+// the same round trip, its reply comes before the fence's.
+inline constexpr std::string_view kSecondaryAttributesRequest = "\033[>c";
 // A terminal that has not answered the attributes request by then answers nothing: the framework
 // gives its own secondary attributes request the same.
 inline constexpr std::chrono::milliseconds kQueryPatience{600};
@@ -26,6 +30,13 @@ std::optional<std::size_t> attributesReplyStart(std::string_view received);
 // what came before it. Nullopt when the reply does not come within `patience` or a descriptor fails.
 std::optional<std::string> askFenced(int in, int out, std::string_view question,
                                      std::chrono::milliseconds patience = kQueryPatience);
+
+// `answer` (what came before the fence's reply) split into what came before a secondary attributes
+// reply that it ends with (ESC [ > digits and semicolons c) and that reply, "" when it has none.
+std::pair<std::string, std::string> splitSecondaryReply(std::string_view answer);
+// A secondary attributes reply as the framework takes it: ESC [ > with its three numbers and c, ""
+// when `reply` does not have three.
+std::string secondaryAttributesOf(std::string_view reply);
 
 // The colour an OSC 4 reply for palette entry `index` gives ("rgb:0000/0000/0000"), or "" when
 // `reply` is not one.

@@ -25,6 +25,29 @@ TEST(AttributesReply, IsFoundOnlyWhenTheReceivedBytesEndWithAWholeOne) {
   for (const auto& c : cases) EXPECT_EQ(attributesReplyStart(c.received), c.start) << c.received;
 }
 
+// The secondary attributes reply asked with the answerback is split off its end (the answerback
+// stays whole, "PuTTY" and all) and goes to the framework only with the three numbers it reads.
+TEST(SecondaryAttributesReply, IsSplitOffTheAnswerbackAndKeptOnlyWithThreeNumbers) {
+  const struct {
+    std::string answer, answerback, reply, forFramework;
+  } cases[] = {
+      {"\033[>84;0;0c", "", "\033[>84;0;0c", "\033[>84;0;0c"},
+      {"PuTTY\033[>0;136;0c", "PuTTY", "\033[>0;136;0c", "\033[>0;136;0c"},
+      {"", "", "", ""},
+      {"PuTTY", "PuTTY", "", ""},
+      {"\033[>1;2c", "", "\033[>1;2c", ""},                        // two numbers: not one the framework takes
+      {"\033[>41;0337;0c", "", "\033[>41;0337;0c", "\033[>41;337;0c"},  // as the framework writes it back
+      {"\033[>0;95", "\033[>0;95", "", ""},                        // cut short: no reply
+      {"ab\033[?1;2c", "ab\033[?1;2c", "", ""},                     // a primary reply is not one
+  };
+  for (const auto& c : cases) {
+    const auto [answerback, reply] = splitSecondaryReply(c.answer);
+    EXPECT_EQ(answerback, c.answerback) << c.answer;
+    EXPECT_EQ(reply, c.reply) << c.answer;
+    EXPECT_EQ(secondaryAttributesOf(reply), c.forFramework) << c.answer;
+  }
+}
+
 TEST(PaletteColour, IsReadFromEitherEndingAndOnlyForTheIndexAsked) {
   EXPECT_EQ(paletteColourOf("\033]4;0;rgb:0000/0000/0000\a", 0), "rgb:0000/0000/0000");
   EXPECT_EQ(paletteColourOf("\033]4;255;rgb:eeee/eeee/eeee\033\\", 255), "rgb:eeee/eeee/eeee");
