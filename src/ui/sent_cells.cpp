@@ -137,8 +137,16 @@ void SentCells::narrow(Area& screen, const Shift* shift) {
     change.xmin = first;  // none differ: the framework's mark of a line without changes
     change.xmax = end;
   }
-  for (const auto* ops : {&firstShifts, &secondShifts})
+  // Shifts whose blanks take one background follow each other: a line or two down costs less
+  // than setting the background again.
+  const auto colours = [](const Op& op) {
+    return op.background ? std::make_pair(static_cast<int>(op.background->bg_color), static_cast<int>(op.background->fg_color))
+                         : std::make_pair(-1, -1);
+  };
+  for (auto* ops : {&firstShifts, &secondShifts}) {
+    std::stable_sort(ops->begin(), ops->end(), [&](const Op& a, const Op& b) { return colours(a) < colours(b); });
     for (const Op& op : *ops) (op.insert ? shift->insert : shift->remove)(op.y, op.x, op.n, op.background ? &*op.background : nullptr);
+  }
 }
 
 void SentCells::shiftLine(int y, finalcut::FVTerm::FLineChanges& change, const FChar* cell, unsigned w,

@@ -7,6 +7,7 @@
 // (src/ui/CMakeLists.txt); tests/ui and tests/e2e fail when the framework stops calling them.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -105,6 +106,11 @@ bool FTermOutput::updateTerminal() {
   };
   const quintava::SentCells::Shift shift{shiftBy(insert), shiftBy(remove), FTermcap::background_color_erase};
   sent.narrow(*vterm, insert.empty() || remove.empty() ? nullptr : &shift);
+  // The framework moves over unchanged cells only where they are more than an absolute move's
+  // bytes; the cursor's moves are the shortest the terminal has (FOptiMove::moveCursor below), and
+  // a move right by a count is four or five bytes.
+  constexpr uInt kMoveRight = 4;
+  if (FTermcap::getString("RI")) cursor_address_length = std::min(cursor_address_length, kMoveRight);
   lineDrawing.swapIn(*vterm);
   const bool updated = update(this);
   lineDrawing.swapBack(*vterm);
