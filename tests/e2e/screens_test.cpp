@@ -27,6 +27,14 @@ std::size_t differences(const std::vector<std::string>& a, const std::vector<std
   return n;
 }
 
+// Cells that differ between the screen and the whole paint Ctrl-L gives of it.
+std::size_t differencesFromCtrlL(Terminal& t) {
+  const auto shown = cellsOf(t);
+  t.sendRaw("\x0c");
+  t.settle();
+  return differences(cellsOf(t), shown);
+}
+
 TEST(Screens, CtrlLRedrawsExactlyWhatAFreshStartShows) {
   TempDir dir;
   preparePort(dir.path());
@@ -34,18 +42,13 @@ TEST(Screens, CtrlLRedrawsExactlyWhatAFreshStartShows) {
   ASSERT_TRUE(q.ready());
   q->settle();
   const auto fresh = cellsOf(*q);
-  q->sendRaw("\x0c");
-  q->settle();
-  EXPECT_EQ(differences(cellsOf(*q), fresh), 0u) << q->screen();
+  EXPECT_EQ(differencesFromCtrlL(*q), 0u) << q->screen();
 
   // With a dialog open too: the dialog, its shadow and the desktop around it.
   q->pressF(4);
   ASSERT_TRUE(q->waitForText("Step 1"));
   q->settle();
-  const auto withDialog = cellsOf(*q);
-  q->sendRaw("\x0c");
-  q->settle();
-  EXPECT_EQ(differences(cellsOf(*q), withDialog), 0u) << q->screen();
+  EXPECT_EQ(differencesFromCtrlL(*q), 0u) << q->screen();
   q->press(Key::Escape);
   ASSERT_TRUE(q->waitForNoText("Step 1"));
   q->settle();
@@ -100,10 +103,7 @@ TEST(Screens, TheNextStepSendsOnlyWhatChanged) {
     q->settle();
     EXPECT_LE(q->output().size() - before, way.atMost);
     EXPECT_EQ(focusedOutput(*q), 1) << q->screen();
-    const auto shown = cellsOf(*q);
-    q->sendRaw("\x0c");
-    q->settle();
-    EXPECT_EQ(differences(cellsOf(*q), shown), 0u) << q->screen();
+    EXPECT_EQ(differencesFromCtrlL(*q), 0u) << q->screen();
   }
 }
 
@@ -316,11 +316,8 @@ TEST_P(KeyByKey, ShowsWhatAWholePaintShows) {
   ASSERT_TRUE(q.ready());
   const auto asPaintedWhole = [&](const char* when) {
     q->settle();
-    const auto keyed = cellsOf(*q);
     const std::string screen = q->screen();
-    q->sendRaw("\x0c");
-    q->settle();
-    EXPECT_EQ(differences(cellsOf(*q), keyed), 0u) << when << "\n" << screen;
+    EXPECT_EQ(differencesFromCtrlL(*q), 0u) << when << "\n" << screen;
   };
   q->pressF(4);
   ASSERT_TRUE(q->waitForText("Step 1"));
