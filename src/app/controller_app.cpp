@@ -145,6 +145,7 @@ TControllerApp::TControllerApp(FWidget* parent) : FWidget(parent) {
   portLabel_ = new TopLabel(this, TopLabel::Anchor::BottomRight, 2, 2, 4);
   fileLabel_ = new TopLabel(this, TopLabel::Anchor::BottomLeft, 17, 2, 49);  // 40 columns of name, the fingerprint
   fileLabel_->fitToText();
+  fileLabel_->hide();  // until a file is loaded or saved; hidden before the first paint, not after it
   // On the top line, at its right: never over a window's title, which stands lower.
   sizeWarning_ = new TopLabel(this, TopLabel::Anchor::TopRight, 0, 0, static_cast<int>(std::strlen(kSizeWarning)));
   sizeWarning_->setText(kSizeWarning);
@@ -204,7 +205,6 @@ TControllerApp::~TControllerApp() {
 void TControllerApp::startUp() {
   HelpContext::setForMessages(kMessagesHelpContext);
   showSizeWarning();  // show() has shown every child, the warning too
-  fileLabel_->hide();  // until a file is loaded or saved
   loadSettingsFile();
   if (loadPortConfig() == PortFile::MustChoose) choosePort(PortChoice::AtStartUp);
   lineInit();
