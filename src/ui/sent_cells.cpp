@@ -1,6 +1,7 @@
 #include "ui/sent_cells.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace quintava {
 
@@ -23,11 +24,23 @@ constexpr unsigned kFarthestShift = 100;  // cells a line's cells are looked for
 // attributes set), and a shift (the cursor moved there and the sequence).
 constexpr unsigned kCellCost = 2, kRunCost = 10, kShiftCost = 10;
 
-// Running sums of what sending the cells marked in `differs` costs: sums[x] is for the cells before x.
-void costSums(const std::vector<bool>& differs, unsigned from, std::vector<unsigned>& sums) {
-  sums[from] = 0;
-  for (unsigned x = from; x < differs.size(); ++x)
-    sums[x + 1] = sums[x] + (differs[x] ? kCellCost + (x == from || !differs[x - 1] ? kRunCost : 0) : 0);
+// What sending a cell that differs costs, given whether the cell before it differs too.
+constexpr unsigned sendCost(bool differs, bool differsBefore) {
+  return differs ? kCellCost + (differsBefore ? 0 : kRunCost) : 0;
+}
+
+// A cell as a number, to compare cells fast when a move is looked for: two that differ may come out
+// equal (the move is then only a worse choice; what is sent is compared cell by cell).
+std::uint64_t fingerprintOf(const FChar& c) {
+  std::uint64_t h = 1469598103934665603ull;
+  const auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  mix(static_cast<std::uint64_t>(c.ch[0]));
+  mix(static_cast<std::uint64_t>(c.ch[1]));
+  mix(static_cast<std::uint64_t>(c.fg_color));
+  mix(static_cast<std::uint64_t>(c.bg_color));
+  mix(static_cast<std::uint64_t>(c.attr.byte[0]) | static_cast<std::uint64_t>(c.attr.byte[1]) << 8 |
+      static_cast<std::uint64_t>(c.attr.bit.fullwidth_padding) << 16);
+  return h;
 }
 
 // A move of the cells from `at` up to `end` (the line's end when it is the width) by `by`: right
@@ -53,30 +66,46 @@ std::optional<FChar> plainBlank(const FChar& c) {
   return c;
 }
 
-// The move of the line's cells from `at` on that leaves the least to send, when it saves enough: for
+// The move of the line's cells from `at` on that leaves the least to send, when it saves any: for
 // each distance, the end that does best (running sums of what the cells cost moved and not moved).
-// A move that keeps a tail in place costs two shifts.
+// A move that keeps a tail in place costs two shifts. A distance is given up once what it leaves
+// to send before its end is already more than the best found.
 Move bestMove(const FChar* cell, const FChar* sent, unsigned w, unsigned at) {
-  std::vector<bool> differs(w, false);
+  std::vector<std::uint64_t> now(w), before(w);
+  for (unsigned x = 0; x < w; ++x) now[x] = fingerprintOf(cell[x]), before[x] = fingerprintOf(sent[x]);
+  // notMoved[x]: what the cells from `at` up to x cost as the line stands.
+  std::vector<unsigned> notMoved(w + 1, 0);
   unsigned plain = 0;
-  for (unsigned x = at; x < w; ++x) plain += differs[x] = !(cell[x] == sent[x]);
+  for (unsigned x = at; x < w; ++x) {
+    const bool differs = now[x] != before[x];
+    plain += differs;
+    notMoved[x + 1] = notMoved[x] + sendCost(differs, x > at && now[x - 1] != before[x - 1]);
+  }
   Move best{at, w, 0};
   if (plain < kShiftWorthFrom) return best;
-  std::vector<unsigned> notMoved(w + 1, 0), inside(w + 1, 0);
-  costSums(differs, at, notMoved);
   const auto tailCost = [&](unsigned e) { return notMoved[w] - notMoved[e]; };
   unsigned bestCost = notMoved[w];  // a move is exact: any saving is worth it
   for (unsigned k = 1; k <= kFarthestShift && at + k < w; ++k)
     for (int by : {static_cast<int>(k), -static_cast<int>(k)}) {
-      // Moved right, cell x shows sent[x - k] and blanks come in at `at`; moved left, sent[x + k],
-      // and the k cells before the end are blanks.
-      for (unsigned x = at; x < w; ++x)
-        differs[x] = by > 0 ? x < at + k || !(cell[x] == sent[x - k]) : x + k >= w || !(cell[x] == sent[x + k]);
-      costSums(differs, at, inside);
-      for (unsigned e = at + k; e <= w; ++e) {
-        const unsigned movedCost = by > 0 ? inside[e] : inside[e - k] + kRunCost + k * kCellCost;
+      // Moved right, cell x shows sent[x - k] and blanks come in at `at`: the end after x costs
+      // the cells up to it. Moved left, sent[x + k], and the k cells before the end are blanks:
+      // the end k after x costs the cells up to x and the blanks.
+      const auto consider = [&](unsigned e, unsigned movedCost) {
         const unsigned cost = movedCost + tailCost(e) + (e < w ? 2 * kShiftCost : kShiftCost);
         if (cost < bestCost) bestCost = cost, best = {at, e, by};
+      };
+      const unsigned blanks = kRunCost + k * kCellCost;
+      if (by < 0) consider(at + k, blanks);
+      bool differedBefore = false;
+      unsigned upToHere = 0;  // what the moved cells from `at` up to x cost
+      const unsigned last = by > 0 ? w : w - k;
+      for (unsigned x = at; x < last; ++x) {
+        const bool differs = by > 0 ? x < at + k || now[x] != before[x - k] : now[x] != before[x + k];
+        upToHere += sendCost(differs, differedBefore);
+        differedBefore = differs;
+        if (upToHere + kShiftCost >= bestCost) break;  // every end still to come costs more
+        if (by > 0 && x + 1 >= at + k) consider(x + 1, upToHere);
+        if (by < 0) consider(x + 1 + k, upToHere + blanks);
       }
     }
   return best;
