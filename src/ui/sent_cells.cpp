@@ -29,6 +29,16 @@ constexpr unsigned sendCost(bool differs, bool differsBefore) {
   return differs ? kCellCost + (differsBefore ? 0 : kRunCost) : 0;
 }
 
+// A space and its colours, nothing else: it shows its background only.
+bool isPlainBlank(const FChar& c) {
+  return c.ch[0] == L' ' && c.ch[1] == L'\0' && c.attr.byte[0] == 0 && c.attr.byte[1] == 0 && !c.attr.bit.fullwidth_padding;
+}
+
+// Two cells the terminal shows alike: equal, or plain blanks on one background.
+bool lookAlike(const FChar& a, const FChar& b) {
+  return a == b || (isPlainBlank(a) && isPlainBlank(b) && a.bg_color == b.bg_color);
+}
+
 // A cell as a number, to compare cells fast when a move is looked for: two that differ may come out
 // equal (the move is then only a worse choice; what is sent is compared cell by cell).
 std::uint64_t fingerprintOf(const FChar& c) {
@@ -36,7 +46,7 @@ std::uint64_t fingerprintOf(const FChar& c) {
   const auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
   mix(static_cast<std::uint64_t>(c.ch[0]));
   mix(static_cast<std::uint64_t>(c.ch[1]));
-  mix(static_cast<std::uint64_t>(c.fg_color));
+  if (!isPlainBlank(c)) mix(static_cast<std::uint64_t>(c.fg_color));
   mix(static_cast<std::uint64_t>(c.bg_color));
   mix(static_cast<std::uint64_t>(c.attr.byte[0]) | static_cast<std::uint64_t>(c.attr.byte[1]) << 8 |
       static_cast<std::uint64_t>(c.attr.bit.fullwidth_padding) << 16);
@@ -62,7 +72,7 @@ FChar moved(const FChar* sent, const Move& move, const FChar& blank, unsigned x)
 // A blank of the line's new cells that the terminal's blanks can be: a space, its colours and
 // nothing else (blanks take the background only).
 std::optional<FChar> plainBlank(const FChar& c) {
-  if (c.ch[0] != L' ' || c.ch[1] != L'\0' || c.attr.byte[0] != 0 || c.attr.byte[1] != 0) return std::nullopt;
+  if (!isPlainBlank(c)) return std::nullopt;
   return c;
 }
 
@@ -157,7 +167,7 @@ void SentCells::narrow(Area& screen, const Shift* shift) {
     if (change.xmin <= upTo) std::copy(cell + change.xmin, cell + upTo + 1, staged + change.xmin);
     unsigned first = w, end = 0;
     for (unsigned x = change.xmin; x <= upTo; ++x) {
-      const bool same = !whole && cell[x] == sent[x];
+      const bool same = !whole && lookAlike(cell[x], sent[x]);
       cell[x].attr.bit.no_changes = same;
       if (same) continue;
       first = std::min(first, x);
@@ -168,10 +178,7 @@ void SentCells::narrow(Area& screen, const Shift* shift) {
   }
   // Shifts whose blanks take one background follow each other: a line or two down costs less
   // than setting the background again.
-  const auto colours = [](const Op& op) {
-    return op.background ? std::make_pair(static_cast<int>(op.background->bg_color), static_cast<int>(op.background->fg_color))
-                         : std::make_pair(-1, -1);
-  };
+  const auto colours = [](const Op& op) { return op.background ? static_cast<int>(op.background->bg_color) : -1; };
   for (auto* ops : {&firstShifts, &secondShifts}) {
     std::stable_sort(ops->begin(), ops->end(), [&](const Op& a, const Op& b) { return colours(a) < colours(b); });
     for (const Op& op : *ops) (op.insert ? shift->insert : shift->remove)(op.y, op.x, op.n, op.background ? &*op.background : nullptr);
@@ -182,7 +189,7 @@ void SentCells::shiftLine(int y, finalcut::FVTerm::FLineChanges& change, const F
                           bool blanksTakeTheBackground, std::vector<Op>& first, std::vector<Op>& second) {
   FChar* sent = cells_.data() + static_cast<std::size_t>(y) * w;
   unsigned at = change.xmin;
-  while (at < w && cell[at] == sent[at]) ++at;
+  while (at < w && lookAlike(cell[at], sent[at])) ++at;
   if (at >= w) return;
   const Move move = bestMove(cell, sent, w, at);
   if (move.by == 0) return;

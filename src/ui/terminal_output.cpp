@@ -99,6 +99,7 @@ bool FTermOutput::updateTerminal() {
       setCursor(FPoint{x, y});
       if (background) {  // the blanks to come in take its background
         FChar blank = *background;
+        blank.fg_color = term_attribute.fg_color;  // a blank shows no text colour: left as it is
         appendOutputBuffer(FTermString{FOptiAttr::getInstance().changeAttribute(term_attribute, blank)});
       }
       appendOutputBuffer(FTermString{FTermcap::encodeParameter(cap, n)});

@@ -124,16 +124,7 @@ TEST_F(Overview, EachEditLeavesTheScreenAFullPaintGives) {
   ASSERT_TRUE(t.waitForText("Length 30 steps")) << t.screen();
   t.press(Key::Right);
   t.press(Key::Right);
-  const auto cells = [&] {
-    std::vector<std::string> all;
-    for (int y = 0; y < 25; ++y)
-      for (int x = 0; x < 80; ++x) {
-        const Cell c = t.cell(x, y);
-        all.push_back(c.text + "/" + std::to_string(c.fg) + "/" + std::to_string(c.bg) + (c.bold ? "b" : "") +
-                      (c.reverse ? "r" : "") + (c.underline ? "u" : ""));
-      }
-    return all;
-  };
+  const auto cells = [&] { return t.shownCells(); };
   const std::pair<const char*, std::string> edits[] = {
       {"Insert", "\x1b[2~"}, {"Delete", "\x1b[3~"}, {"undo", "\x1b\x7f"}, {"redo", "\x19"},
       {"to the delay row", "\x1b[B\x1b[B\x1b[B\x1b[B\x1b[B\x1b[B\x1b[B\x1b[B"}, {"a digit", "7"},

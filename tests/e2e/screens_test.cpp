@@ -9,17 +9,7 @@
 namespace quintava::e2e {
 namespace {
 
-// Every cell of the screen with its colours and attributes.
-std::vector<std::string> cellsOf(Terminal& t, int columns = 80, int rows = 25) {
-  std::vector<std::string> cells;
-  for (int y = 0; y < rows; ++y)
-    for (int x = 0; x < columns; ++x) {
-      const Cell c = t.cell(x, y);
-      cells.push_back(c.text + "/" + std::to_string(c.fg) + "/" + std::to_string(c.bg) + (c.bold ? "b" : "") +
-                      (c.reverse ? "r" : "") + (c.underline ? "u" : ""));
-    }
-  return cells;
-}
+std::vector<std::string> cellsOf(Terminal& t, int columns = 80, int rows = 25) { return t.shownCells(columns, rows); }
 
 std::size_t differences(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   std::size_t n = 0;

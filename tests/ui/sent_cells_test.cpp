@@ -227,3 +227,33 @@ TEST(SentCells, TheCopyKeepsCellsAsComposedNotAsTheOutputLeftThem) {
 
 }  // namespace
 }  // namespace quintava
+
+namespace quintava {
+namespace {
+
+// A blank shows its background only: one in another text colour is the same on the screen, and is
+// not sent again; a letter in another colour, or a blank on another background, is.
+TEST(SentCells, ABlankInAnotherTextColourIsTheSameOnTheScreen) {
+  const struct {
+    const char* what;
+    unsigned at;
+    finalcut::FColor fg, bg;
+    std::pair<unsigned, unsigned> range;
+  } cases[] = {
+      {"a blank, another text colour", 1, finalcut::FColor::Red, finalcut::FColor::LightGray, {8, 0}},
+      {"a blank, another background", 1, finalcut::FColor::Black, finalcut::FColor::Blue, {1, 1}},
+      {"a letter, another text colour", 0, finalcut::FColor::Red, finalcut::FColor::LightGray, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    Line line;
+    line.show("a b c d ");
+    line.compose("a b c d ");
+    line.area_.data[c.at].fg_color = c.fg;
+    line.area_.data[c.at].bg_color = c.bg;
+    line.sent_.narrow(line.area_);
+    EXPECT_EQ(line.range(), c.range) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace quintava

@@ -204,6 +204,18 @@ std::string Terminal::screen() {
   return out;
 }
 
+std::vector<std::string> Terminal::shownCells(int columns, int rows) {
+  std::vector<std::string> cells;
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < columns; ++x) {
+      const Cell c = cell(x, y);
+      const bool blank = c.text == " " && !c.reverse && !c.underline;
+      cells.push_back(c.text + "/" + (blank ? "" : std::to_string(c.fg)) + "/" + std::to_string(c.bg) + (c.bold ? "b" : "") +
+                      (c.reverse ? "r" : "") + (c.underline ? "u" : ""));
+    }
+  return cells;
+}
+
 Cell Terminal::cell(int x, int y) {
   pump(0ms);
   VTermScreenCell c{};

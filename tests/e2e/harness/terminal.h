@@ -74,6 +74,9 @@ class Terminal {
   std::string row(int y);           // 0-based, trailing blanks kept
   std::string screen();             // all rows joined with '\n'
   Cell cell(int x, int y);
+  // Every cell as it shows, row by row: its text, colours and marks; a blank without marks shows
+  // its background only, so its text colour is left out.
+  std::vector<std::string> shownCells(int columns = 80, int rows = 25);
   bool contains(const std::string& text);
   // Position (column, row) of the first occurrence of text on screen.
   std::optional<std::pair<int, int>> find(const std::string& text);
