@@ -22,7 +22,7 @@ constexpr unsigned kShiftWorthFrom = 16;  // differing cells below which a move 
 constexpr unsigned kFarthestShift = 100;  // cells a line's cells are looked for moved by, at most
 // What goes out, in bytes about: a cell that differs, a run of them (the cursor moved there and the
 // attributes set), and a shift (the cursor moved there and the sequence).
-constexpr unsigned kCellCost = 2, kRunCost = 10, kShiftCost = 10;
+constexpr unsigned kCellCost = 2, kRunCost = 10, kShiftCost = 12;
 
 // What sending a cell that differs costs, given whether the cell before it differs too.
 constexpr unsigned sendCost(bool differs, bool differsBefore) {
