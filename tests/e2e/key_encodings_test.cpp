@@ -68,12 +68,7 @@ TEST_P(UnderTerm, CommonEncodingsActAndUnknownSequencesEatNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Terms, UnderTerm,
                          ::testing::Values("xterm", "xterm-256color", "screen", "tmux-256color", "linux", "vt100"),
-                         [](const auto& row_info) {
-                           std::string name = row_info.param;
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
-                         });
+                         TermTestName{});
 
 // Shift+Right chooses a run of steps in the overview, Ctrl-Ins copies it, Shift-Ins pastes it and
 // Shift-Del cuts it, in the xterm and the rxvt forms, under TERMs whose terminfo names none of them
@@ -113,12 +108,7 @@ TEST_P(ModifiedKeysUnderTerm, ChooseCopyPasteAndCutARunOfSteps) {
 INSTANTIATE_TEST_SUITE_P(Terms, ModifiedKeysUnderTerm,
                          ::testing::Values("xterm", "screen", "screen-256color", "linux", "vt220", "putty",
                                            "rxvt-unicode"),
-                         [](const auto& row_info) {
-                           std::string name = row_info.param;
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
-                         });
+                         TermTestName{});
 
 }  // namespace
 }  // namespace quintava::e2e

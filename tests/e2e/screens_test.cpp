@@ -331,12 +331,7 @@ TEST_P(KeyByKey, ShowsWhatAWholePaintShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, KeyByKey, ::testing::Values("xterm-256color", "xterm", "tmux-256color", "vt220", "linux"),
-                         [](const auto& row_info) {
-                           std::string name = row_info.param;
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
-                         });
+                         TermTestName{});
 
 }  // namespace
 }  // namespace quintava::e2e

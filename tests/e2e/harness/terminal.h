@@ -48,6 +48,17 @@ struct Cell {
 
 using test::TempDir;
 
+// A TERM as a test's name: a name may not hold '-'.
+struct TermTestName {
+  template <typename Info>
+  std::string operator()(const Info& info) const {
+    std::string name = info.param;
+    for (char& c : name)
+      if (c == '-') c = '_';
+    return name;
+  }
+};
+
 struct Launch {
   std::string program;                       // path of the binary
   std::vector<std::string> args;
