@@ -157,7 +157,7 @@ void SentCells::narrow(Area& screen, const Shift* shift) {
     bool whole = !known_[row];
     for (unsigned x = change.xmin; x <= last && !whole; ++x) whole = wide(cell[x]) || wide(sent[x]);
     // Cells that moved along the line (a block of the timeline wider or narrower) are moved on the
-    // terminal too, by inserting or deleting cells, where that leaves far fewer to send.
+    // terminal too, by inserting or deleting cells, where that leaves less to send.
     if (!whole && shift) shiftLine(y, change, cell, w, shift->blanksTakeTheBackground, firstShifts, secondShifts);
     const unsigned upTo = std::min(change.xmax, w - 1);
     // What the line shows once sent: the composed cells of the range, the rest as sent before (the
