@@ -19,8 +19,8 @@ class LineDrawingSet {
   // The set's byte for `glyph` given the terminal's pairs (its name in the set, then its byte, as a
   // terminfo acsc string has them), or 0 where the terminal has none that stands for itself.
   static char byteFor(wchar_t glyph, const std::string& pairs);
-  // Of `cells` (glyphs, 0 for one that cannot go in the set, -1 for one not sent), which runs go:
-  // those whose saving is more than the two switches.
+  // Given the bytes each cell of a line saves in the set (0 for one that cannot go in it, -1 for
+  // one not sent), which cells go: the runs whose saving is more than the two switches.
   static std::vector<bool> worthSending(const std::vector<int>& savings);
 
   void swapIn(Area& screen);

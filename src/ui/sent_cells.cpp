@@ -69,13 +69,6 @@ FChar moved(const FChar* sent, const Move& move, const FChar& blank, unsigned x)
   return from < move.end ? sent[from] : blank;
 }
 
-// A blank of the line's new cells that the terminal's blanks can be: a space, its colours and
-// nothing else (blanks take the background only).
-std::optional<FChar> plainBlank(const FChar& c) {
-  if (!isPlainBlank(c)) return std::nullopt;
-  return c;
-}
-
 // The move of the line's cells from `at` on that leaves the least to send, when it saves any: for
 // each distance, the end that does best (running sums of what the cells cost moved and not moved).
 // A move that keeps a tail in place costs two shifts. A distance is given up once what it leaves
@@ -201,7 +194,7 @@ void SentCells::shiftLine(int y, finalcut::FVTerm::FLineChanges& change, const F
   const unsigned blanksAt = move.by > 0 ? move.at : move.end - static_cast<unsigned>(n);
   std::optional<FChar> blank;
   for (unsigned i = blanksAt; blanksTakeTheBackground && !blank && i < blanksAt + static_cast<unsigned>(n); ++i)
-    blank = plainBlank(cell[i]);
+    if (isPlainBlank(cell[i])) blank = cell[i];  // blanks take the background only
   if (move.by > 0) {
     if (tail) first.push_back({y, end - n, n, false, std::nullopt});
     (tail ? second : first).push_back({y, x, n, true, blank});

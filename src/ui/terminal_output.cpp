@@ -92,8 +92,8 @@ bool FTermOutput::updateTerminal() {
   static quintava::LineDrawingSet lineDrawing;
   if (!vterm) return update(this);
   // Cells moved along a line are moved on the terminal by inserting or deleting characters.
-  static const std::string insert = FTermcap::getString("IC") ? FTermcap::getString("IC") : "";
-  static const std::string remove = FTermcap::getString("DC") ? FTermcap::getString("DC") : "";
+  static const std::string insert = capability("IC");
+  static const std::string remove = capability("DC");
   const auto shiftBy = [this](const std::string& cap) {
     return [this, &cap](int y, int x, int n, const FChar* background) {
       setCursor(FPoint{x, y});
@@ -111,7 +111,8 @@ bool FTermOutput::updateTerminal() {
   // bytes; the cursor's moves are the shortest the terminal has (FOptiMove::moveCursor below), and
   // a move right by a count is four or five bytes.
   constexpr uInt kMoveRight = 4;
-  if (FTermcap::getString("RI")) cursor_address_length = std::min(cursor_address_length, kMoveRight);
+  static const bool movesRightByACount = !capability("RI").empty();
+  if (movesRightByACount) cursor_address_length = std::min(cursor_address_length, kMoveRight);
   lineDrawing.swapIn(*vterm);
   const bool updated = update(this);
   lineDrawing.swapBack(*vterm);

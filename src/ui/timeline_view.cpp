@@ -285,19 +285,18 @@ void TimelineView::drawOutputs() {
       const bool inRun = grid_.hasRun() && step >= grid_.runFirst() && step <= grid_.runLast();
       const bool running = playing_ && step == player_.step();
       // Without colour: the cursor's cell bold and underlined, the chosen run underlined. With
-      // colour the marks of a step that is off share the blocks' colour, so a row is one colour
-      // from end to end and costs no change of it between cells.
-      // With colour a cell that is on is a blank in the colour (a byte, a run of them a few, and
-      // the blanks a shift puts in can be it), the cursor's a block in it on the cursor's colour.
+      // colour one text colour serves the whole row, and a cell that is on is a blank in it (a
+      // byte, a run of them a few, and the blanks a shift puts in can be it); the cursor's is a
+      // block in it on the cursor's colour.
       const FColor lit = running ? FColor::Yellow : FColor::Blue;
       const bool block = on && (mono || chosen);
       if (mono) setMarks(chosen || running, inRun || chosen, on);
       else if (on && !chosen) setColor(lit, lit);
       else setColor(lit, chosen ? FColor::Cyan : inRun ? FColor::LightGreen : FColor::LightGray);
-      // A block's first cell starts it, so equal neighbours stay apart; the rest of a block that is
-      // off is blank.
+      // The first cell of a block that is off starts it, so equal neighbours stay apart; the rest
+      // is blank.
       const bool first = cell + scroll_ == timeline_.blocks[static_cast<std::size_t>(step)].column;
-      const wchar_t glyph = block ? (utf8 ? L'\u2588' : L'#') : on ? L' ' : first ? (utf8 ? L'\u2502' : L'|') : L' ';
+      const wchar_t glyph = block ? (utf8 ? L'\u2588' : L'#') : !on && first ? (utf8 ? L'\u2502' : L'|') : L' ';
       print() << FPoint{1 + kLabelWidth + cell, y} << glyph;
     }
     // The end of the program; the cursor stands on it when it is past the last step.
