@@ -29,14 +29,17 @@ namespace finalcut {
 
 // The framework asks the secondary attributes right after the answerback on every terminal but the
 // Linux console and Cygwin's: there the question goes in the answerback's round trip, a wait less
-// at every start (a whole round trip over a remote link).
+// at every start (a whole round trip over a remote link), and with it whether the terminal has left
+// and right margins (ui/sent_cells.h moves rectangles with them).
 FString FTermDetection::getAnswerbackMsg() const {
   const auto& data = FTermData::getInstance();
   const bool secondaryNext = !data.isTermType(FTermType::linux_con) && !data.isTermType(FTermType::cygwin);
   std::string question = "\005";
-  if (secondaryNext) question += quintava::kSecondaryAttributesRequest;
+  if (secondaryNext) question.append(quintava::kLeftRightMarginsRequest).append(quintava::kSecondaryAttributesRequest);
   const auto answer = quintava::askFenced(FTermios::getStdIn(), FTermios::getStdOut(), question);
-  auto [answerback, secondary] = quintava::splitSecondaryReply(answer ? *answer : std::string());
+  auto [rest, margins] = quintava::takeLeftRightMarginsReport(answer ? *answer : std::string());
+  quintava::terminalHasLeftRightMargins() = margins;
+  auto [answerback, secondary] = quintava::splitSecondaryReply(rest);
   if (secondaryNext) secondaryAskedAhead() = std::move(secondary);
   return FString(answerback);
 }

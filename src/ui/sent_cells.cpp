@@ -23,6 +23,8 @@ constexpr unsigned kFarthestShift = 100;  // cells a line's cells are looked for
 // What goes out, in bytes about: a cell that differs, a run of them (the cursor moved there and the
 // attributes set), and a shift (the cursor moved there and the sequence).
 constexpr unsigned kCellCost = 2, kRunCost = 10, kShiftCost = 12;
+// A rectangle: the margins set and reset around the move, and the cursor's place after it.
+constexpr unsigned kRectangleCost = 45;
 
 // What sending a cell that differs costs, given whether the cell before it differs too.
 constexpr unsigned sendCost(bool differs, bool differsBefore) {
@@ -59,6 +61,7 @@ std::uint64_t fingerprintOf(const FChar& c) {
 struct Move {
   unsigned at = 0, end = 0;
   int by = 0;
+  unsigned cost = 0;  // what it leaves to send, and its shifts
 };
 
 // What the terminal's line shows once `move` is done, its blanks as `blank`.
@@ -111,7 +114,33 @@ Move bestMove(const FChar* cell, const FChar* sent, unsigned w, unsigned at) {
         if (by < 0) consider(x + 1 + k, upToHere + blanks);
       }
     }
+  best.cost = bestCost;
   return best;
+}
+
+// What the line's cells from the move's start on leave to send once `move` is done.
+unsigned costOf(const FChar* cell, const FChar* sent, unsigned w, const Move& move, const FChar& blank) {
+  unsigned cost = 0;
+  bool differedBefore = false;
+  for (unsigned x = move.at; x < w; ++x) {
+    const bool differs = fingerprintOf(cell[x]) != fingerprintOf(moved(sent, move, blank, x));
+    cost += sendCost(differs, differedBefore);
+    differedBefore = differs;
+  }
+  return cost;
+}
+
+// The first of the `n` cells from `x` on that is a plain blank, the blanks a move brings in there
+// taking its background; none when there is none or the terminal's blanks take no background.
+std::optional<FChar> incomingBlank(const FChar* cell, unsigned x, unsigned n, bool blanksTakeTheBackground) {
+  for (unsigned i = x; blanksTakeTheBackground && i < x + n; ++i)
+    if (isPlainBlank(cell[i])) return cell[i];
+  return std::nullopt;
+}
+
+// Where the blanks a move brings in land.
+unsigned blanksStart(const Move& move) {
+  return move.by > 0 ? move.at : move.end - static_cast<unsigned>(std::abs(move.by));
 }
 
 }  // namespace
@@ -137,21 +166,44 @@ void SentCells::narrow(Area& screen, const Shift* shift) {
     pending_.assign(static_cast<std::size_t>(height_), false);
   }
   const auto w = static_cast<unsigned>(width_);
-  std::vector<Op> firstShifts, secondShifts;
+  const bool blanksTakeTheBackground = shift && shift->blanksTakeTheBackground;
+  // Which lines go out as the framework has them, and the moves that save sending cells.
+  std::vector<bool> whole(static_cast<std::size_t>(height_), false);
+  std::vector<LineMove> moves;
   for (int y = 0; y < height_; ++y) {
-    auto& change = screen.changes[y];
+    const auto& change = screen.changes[y];
     const auto row = static_cast<std::size_t>(y);
     pending_[row] = change.xmin <= change.xmax;
     if (!pending_[row]) continue;
-    FChar* cell = screen.data + row * w;
+    const FChar* cell = screen.data + row * w;
     const unsigned last = std::min(change.xmax, w - 1);
     const FChar* sent = cells_.data() + row * w;
     // A line not known, or one with a character two cells wide, goes out as the framework has it.
-    bool whole = !known_[row];
-    for (unsigned x = change.xmin; x <= last && !whole; ++x) whole = wide(cell[x]) || wide(sent[x]);
+    whole[row] = !known_[row];
+    for (unsigned x = change.xmin; x <= last && !whole[row]; ++x) whole[row] = wide(cell[x]) || wide(sent[x]);
     // Cells that moved along the line (a block of the timeline wider or narrower) are moved on the
     // terminal too, by inserting or deleting cells, where that leaves less to send.
-    if (!whole && shift) shiftLine(y, change, cell, w, shift->blanksTakeTheBackground, firstShifts, secondShifts);
+    if (!whole[row] && shift)
+      if (auto move = lineMove(y, change, cell, w, blanksTakeTheBackground)) moves.push_back(*std::move(move));
+  }
+  const auto together = shift && shift->rectangle ? rectangles(moves, screen.data, w, blanksTakeTheBackground)
+                                                  : std::vector<std::pair<int, int>>{};
+  const auto inRectangle = [&together](int y) {
+    return std::any_of(together.begin(), together.end(), [y](const auto& r) { return y >= r.first && y <= r.second; });
+  };
+  std::vector<Op> firstShifts, secondShifts;
+  for (const LineMove& move : moves) {
+    applyMove(move, inRectangle(move.y), firstShifts, secondShifts);
+    auto& change = screen.changes[move.y];
+    change.xmin = std::min(change.xmin, move.at);
+    change.xmax = w - 1;  // every cell from the move's start on may have moved: all are looked at again
+  }
+  for (int y = 0; y < height_; ++y) {
+    const auto row = static_cast<std::size_t>(y);
+    if (!pending_[row]) continue;
+    auto& change = screen.changes[y];
+    FChar* cell = screen.data + row * w;
+    const FChar* sent = cells_.data() + row * w;
     const unsigned upTo = std::min(change.xmax, w - 1);
     // What the line shows once sent: the composed cells of the range, the rest as sent before (the
     // framework's cells outside the range may be as its output left them, not as composed).
@@ -160,7 +212,7 @@ void SentCells::narrow(Area& screen, const Shift* shift) {
     if (change.xmin <= upTo) std::copy(cell + change.xmin, cell + upTo + 1, staged + change.xmin);
     unsigned first = w, end = 0;
     for (unsigned x = change.xmin; x <= upTo; ++x) {
-      const bool same = !whole && lookAlike(cell[x], sent[x]);
+      const bool same = !whole[row] && lookAlike(cell[x], sent[x]);
       cell[x].attr.bit.no_changes = same;
       if (same) continue;
       first = std::min(first, x);
@@ -168,6 +220,12 @@ void SentCells::narrow(Area& screen, const Shift* shift) {
     }
     change.xmin = first;  // none differ: the framework's mark of a line without changes
     change.xmax = end;
+  }
+  for (const auto& [top, bottom] : together) {
+    const int first = top;
+    const auto& move = *std::find_if(moves.begin(), moves.end(), [first](const LineMove& m) { return m.y == first; });
+    shift->rectangle(top, bottom, static_cast<int>(move.at), static_cast<int>(move.end), move.by,
+                     move.blank ? &*move.blank : nullptr);
   }
   // Shifts whose blanks take one background follow each other: a line or two down costs less
   // than setting the background again.
@@ -178,34 +236,74 @@ void SentCells::narrow(Area& screen, const Shift* shift) {
   }
 }
 
-void SentCells::shiftLine(int y, finalcut::FVTerm::FLineChanges& change, const FChar* cell, unsigned w,
-                          bool blanksTakeTheBackground, std::vector<Op>& first, std::vector<Op>& second) {
-  FChar* sent = cells_.data() + static_cast<std::size_t>(y) * w;
+std::optional<SentCells::LineMove> SentCells::lineMove(int y, const finalcut::FVTerm::FLineChanges& change,
+                                                       const FChar* cell, unsigned w, bool blanksTakeTheBackground) const {
+  const FChar* sent = cells_.data() + static_cast<std::size_t>(y) * w;
   unsigned at = change.xmin;
   while (at < w && lookAlike(cell[at], sent[at])) ++at;
-  if (at >= w) return;
+  if (at >= w) return std::nullopt;
   const Move move = bestMove(cell, sent, w, at);
-  if (move.by == 0) return;
+  if (move.by == 0) return std::nullopt;
+  // The blanks that stay in view come in as the line's new cell where they land, where it is a blank.
+  const auto n = static_cast<unsigned>(std::abs(move.by));
+  return LineMove{y, move.at, move.end, move.by, move.cost, incomingBlank(cell, blanksStart(move), n, blanksTakeTheBackground)};
+}
+
+std::vector<std::pair<int, int>> SentCells::rectangles(std::vector<LineMove>& moves, const FChar* screen, unsigned w,
+                                                       bool blanksTakeTheBackground) const {
+  std::vector<std::pair<int, int>> found;
+  const auto lineOf = [w](const FChar* cells, int y) { return cells + static_cast<std::size_t>(y) * w; };
+  for (std::size_t i = 0; i < moves.size();) {
+    std::size_t j = i + 1;
+    while (j < moves.size() && moves[j].y == moves[j - 1].y + 1 && moves[j].by == moves[i].by) ++j;
+    // The lines' cells move from the first column any of them moves from, up to where one of them
+    // ends its move: the end that leaves the least to send.
+    unsigned apart = 0, from = moves[i].at;
+    for (std::size_t k = i; k < j; ++k) apart += moves[k].cost, from = std::min(from, moves[k].at);
+    const auto n = static_cast<unsigned>(std::abs(moves[i].by));
+    unsigned best = apart;
+    Move chosen{};
+    std::optional<FChar> chosenBlank;
+    for (std::size_t e = i; e < j && j - i >= 2; ++e) {
+      const Move common{from, moves[e].end, moves[i].by};
+      if (common.at + n >= common.end) continue;
+      std::optional<FChar> blank;
+      for (std::size_t k = i; k < j && !blank; ++k)
+        blank = incomingBlank(lineOf(screen, moves[k].y), blanksStart(common), n, blanksTakeTheBackground);
+      unsigned inOne = kRectangleCost;
+      for (std::size_t k = i; k < j && inOne < best; ++k)
+        inOne += costOf(lineOf(screen, moves[k].y), lineOf(cells_.data(), moves[k].y), w, common,
+                        blank ? *blank : unknownCell());
+      if (inOne < best) best = inOne, chosen = common, chosenBlank = blank;
+    }
+    if (best < apart) {
+      for (std::size_t k = i; k < j; ++k) moves[k].at = chosen.at, moves[k].end = chosen.end, moves[k].blank = chosenBlank;
+      found.emplace_back(moves[i].y, moves[j - 1].y);
+    }
+    i = j;
+  }
+  return found;
+}
+
+void SentCells::applyMove(const LineMove& lineMove, bool inRectangle, std::vector<Op>& first, std::vector<Op>& second) {
+  const auto w = static_cast<unsigned>(width_);
+  FChar* sent = cells_.data() + static_cast<std::size_t>(lineMove.y) * w;
+  const Move move{lineMove.at, lineMove.end, lineMove.by};
+  const auto& blank = lineMove.blank;
   // Moved right: the cells the move pushes into the tail are taken out first; moved left: the
-  // cells it pulls out of the tail are put back after. The blanks that stay in view come in as the
-  // line's new cell where they land, where it is a blank.
-  const int n = std::abs(move.by), x = static_cast<int>(move.at), end = static_cast<int>(move.end);
+  // cells it pulls out of the tail are put back after. A rectangle's margins keep the tail.
+  const int y = lineMove.y, n = std::abs(move.by), x = static_cast<int>(move.at), end = static_cast<int>(move.end);
   const bool tail = move.end < w;
-  const unsigned blanksAt = move.by > 0 ? move.at : move.end - static_cast<unsigned>(n);
-  std::optional<FChar> blank;
-  for (unsigned i = blanksAt; blanksTakeTheBackground && !blank && i < blanksAt + static_cast<unsigned>(n); ++i)
-    if (isPlainBlank(cell[i])) blank = cell[i];  // blanks take the background only
-  if (move.by > 0) {
+  if (!inRectangle && move.by > 0) {
     if (tail) first.push_back({y, end - n, n, false, std::nullopt});
     (tail ? second : first).push_back({y, x, n, true, blank});
-  } else {
+  } else if (!inRectangle) {
     first.push_back({y, x, n, false, tail ? std::nullopt : blank});
     if (tail) second.push_back({y, end - n, n, true, blank});
   }
   std::vector<FChar> line(w);
   for (unsigned i = 0; i < w; ++i) line[i] = moved(sent, move, blank ? *blank : unknownCell(), i);
   std::copy(line.begin(), line.end(), sent);
-  change.xmax = w - 1;  // every cell from `at` on may have moved: all of them are looked at again
 }
 
 void SentCells::record(const Area& screen) {

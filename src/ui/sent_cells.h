@@ -26,11 +26,18 @@ class SentCells {
   struct Shift {
     std::function<void(int y, int x, int n, const finalcut::FChar* background)> insert, remove;
     bool blanksTakeTheBackground = false;
+    // Where the terminal has left and right margins: move the cells of lines `top` to `bottom`
+    // from column `x` up to (not with) column `end` by `by`, right when positive (blanks coming in
+    // at `x`), left when negative (blanks coming in before `end`), in one go; the cells outside
+    // stay. Empty where it has none.
+    std::function<void(int top, int bottom, int x, int end, int by, const finalcut::FChar* background)> rectangle;
   };
 
   // Before the framework sends `screen`'s pending changes; `shift`, when given, may move cells
   // (moves that keep a tail in place, a window's frame, are two shifts: each line's first ones go
-  // out before any line's second, so that shifts in one column follow each other down the screen).
+  // out before any line's second, so that shifts in one column follow each other down the screen;
+  // lines next to each other moved alike are one rectangle where the terminal has margins and
+  // that costs less).
   void narrow(Area& screen, const Shift* shift = nullptr);
   // After it: the lines it sent are what the terminal shows now.
   void record(const Area& screen);
@@ -47,9 +54,25 @@ class SentCells {
     bool insert;
     std::optional<finalcut::FChar> background;
   };
-  // The shifts that move line `y`'s cells as its new cells have them, if that saves sending them.
-  void shiftLine(int y, finalcut::FVTerm::FLineChanges& change, const finalcut::FChar* cell, unsigned w,
-                 bool blanksTakeTheBackground, std::vector<Op>& first, std::vector<Op>& second);
+  // A line's cells from `at` up to `end` moved by `by` (as Shift::rectangle has it), at `cost`
+  // (what it leaves to send and its shifts), the blanks coming in as `blank` when known.
+  struct LineMove {
+    int y;
+    unsigned at, end;
+    int by;
+    unsigned cost;
+    std::optional<finalcut::FChar> blank;
+  };
+  // The move of line `y`'s cells that leaves the least to send, if it saves sending them.
+  std::optional<LineMove> lineMove(int y, const finalcut::FVTerm::FLineChanges& change, const finalcut::FChar* cell,
+                                   unsigned w, bool blanksTakeTheBackground) const;
+  // Lines next to each other with one move are one rectangle where that costs less than their
+  // shifts: their moves become the rectangle's; the rectangles, as their first and last lines.
+  std::vector<std::pair<int, int>> rectangles(std::vector<LineMove>& moves, const finalcut::FChar* screen,
+                                              unsigned w, bool blanksTakeTheBackground) const;
+  // Line `y`'s cells in this copy moved as `move` has them, and the shifts that do it when not in
+  // a rectangle.
+  void applyMove(const LineMove& move, bool inRectangle, std::vector<Op>& first, std::vector<Op>& second);
 
   int width_ = 0, height_ = 0;
   std::vector<finalcut::FChar> cells_;   // as sent, composed

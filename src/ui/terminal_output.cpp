@@ -19,6 +19,7 @@
 #include "ui/line_drawing_set.h"
 #include "ui/sgr_change.h"
 #include "ui/sent_cells.h"
+#include "ui/terminal_queries.h"
 
 namespace {
 
@@ -94,18 +95,37 @@ bool FTermOutput::updateTerminal() {
   // Cells moved along a line are moved on the terminal by inserting or deleting characters.
   static const std::string insert = capability("IC");
   static const std::string remove = capability("DC");
-  const auto shiftBy = [this](const std::string& cap) {
-    return [this, &cap](int y, int x, int n, const FChar* background) {
+  const auto takeBackground = [this](const FChar* background) {
+    if (!background) return;  // the blanks to come in take its background
+    FChar blank = *background;
+    blank.fg_color = term_attribute.fg_color;  // a blank shows no text colour: left as it is
+    appendOutputBuffer(FTermString{FOptiAttr::getInstance().changeAttribute(term_attribute, blank)});
+  };
+  const auto shiftBy = [this, &takeBackground](const std::string& cap) {
+    return [this, &cap, &takeBackground](int y, int x, int n, const FChar* background) {
       setCursor(FPoint{x, y});
-      if (background) {  // the blanks to come in take its background
-        FChar blank = *background;
-        blank.fg_color = term_attribute.fg_color;  // a blank shows no text colour: left as it is
-        appendOutputBuffer(FTermString{FOptiAttr::getInstance().changeAttribute(term_attribute, blank)});
-      }
+      takeBackground(background);
       appendOutputBuffer(FTermString{FTermcap::encodeParameter(cap, n)});
     };
   };
-  const quintava::SentCells::Shift shift{shiftBy(insert), shiftBy(remove), FTermcap::background_color_erase};
+  quintava::SentCells::Shift shift{shiftBy(insert), shiftBy(remove), FTermcap::background_color_erase, {}};
+  // Lines moved alike are one rectangle on a terminal that said it has left and right margins:
+  // the margins set around it (each puts the cursor home), its columns put in or taken out at its
+  // first one, the mode and the margins put back.
+  if (quintava::terminalHasLeftRightMargins())
+    shift.rectangle = [this, &takeBackground](int top, int bottom, int x, int end, int by, const FChar* background) {
+      const auto csi = [this](const std::string& s) { appendOutputBuffer(FTermString{"\033[" + s}); };
+      csi("?69h");
+      csi(std::to_string(top + 1) + ';' + std::to_string(bottom + 1) + 'r');
+      csi(std::to_string(x + 1) + ';' + std::to_string(end) + 's');
+      term_pos->setPoint(0, 0);
+      setCursor(FPoint{x, top});
+      takeBackground(background);
+      csi(std::to_string(std::abs(by)) + (by > 0 ? "'}" : "'~"));
+      csi("?69l");  // which puts the left and right margins back too
+      csi("r");
+      term_pos->setPoint(0, 0);
+    };
   sent.narrow(*vterm, insert.empty() || remove.empty() ? nullptr : &shift);
   // The framework moves over unchanged cells only where they are more than an absolute move's
   // bytes; the cursor's moves are the shortest the terminal has (FOptiMove::moveCursor below), and

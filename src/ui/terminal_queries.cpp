@@ -64,6 +64,24 @@ std::optional<std::string> askFenced(int in, int out, std::string_view question,
   }
 }
 
+std::pair<std::string, bool> takeLeftRightMarginsReport(std::string_view answer) {
+  constexpr std::string_view kReport = "\033[?69;";
+  const std::size_t at = answer.find(kReport);
+  if (at == std::string_view::npos) return {std::string(answer), false};
+  const std::size_t state = at + kReport.size();
+  std::size_t end = state;
+  while (end < answer.size() && answer[end] >= '0' && answer[end] <= '9') ++end;
+  if (end == state || answer.compare(end, 2, "$y") != 0) return {std::string(answer), false};
+  const std::string_view digits = answer.substr(state, end - state);
+  const bool has = digits == "1" || digits == "2" || digits == "3";
+  return {std::string(answer.substr(0, at)).append(answer.substr(end + 2)), has};
+}
+
+bool& terminalHasLeftRightMargins() {
+  static bool has = false;
+  return has;
+}
+
 std::pair<std::string, std::string> splitSecondaryReply(std::string_view answer) {
   if (answer.empty() || answer.back() != 'c') return {std::string(answer), ""};
   std::size_t i = answer.size() - 1;

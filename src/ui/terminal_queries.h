@@ -31,6 +31,15 @@ std::optional<std::size_t> attributesReplyStart(std::string_view received);
 std::optional<std::string> askFenced(int in, int out, std::string_view question,
                                      std::chrono::milliseconds patience = kQueryPatience);
 
+// Whether the terminal has left and right margins (DECLRMM, with DECSLRM and the column insert and
+// delete that keep to them): the mode's report request, asked with the secondary attributes.
+inline constexpr std::string_view kLeftRightMarginsRequest = "\033[?69$p";
+// `answer` without the mode report for left and right margins (ESC [ ? 69 ; state $ y) in it, and
+// whether it says the terminal has them (the mode set, reset or for ever set).
+std::pair<std::string, bool> takeLeftRightMarginsReport(std::string_view answer);
+// What the terminal said of left and right margins at start: false until it said it has them.
+bool& terminalHasLeftRightMargins();
+
 // `answer` (what came before the fence's reply) split into what came before a secondary attributes
 // reply that it ends with (ESC [ > digits and semicolons c) and that reply, "" when it has none.
 std::pair<std::string, std::string> splitSecondaryReply(std::string_view answer);

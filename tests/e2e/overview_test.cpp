@@ -111,12 +111,19 @@ TEST_F(Overview, AnEditSendsWhatChangedNotTheWholeView) {
 }
 
 // What an edit sends leaves the terminal as a whole paint would: the cells moved along a row (a step
-// put in or taken out, a delay changed) are moved there, the rest sent or left as it was.
-TEST_F(Overview, EachEditLeavesTheScreenAFullPaintGives) {
+// put in or taken out, a delay changed) are moved there, in rectangles on a terminal that has left
+// and right margins (as libvterm says it has) and line by line on one that has none, the rest sent
+// or left as it was.
+class OverviewEdits : public Overview, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OverviewEdits, EachEditLeavesTheScreenAFullPaintGives) {
+  const bool margins = GetParam();
   std::string many = "TarvolindQuintava\r\n";  // thirty steps of a few seconds: blocks a few cells wide
   for (int i = 0; i < 50; ++i) many += std::to_string((i * 37) % 256) + " " + std::to_string(1 + i % 4) + "\r\n";
   writeFile(dir / "many.dat", many + "30");
-  QuintavaSession q(dir.path());
+  // Answered before libvterm answers: the mode is for ever reset, that is, not there.
+  const std::vector<std::pair<std::string, std::string>> noMargins = {{"\033[?69$p", "\033[?69;4$y"}};
+  QuintavaSession q(dir.path(), {}, "xterm-256color", margins ? decltype(noMargins){} : noMargins);
   ASSERT_TRUE(q.ready()) << q->screen();
   Terminal& t = *q;
   ASSERT_TRUE(loadByKeys(t, "many")) << t.screen();
@@ -138,7 +145,11 @@ TEST_F(Overview, EachEditLeavesTheScreenAFullPaintGives) {
     t.settle();
     EXPECT_EQ(cells(), sent) << name << "\n" << t.screen();
   }
+  EXPECT_EQ(t.output().find("\033[?69h") != std::string::npos, margins) << "rectangles moved";
 }
+
+INSTANTIATE_TEST_SUITE_P(Margins, OverviewEdits, ::testing::Values(true, false),
+                         [](const auto& row) { return row.param ? "LeftAndRight" : "None"; });
 
 TEST_F(Overview, EnterEditsTheChosenStepAndComesBack) {
   auto q = startWithProgram();

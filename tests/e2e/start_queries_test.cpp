@@ -17,6 +17,7 @@ std::size_t count(const std::string& haystack, const std::string& needle) {
 const std::string kFence = "\033[c";
 const std::string kAnswerback = "\005";
 const std::string kSecondary = "\033[>c";
+const std::string kMargins = "\033[?69$p";
 const std::string kPaletteZero = "\033]4;0;?\a";
 
 struct StartCase {
@@ -32,11 +33,14 @@ TEST_P(StartQueries, EveryUnansweredQuestionIsFencedAndNoUnusedOneIsAsked) {
   ASSERT_TRUE(q.ready()) << q->screen();
   const std::string& out = q->output();
   EXPECT_EQ(count(out, kAnswerback), 1u);
-  // The secondary attributes, which the framework asks next, go in the same round trip (not on the
-  // Linux console's TERM, where the framework does not ask them).
-  const std::string answerback = GetParam().term == "linux" ? kAnswerback : kAnswerback + kSecondary;
+  // The secondary attributes, which the framework asks next, go in the same round trip, and with
+  // them whether the terminal has left and right margins (not on the Linux console's TERM, where
+  // the framework does not ask them and the console would print the question).
+  const bool console = GetParam().term == "linux";
+  const std::string answerback = console ? kAnswerback : kAnswerback + kMargins + kSecondary;
   EXPECT_EQ(count(out, answerback + kFence), 1u) << "the answerback question is asked without its fence";
-  EXPECT_EQ(count(out, kSecondary), GetParam().term == "linux" ? 0u : 1u) << "the secondary attributes asked again";
+  EXPECT_EQ(count(out, kSecondary), console ? 0u : 1u) << "the secondary attributes asked again";
+  EXPECT_EQ(count(out, kMargins), console ? 0u : 1u);
   EXPECT_EQ(count(out, kPaletteZero), GetParam().asksPalette ? 1u : 0u);
   EXPECT_EQ(count(out, kPaletteZero), count(out, kPaletteZero + kFence)) << "a palette question without its fence";
   EXPECT_EQ(count(out, "\033]50;?"), 0u) << "the font is asked for";

@@ -138,7 +138,7 @@ TEST(SentCells, CellsMovedAlongTheLineAreMovedOnTheTerminal) {
         asked.push_back(sign + std::to_string(x) + " " + std::to_string(n));
       };
     };
-    const SentCells::Shift shift{record('+'), record('-')};
+    const SentCells::Shift shift{record('+'), record('-'), false, {}};
     line.sent_.narrow(line.area_, &shift);
     EXPECT_EQ(asked, c.shifts) << c.what;
     EXPECT_EQ(line.range(), c.range) << c.what;
@@ -150,37 +150,117 @@ TEST(SentCells, CellsMovedAlongTheLineAreMovedOnTheTerminal) {
   EXPECT_EQ(cannot.range(), std::make_pair(3u, 29u));
 }
 
+// Lines of the framework's kind, each composed whole.
+class Lines {
+ public:
+  Lines(unsigned width, unsigned height) : width_(width), cells_(width * height), changes_(height) {
+    area_.width = static_cast<int>(width);
+    area_.height = static_cast<int>(height);
+    area_.data = cells_.data();
+    area_.changes = changes_.data();
+  }
+  void compose(const std::vector<std::string>& text) {
+    for (unsigned i = 0; i < cells_.size(); ++i) {
+      cells_[i] = FChar{};
+      cells_[i].ch[0] = static_cast<wchar_t>(text[i / width_][i % width_]);
+    }
+    for (auto& c : changes_) c = {0, width_ - 1, 0};
+  }
+  // Sent and recorded: the terminal shows what was composed.
+  void send() {
+    for (auto& c : changes_) c = {width_, 0, 0};
+    sent_.record(area_);
+  }
+  std::pair<unsigned, unsigned> range(unsigned y) const { return {changes_[y].xmin, changes_[y].xmax}; }
+
+  SentCells sent_;
+  finalcut::FVTerm::FTermArea area_{};
+
+ private:
+  unsigned width_;
+  std::vector<FChar> cells_;
+  std::vector<finalcut::FVTerm::FLineChanges> changes_;
+};
+
+// What the copy asks the terminal to do, as text: "+y:x n" and "-y:x n" for shifts, "top-bottom:x-end by"
+// for rectangles.
+struct Asked {
+  std::vector<std::string> what;
+  SentCells::Shift shift(bool rectangles) {
+    const auto line = [this](char sign) {
+      return [this, sign](int y, int x, int n, const FChar*) {
+        what.push_back(sign + std::to_string(y) + ":" + std::to_string(x) + " " + std::to_string(n));
+      };
+    };
+    SentCells::Shift s{line('+'), line('-'), false, {}};
+    if (rectangles)
+      s.rectangle = [this](int top, int bottom, int x, int end, int by, const FChar*) {
+        what.push_back(std::to_string(top) + "-" + std::to_string(bottom) + ":" + std::to_string(x) + "-" +
+                       std::to_string(end) + " " + std::to_string(by));
+      };
+    return s;
+  }
+};
+
 // Lines moved alike, a frame after them, are moved by shifts in one column one line after another:
 // every line's first shift before any line's second.
 TEST(SentCells, EachLinesFirstShiftGoesOutBeforeAnyLinesSecond) {
-  constexpr unsigned kWidth = 30;
-  std::vector<FChar> cells(kWidth * 2);
-  finalcut::FVTerm::FTermArea area{};
-  std::vector<finalcut::FVTerm::FLineChanges> changes(2);
-  area.width = static_cast<int>(kWidth);
-  area.height = 2;
-  area.data = cells.data();
-  area.changes = changes.data();
-  const auto compose = [&](const std::string& text) {
-    for (unsigned i = 0; i < cells.size(); ++i) {
-      cells[i] = FChar{};
-      cells[i].ch[0] = static_cast<wchar_t>(text[i % kWidth]);
-    }
-    for (auto& c : changes) c = {0, kWidth - 1, 0};
+  Lines lines(30, 2);
+  lines.compose({"abcdefghijklmnopqrstuvwxyz012|", "abcdefghijklmnopqrstuvwxyz012|"});
+  lines.sent_.narrow(lines.area_);
+  lines.send();
+  lines.compose({"abcXdefghijklmnopqrstuvwxyz01|", "abcXdefghijklmnopqrstuvwxyz01|"});
+  Asked asked;
+  const auto shift = asked.shift(false);
+  lines.sent_.narrow(lines.area_, &shift);
+  EXPECT_EQ(asked.what, (std::vector<std::string>{"-0:28 1", "-1:28 1", "+0:3 1", "+1:3 1"}));
+  EXPECT_EQ(lines.range(0), std::make_pair(3u, 3u)) << "the frame stays where it was";
+}
+
+// Where the terminal has margins, lines next to each other moved alike are one rectangle, from the
+// first column any of them moves from; lines moved apart, or too little to pay for the margins, are
+// shifted line by line.
+TEST(SentCells, LinesMovedAlikeAreOneRectangleWhereTheTerminalHasMargins) {
+  const std::string shown = "abcdefghijklmnopqrstuvwxyz012|";
+  const struct {
+    const char* what;
+    std::vector<std::string> composed;
+    std::vector<std::string> asked;
+    std::vector<std::pair<unsigned, unsigned>> ranges;
+  } cases[] = {
+      {"one put in at 3 on each line",
+       {"abcXdefghijklmnopqrstuvwxyz01|", "abcXdefghijklmnopqrstuvwxyz01|", "abcXdefghijklmnopqrstuvwxyz01|"},
+       {"0-2:3-29 1"},
+       {{3, 3}, {3, 3}, {3, 3}}},
+      {"the middle line's new cell is the one that was there: moved from 3 too",
+       {"abcXdefghijklmnopqrstuvwxyz01|", "abcddefghijklmnopqrstuvwxyz01|", "abcXdefghijklmnopqrstuvwxyz01|"},
+       {"0-2:3-29 1"},
+       {{3, 3}, {3, 3}, {3, 3}}},
+      {"two taken out at 5",
+       {"abcdehijklmnopqrstuvwxyz012XY|", "abcdehijklmnopqrstuvwxyz012XY|", "abcdehijklmnopqrstuvwxyz012XY|"},
+       {"0-2:5-29 -2"},
+       {{27, 28}, {27, 28}, {27, 28}}},
+      {"moved by two amounts: shifts",
+       {"abcXdefghijklmnopqrstuvwxyz01|", "abcXYdefghijklmnopqrstuvwxyz0|", shown},
+       {"-0:28 1", "-1:27 2", "+0:3 1", "+1:3 2"},
+       {{3, 3}, {3, 4}, {30, 0}}},
+      {"one line: its shifts cost less than margins",
+       {"abcXdefghijklmnopqrstuvwxyz01|", shown, shown},
+       {"-0:28 1", "+0:3 1"},
+       {{3, 3}, {30, 0}, {30, 0}}},
   };
-  SentCells sent;
-  compose("abcdefghijklmnopqrstuvwxyz012|");
-  sent.narrow(area);
-  for (auto& c : changes) c = {kWidth, 0, 0};
-  sent.record(area);
-  compose("abcXdefghijklmnopqrstuvwxyz01|");
-  std::vector<std::string> asked;
-  const SentCells::Shift shift{[&](int y, int x, int n, const FChar*) { asked.push_back("+" + std::to_string(y) + ":" + std::to_string(x) + " " + std::to_string(n)); },
-                               [&](int y, int x, int n, const FChar*) { asked.push_back("-" + std::to_string(y) + ":" + std::to_string(x) + " " + std::to_string(n)); }};
-  sent.narrow(area, &shift);
-  EXPECT_EQ(asked, (std::vector<std::string>{"-0:28 1", "-1:28 1", "+0:3 1", "+1:3 1"}));
-  EXPECT_EQ(changes[0].xmin, 3u);
-  EXPECT_EQ(changes[0].xmax, 3u) << "the frame stays where it was";
+  for (const auto& c : cases) {
+    Lines lines(30, 3);
+    lines.compose({shown, shown, shown});
+    lines.sent_.narrow(lines.area_);
+    lines.send();
+    lines.compose(c.composed);
+    Asked asked;
+    const auto shift = asked.shift(true);
+    lines.sent_.narrow(lines.area_, &shift);
+    EXPECT_EQ(asked.what, c.asked) << c.what;
+    for (unsigned y = 0; y < 3; ++y) EXPECT_EQ(lines.range(y), c.ranges[y]) << c.what << ", line " << y;
+  }
 }
 
 // The framework holds an update back at times (a resize not yet followed, a flush too soon): what it

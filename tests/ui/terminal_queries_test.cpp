@@ -48,6 +48,29 @@ TEST(SecondaryAttributesReply, IsSplitOffTheAnswerbackAndKeptOnlyWithThreeNumber
   }
 }
 
+// The left and right margins report asked with the answerback is taken out wherever it stands, and
+// says the terminal has them only for a mode that it knows and can change or keeps set.
+TEST(LeftRightMarginsReport, IsTakenOutAndSaysWhetherTheTerminalHasThem) {
+  const struct {
+    std::string answer, rest;
+    bool has;
+  } cases[] = {
+      {"\033[?69;2$y\033[>41;390;0c", "\033[>41;390;0c", true},  // known, reset now
+      {"PuTTY\033[?69;1$y", "PuTTY", true},
+      {"\033[?69;3$y", "", true},
+      {"\033[?69;4$y\033[>0;10;1c", "\033[>0;10;1c", false},  // for ever reset
+      {"\033[?69;0$y", "", false},                            // not known
+      {"\033[>84;0;0c", "\033[>84;0;0c", false},              // no report
+      {"\033[?69;$y", "\033[?69;$y", false},                  // no state: not a report
+      {"\033[?69;2", "\033[?69;2", false},                    // cut short
+  };
+  for (const auto& c : cases) {
+    const auto [rest, has] = takeLeftRightMarginsReport(c.answer);
+    EXPECT_EQ(rest, c.rest) << c.answer;
+    EXPECT_EQ(has, c.has) << c.answer;
+  }
+}
+
 TEST(PaletteColour, IsReadFromEitherEndingAndOnlyForTheIndexAsked) {
   EXPECT_EQ(paletteColourOf("\033]4;0;rgb:0000/0000/0000\a", 0), "rgb:0000/0000/0000");
   EXPECT_EQ(paletteColourOf("\033]4;255;rgb:eeee/eeee/eeee\033\\", 255), "rgb:eeee/eeee/eeee");
