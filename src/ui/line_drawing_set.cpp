@@ -60,11 +60,14 @@ std::vector<bool> LineDrawingSet::worthSending(const std::vector<int>& savings) 
       ++x;
       continue;
     }
-    std::size_t end = x;
+    // From a glyph to the last glyph before a cell that cannot go in the set.
+    std::size_t end = x, next = x;
     int saved = 0;
-    while (end < savings.size() && savings[end] > 0) saved += savings[end++];
-    if (saved > kSwitchCost) std::fill(worth.begin() + static_cast<long>(x), worth.begin() + static_cast<long>(end), true);
-    x = end;
+    for (; next < savings.size() && (savings[next] > 0 || savings[next] == kNotSent || savings[next] == kBlank); ++next)
+      if (savings[next] > 0) saved += savings[next], end = next + 1;
+    if (saved > kSwitchCost)
+      for (std::size_t i = x; i < end; ++i) worth[i] = savings[i] != kNotSent;
+    x = next;
   }
   return worth;
 }
@@ -74,31 +77,38 @@ void LineDrawingSet::swapIn(Area& screen) {
   const std::string& pairs = terminalPairs();
   if (!screen.data || !screen.changes || pairs.empty()) return;
   const auto w = static_cast<std::size_t>(screen.width);
+  // The pending cells in the order the update sends them, and what each saves in the set.
+  std::vector<std::size_t> at;
   std::vector<int> savings;
   for (int y = 0; y < screen.height; ++y) {
     const auto& change = screen.changes[y];
     if (change.xmin > change.xmax || change.xmin >= w) continue;
     const std::size_t from = change.xmin, to = std::min<std::size_t>(change.xmax, w - 1);
-    FChar* line = screen.data + static_cast<std::size_t>(y) * w;
-    savings.assign(to - from + 1, 0);
+    const std::size_t line = static_cast<std::size_t>(y) * w;
     for (std::size_t x = from; x <= to; ++x) {
-      const FChar& c = line[x];
+      const FChar& c = screen.data[line + x];
       const InTheSet* g = c.ch[1] == L'\0' && !c.attr.bit.alt_charset ? entryFor(c.ch[0]) : nullptr;
       // The shade goes wherever it stands (it comes in long runs, the last column too); the other
-      // glyphs not in the last two columns, where the framework's output of the last cell loses
-      // its place after the set.
+      // glyphs and blanks not in the last two columns, where the framework's output of the last
+      // cell loses its place after the set.
       const bool shade = g && g->name == kShade;
-      if (c.attr.bit.no_changes || (x + 2 >= w && !shade)) savings[x - from] = -1;
-      else if (g && byteFor(g->glyph, pairs)) savings[x - from] = shade ? kSwitchCost + 1 : g->saves;
+      const bool lastColumns = x + 2 >= w && !shade;
+      int saving = 0;
+      if (c.attr.bit.no_changes) saving = kNotSent;
+      else if (lastColumns) saving = 0;
+      else if (g && byteFor(g->glyph, pairs)) saving = shade ? kSwitchCost + 1 : g->saves;
+      else if (c.ch[0] == L' ' && c.ch[1] == L'\0' && !c.attr.bit.alt_charset) saving = kBlank;
+      at.push_back(line + x);
+      savings.push_back(saving);
     }
-    const std::vector<bool> worth = worthSending(savings);
-    for (std::size_t x = from; x <= to; ++x) {
-      if (!worth[x - from]) continue;
-      FChar& c = line[x];
-      swapped_.push_back({static_cast<std::size_t>(y) * w + x, c.ch[0]});
-      c.ch[0] = static_cast<wchar_t>(byteFor(c.ch[0], pairs));
-      c.attr.bit.alt_charset = true;
-    }
+  }
+  const std::vector<bool> worth = worthSending(savings);
+  for (std::size_t i = 0; i < at.size(); ++i) {
+    if (!worth[i]) continue;
+    FChar& c = screen.data[at[i]];
+    swapped_.push_back({at[i], c.ch[0]});
+    if (c.ch[0] != L' ') c.ch[0] = static_cast<wchar_t>(byteFor(c.ch[0], pairs));
+    c.attr.bit.alt_charset = true;
   }
 }
 

@@ -118,13 +118,17 @@ Move bestMove(const FChar* cell, const FChar* sent, unsigned w, unsigned at) {
   return best;
 }
 
-// What the line's cells from the move's start on leave to send once `move` is done.
+// What the line's cells from the move's start on leave to send once `move` is done. A run of one
+// blank goes out as an erase and a move over it, what a run of a few cells costs.
 unsigned costOf(const FChar* cell, const FChar* sent, unsigned w, const Move& move, const FChar& blank) {
-  unsigned cost = 0;
+  constexpr unsigned kErasedRunCost = 10;
+  unsigned cost = 0, blanks = 0;  // blanks: the run of one blank that the cell before ends
   bool differedBefore = false;
   for (unsigned x = move.at; x < w; ++x) {
     const bool differs = fingerprintOf(cell[x]) != fingerprintOf(moved(sent, move, blank, x));
-    cost += sendCost(differs, differedBefore);
+    const bool sameBlank = differs && blanks > 0 && isPlainBlank(cell[x]) && lookAlike(cell[x], cell[x - 1]);
+    blanks = !differs ? 0 : sameBlank ? blanks + 1 : isPlainBlank(cell[x]) ? 1 : 0;
+    if (!sameBlank || blanks * kCellCost <= kErasedRunCost) cost += sendCost(differs, differedBefore);
     differedBefore = differs;
   }
   return cost;
@@ -267,14 +271,21 @@ std::vector<std::pair<int, int>> SentCells::rectangles(std::vector<LineMove>& mo
     for (std::size_t e = i; e < j && j - i >= 2; ++e) {
       const Move common{from, moves[e].end, moves[i].by};
       if (common.at + n >= common.end) continue;
-      std::optional<FChar> blank;
-      for (std::size_t k = i; k < j && !blank; ++k)
-        blank = incomingBlank(lineOf(screen, moves[k].y), blanksStart(common), n, blanksTakeTheBackground);
-      unsigned inOne = kRectangleCost;
-      for (std::size_t k = i; k < j && inOne < best; ++k)
-        inOne += costOf(lineOf(screen, moves[k].y), lineOf(cells_.data(), moves[k].y), w, common,
-                        blank ? *blank : unknownCell());
-      if (inOne < best) best = inOne, chosen = common, chosenBlank = blank;
+      // The blanks come in on one background: the one of some line's new cells there that leaves
+      // the least to send.
+      std::vector<std::optional<FChar>> blanks{std::nullopt};
+      for (std::size_t k = i; k < j; ++k) {
+        const auto blank = incomingBlank(lineOf(screen, moves[k].y), blanksStart(common), n, blanksTakeTheBackground);
+        if (blank && std::none_of(blanks.begin(), blanks.end(), [&](const auto& b) { return b && lookAlike(*b, *blank); }))
+          blanks.push_back(blank);
+      }
+      for (const auto& blank : blanks) {
+        unsigned inOne = kRectangleCost;
+        for (std::size_t k = i; k < j && inOne < best; ++k)
+          inOne += costOf(lineOf(screen, moves[k].y), lineOf(cells_.data(), moves[k].y), w, common,
+                          blank ? *blank : unknownCell());
+        if (inOne < best) best = inOne, chosen = common, chosenBlank = blank;
+      }
     }
     if (best < apart) {
       for (std::size_t k = i; k < j; ++k) moves[k].at = chosen.at, moves[k].end = chosen.end, moves[k].blank = chosenBlank;

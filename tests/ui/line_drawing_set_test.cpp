@@ -26,7 +26,10 @@ TEST(LineDrawingSet, ARunGoesWhenItSavesMoreThanTheSwitches) {
       {"three lines save six: not more than the switches", {2, 2, 2}, {false, false, false}},
       {"four lines", {2, 2, 2, 2}, {true, true, true, true}},
       {"a glyph that is not in the set ends a run", {2, 2, 0, 2, 2}, {false, false, false, false, false}},
-      {"a cell not sent ends a run", {2, 2, -1, 2, 2, 2, 2}, {false, false, false, true, true, true, true}},
+      {"a cell not sent is passed over", {2, 2, -1, 2, 2}, {true, true, false, true, true}},
+      {"blanks inside a run go with it, those after it not",
+       {2, -2, 2, -2, -2, 2, -2, 2, -2, -1}, {true, true, true, true, true, true, true, true, false, false}},
+      {"blanks alone save nothing", {-2, -2, 2, -2, 2, -2}, {false, false, false, false, false, false}},
       {"dots save one each", {1, 1, 1, 1, 1, 1, 1}, {true, true, true, true, true, true, true}},
   };
   for (const auto& c : cases) EXPECT_EQ(LineDrawingSet::worthSending(c.savings), c.worth) << c.what;
