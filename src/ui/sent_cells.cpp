@@ -119,17 +119,20 @@ Move bestMove(const FChar* cell, const FChar* sent, unsigned w, unsigned at) {
 }
 
 // What the line's cells from the move's start on leave to send once `move` is done. A run of one
-// blank goes out as an erase and a move over it, what a run of a few cells costs.
+// blank goes out as an erase and a move over it, what a run of a few cells costs; a run after
+// another on the line costs the cursor's move there, its attributes mostly those already set.
 unsigned costOf(const FChar* cell, const FChar* sent, unsigned w, const Move& move, const FChar& blank) {
-  constexpr unsigned kErasedRunCost = 10;
+  constexpr unsigned kErasedRunCost = 10, kNextRunCost = 5;
   unsigned cost = 0, blanks = 0;  // blanks: the run of one blank that the cell before ends
-  bool differedBefore = false;
+  bool differedBefore = false, sentBefore = false;
   for (unsigned x = move.at; x < w; ++x) {
     const bool differs = fingerprintOf(cell[x]) != fingerprintOf(moved(sent, move, blank, x));
     const bool sameBlank = differs && blanks > 0 && isPlainBlank(cell[x]) && lookAlike(cell[x], cell[x - 1]);
     blanks = !differs ? 0 : sameBlank ? blanks + 1 : isPlainBlank(cell[x]) ? 1 : 0;
-    if (!sameBlank || blanks * kCellCost <= kErasedRunCost) cost += sendCost(differs, differedBefore);
+    if (differs && !differedBefore) cost += sentBefore ? kNextRunCost + kCellCost : kRunCost + kCellCost;
+    else if (differs && (!sameBlank || blanks * kCellCost <= kErasedRunCost)) cost += kCellCost;
     differedBefore = differs;
+    sentBefore = sentBefore || differs;
   }
   return cost;
 }
