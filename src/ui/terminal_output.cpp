@@ -5,10 +5,7 @@
 // and sends lines, corners, dots and the shade in the terminal's line-drawing set (ui/line_drawing_set.h), and a
 // cleared terminal is one whose cells are not known. The linker is told to take this file
 // (src/ui/CMakeLists.txt); tests/ui and tests/e2e fail when the framework stops calling them.
-#include <dlfcn.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,15 +18,20 @@
 #include "ui/sent_cells.h"
 #include "ui/terminal_queries.h"
 
+// The framework's own definitions of the functions that the program's definitions stand in front
+// of, under the second names that the build gives them in its copy of the framework
+// (src/ui/CMakeLists.txt); the object's own name stays the program's.
+namespace quintava::frameworks {
+bool updateTerminal(finalcut::FTermOutput*) asm("quintava_framework__ZN8finalcut11FTermOutput14updateTerminalEv");
+bool clearTerm(finalcut::FTermOutput*, wchar_t) asm("quintava_framework__ZN8finalcut11FTermOutput9clearTermEw");
+std::string changeAttribute(finalcut::FOptiAttr*, finalcut::FChar&, finalcut::FChar&) asm(
+    "quintava_framework__ZN8finalcut9FOptiAttr15changeAttributeB5cxx11ERNS_5FCharES2_");
+std::string moveCursor(finalcut::FOptiMove*, int, int, int, int) asm(
+    "quintava_framework__ZN8finalcut9FOptiMove10moveCursorB5cxx11Eiiii");
+}  // namespace quintava::frameworks
+
 namespace {
 
-// The framework's own definition of a function that the program's definition stands in front of.
-template <typename Function>
-Function frameworks(const char* symbol) {
-  void* found = ::dlsym(RTLD_NEXT, symbol);
-  if (!found) std::abort();  // a framework without it is not the one this program was built for
-  return reinterpret_cast<Function>(found);
-}
 
 // A capability of the terminal, empty when it has none or it asks for padding (sent as it stands).
 std::string capability(const char* name) {
@@ -87,8 +89,7 @@ std::optional<quintava::SgrTerminal> sgrTerminal() {
 namespace finalcut {
 
 bool FTermOutput::updateTerminal() {
-  using Update = bool (*)(FTermOutput*);
-  static const auto update = frameworks<Update>("_ZN8finalcut11FTermOutput14updateTerminalEv");
+  const auto update = quintava::frameworks::updateTerminal;
   auto& sent = quintava::SentCells::terminal();
   static quintava::LineDrawingSet lineDrawing;
   if (!vterm) return update(this);
@@ -141,8 +142,7 @@ bool FTermOutput::updateTerminal() {
 }
 
 bool FTermOutput::clearTerm(wchar_t fill) {
-  using Clear = bool (*)(FTermOutput*, wchar_t);
-  static const auto clear = frameworks<Clear>("_ZN8finalcut11FTermOutput9clearTermEw");
+  const auto clear = quintava::frameworks::clearTerm;
   const bool cleared = clear(this, fill);
   if (cleared) quintava::SentCells::terminal().forget();
   return cleared;
@@ -151,8 +151,7 @@ bool FTermOutput::clearTerm(wchar_t fill) {
 // The framework's change of attributes moves `term` to the state it sends and may change `next`
 // (colours mapped for the terminal); the same move in ECMA-48's own codes is sent where shorter.
 std::string FOptiAttr::changeAttribute(FChar& term, FChar& next) {
-  using Change = std::string (*)(FOptiAttr*, FChar&, FChar&);
-  static const auto change = frameworks<Change>("_ZN8finalcut9FOptiAttr15changeAttributeB5cxx11ERNS_5FCharES2_");
+  const auto change = quintava::frameworks::changeAttribute;
   const FChar shown = term;
   std::string theirs = change(this, term, next);
   if (theirs.empty()) return theirs;
@@ -165,8 +164,7 @@ std::string FOptiAttr::changeAttribute(FChar& term, FChar& next) {
 // The framework's move is kept where the cursor's place is not known or it may wait to wrap at the
 // last column; elsewhere the shortest of the terminal's own motions is sent.
 std::string FOptiMove::moveCursor(int xold, int yold, int xnew, int ynew) {
-  using Move = std::string (*)(FOptiMove*, int, int, int, int);
-  static const auto move = frameworks<Move>("_ZN8finalcut9FOptiMove10moveCursorB5cxx11Eiiii");
+  const auto move = quintava::frameworks::moveCursor;
   std::string theirs = move(this, xold, yold, xnew, ynew);
   const auto columns = static_cast<int>(FTerm::getColumnNumber());
   const auto rows = static_cast<int>(FTerm::getLineNumber());
