@@ -11,10 +11,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <memory>
+#include <optional>
+#include <string_view>
 
+#include "device/kernel_text.h"
 #include "device/stable_port_names.h"
 
 
@@ -29,22 +30,22 @@ bool isBuiltInUartNode(const std::string& path) {
 // The kernel creates ttyS nodes for UARTs that may not exist; sysfs tells which have one, without
 // opening the port (opening raises DTR and RTS).
 bool uartBehind(const std::string& path) {
-  std::ifstream type("/sys/class/tty/" + path.substr(5) + "/type");
+  const std::vector<std::string> type = wordsOf(kernelText("/sys/class/tty/" + path.substr(5) + "/type"));
   int value = PORT_UNKNOWN;
-  return (type >> value) && value != PORT_UNKNOWN;
+  return !type.empty() && std::sscanf(type.front().c_str(), "%d", &value) == 1 && value != PORT_UNKNOWN;
 }
 
 // A character device that a tty driver of the kernel serves (/proc/tty/drivers).
 bool ttyDriverServes(dev_t device) {
-  std::ifstream drivers("/proc/tty/drivers");
-  std::string line;
-  while (std::getline(drivers, line)) {
-    std::istringstream fields(line);
-    std::string name, node, minors;
+  const std::string drivers = kernelText("/proc/tty/drivers");
+  std::string_view rest = drivers;
+  for (; !rest.empty(); rest.remove_prefix(std::min(rest.size(), firstLineOf(rest).size() + 1))) {
+    // name, node, major, minors, type
+    const std::vector<std::string> fields = wordsOf(firstLineOf(rest));
     unsigned major = 0;
-    if (!(fields >> name >> node >> major >> minors)) continue;
+    if (fields.size() < 4 || std::sscanf(fields[2].c_str(), "%u", &major) != 1) continue;
     unsigned first = 0, last = 0;
-    const int got = std::sscanf(minors.c_str(), "%u-%u", &first, &last);
+    const int got = std::sscanf(fields[3].c_str(), "%u-%u", &first, &last);
     if (got < 1) continue;
     if (got == 1) last = first;
     if (major == ::major(device) && ::minor(device) >= first && ::minor(device) <= last) return true;
@@ -84,10 +85,8 @@ bool isConsoleAlways(dev_t device) {
 }  // namespace
 
 std::vector<std::string> consolesIn(const std::string& cmdline) {
-  std::istringstream words(cmdline);
   std::vector<std::string> found;
-  std::string word;
-  while (words >> word) {
+  for (const std::string& word : wordsOf(cmdline)) {
     if (word.rfind("console=", 0) != 0) continue;
     const std::string device = word.substr(8);
     found.push_back("/dev/" + device.substr(0, device.find(',')));
@@ -97,22 +96,32 @@ std::vector<std::string> consolesIn(const std::string& cmdline) {
 
 std::vector<std::string> kernelConsoles() {
   if (const char* given = std::getenv("QUINTAVA_KERNEL_CMDLINE")) return consolesIn(given);
-  std::ifstream in("/proc/cmdline");
-  std::string cmdline;
-  std::getline(in, cmdline);
-  std::vector<std::string> found = consolesIn(cmdline);
+  std::vector<std::string> found = consolesIn(std::string(firstLineOf(kernelText("/proc/cmdline"))));
   // The consoles in use, also those the kernel chose without being told.
-  std::ifstream active("/sys/class/tty/console/active");
-  std::string name;
-  while (active >> name) found.push_back("/dev/" + name);
+  for (const std::string& name : wordsOf(kernelText("/sys/class/tty/console/active"))) found.push_back("/dev/" + name);
   return found;
 }
 
-bool isKernelConsole(const std::string& path) {
+namespace {
+
+// kernelConsoles(), read when a device first needs it and kept for the rest of one look at the
+// ports: the files it reads are the same for each.
+class KernelConsoles {
+ public:
+  const std::vector<std::string>& list() {
+    if (!list_) list_ = kernelConsoles();
+    return *list_;
+  }
+
+ private:
+  std::optional<std::vector<std::string>> list_;
+};
+
+bool isKernelConsoleOf(const std::string& path, KernelConsoles& consoles) {
   struct stat node {};
   const bool known = ::stat(path.c_str(), &node) == 0 && S_ISCHR(node.st_mode);
   if (isConsoleAlways(path) || (known && isConsoleAlways(node.st_rdev))) return true;
-  for (const std::string& console : kernelConsoles()) {
+  for (const std::string& console : consoles.list()) {
     if (console == path) return true;
     struct stat other {};
     if (known && ::stat(console.c_str(), &other) == 0 && S_ISCHR(other.st_mode) && other.st_rdev == node.st_rdev)
@@ -121,8 +130,20 @@ bool isKernelConsole(const std::string& path) {
   return false;
 }
 
+bool comIsDefaultConsoleOf(int comNumber, KernelConsoles& consoles) {
+  return !comPortMapped(comNumber) && isKernelConsoleOf(comDevicePath(comNumber), consoles);
+}
+
+}  // namespace
+
+bool isKernelConsole(const std::string& path) {
+  KernelConsoles consoles;
+  return isKernelConsoleOf(path, consoles);
+}
+
 bool comIsDefaultConsole(int comNumber) {
-  return !comPortMapped(comNumber) && isKernelConsole(comDevicePath(comNumber));
+  KernelConsoles consoles;
+  return comIsDefaultConsoleOf(comNumber, consoles);
 }
 
 std::string comDevicePath(int comNumber) {
@@ -146,9 +167,11 @@ bool serialDevicePresent(const std::string& path) {
 }
 
 int highestSerialPort() {
+  KernelConsoles consoles;
   int count = 0;
   for (int n = 1; n <= kComPorts; ++n)
-    if (!comIsDefaultConsole(n) && serialDevicePresent(comDevicePath(n))) count = n;
+    // Presence first: the consoles are read only for a device that is there.
+    if (serialDevicePresent(comDevicePath(n)) && !comIsDefaultConsoleOf(n, consoles)) count = n;
   return count;
 }
 
@@ -158,7 +181,10 @@ std::vector<std::string> listSerialPorts() {
     for (std::string& name : namesIn("/dev", prefix)) ports.push_back(std::move(name));
   for (const std::string& name : namesIn("/dev", "ttyS"))
     if (serialDevicePresent(name)) ports.push_back(name);
-  ports.erase(std::remove_if(ports.begin(), ports.end(), isKernelConsole), ports.end());
+  KernelConsoles consoles;
+  ports.erase(std::remove_if(ports.begin(), ports.end(),
+                             [&consoles](const std::string& port) { return isKernelConsoleOf(port, consoles); }),
+              ports.end());
   return ports;
 }
 

@@ -11,6 +11,8 @@
 #include <optional>
 #include <sstream>
 
+#include "device/kernel_text.h"
+
 namespace quintava {
 
 namespace {
@@ -92,15 +94,14 @@ std::vector<std::string> openersOf(const struct stat& node) {
 
 // The controlling terminal from /proc/self/stat (field 7, tty_nr), without opening /dev/tty.
 std::optional<dev_t> controllingTerminal() {
-  std::ifstream stat("/proc/self/stat");
-  std::string text;
-  std::getline(stat, text);
+  const std::string stat = kernelText("/proc/self/stat");
+  const std::string_view text = firstLineOf(stat);
   const auto close = text.rfind(')');  // the command name may hold blanks and parentheses
-  if (close == std::string::npos) return std::nullopt;
-  std::istringstream fields(text.substr(close + 1));
-  std::string state;
-  long long ppid = 0, pgrp = 0, session = 0, ttyNr = 0;
-  if (!(fields >> state >> ppid >> pgrp >> session >> ttyNr) || ttyNr == 0) return std::nullopt;
+  if (close == std::string_view::npos) return std::nullopt;
+  // state, ppid, pgrp, session, tty_nr
+  const std::vector<std::string> fields = wordsOf(text.substr(close + 1));
+  long long ttyNr = 0;
+  if (fields.size() < 5 || std::sscanf(fields[4].c_str(), "%lld", &ttyNr) != 1 || ttyNr == 0) return std::nullopt;
   const auto nr = static_cast<unsigned long long>(ttyNr);
   return makedev((nr >> 8) & 0xfff, (nr & 0xff) | ((nr >> 12) & 0xfff00));
 }
