@@ -1,4 +1,4 @@
-// FINAL CUT 0.8.0 (pinned by Debian) reaches its terminal output through its symbol table, so these
+// FINAL CUT 0.8.0 (pinned by Debian) reaches its terminal output by the functions' names, so these
 // definitions take the place of some of its functions for the whole program and call the framework's
 // own from there: an update first leaves out the cells the terminal already shows and moves those
 // that moved along a line (ui/sent_cells.h)
@@ -19,8 +19,8 @@
 #include "ui/terminal_queries.h"
 
 // The framework's own definitions of the functions that the program's definitions stand in front
-// of, under the second names that the build gives them in its copy of the framework
-// (src/ui/CMakeLists.txt); the object's own name stays the program's.
+// of, under the second names that the build gives them in its copy of the framework's archive
+// (src/ui/framework-archive); the function's own name stays the program's.
 namespace quintava::frameworks {
 bool updateTerminal(finalcut::FTermOutput*) asm("quintava_framework__ZN8finalcut11FTermOutput14updateTerminalEv");
 bool clearTerm(finalcut::FTermOutput*, wchar_t) asm("quintava_framework__ZN8finalcut11FTermOutput9clearTermEw");
@@ -31,7 +31,6 @@ std::string moveCursor(finalcut::FOptiMove*, int, int, int, int) asm(
 }  // namespace quintava::frameworks
 
 namespace {
-
 
 // A capability of the terminal, empty when it has none or it asks for padding (sent as it stands).
 std::string capability(const char* name) {
