@@ -1,6 +1,8 @@
 #include "ui/line_drawing_set.h"
 
+#include <array>
 #include <cstring>
+#include <iterator>
 
 namespace quintava {
 
@@ -43,6 +45,18 @@ const std::string& terminalPairs() {
   return pairs;
 }
 
+// The terminal's byte for each glyph of kGlyphs, 0 where it has none: worked out once.
+const std::array<char, std::size(kGlyphs)>& terminalBytes() {
+  static const auto bytes = [] {
+    std::array<char, std::size(kGlyphs)> b{};
+    for (std::size_t i = 0; i < b.size(); ++i) b[i] = LineDrawingSet::byteFor(kGlyphs[i].glyph, terminalPairs());
+    return b;
+  }();
+  return bytes;
+}
+
+char terminalByteFor(const InTheSet& g) { return terminalBytes()[static_cast<std::size_t>(&g - kGlyphs)]; }
+
 }  // namespace
 
 char LineDrawingSet::byteFor(wchar_t glyph, const std::string& pairs) {
@@ -78,8 +92,8 @@ void LineDrawingSet::swapIn(Area& screen) {
   if (!screen.data || !screen.changes || pairs.empty()) return;
   const auto w = static_cast<std::size_t>(screen.width);
   // The pending cells in the order the update sends them, and what each saves in the set.
-  std::vector<std::size_t> at;
-  std::vector<int> savings;
+  at_.clear();
+  savings_.clear();
   for (int y = 0; y < screen.height; ++y) {
     const auto& change = screen.changes[y];
     if (change.xmin > change.xmax || change.xmin >= w) continue;
@@ -96,18 +110,18 @@ void LineDrawingSet::swapIn(Area& screen) {
       int saving = 0;
       if (c.attr.bit.no_changes) saving = kNotSent;
       else if (lastColumns) saving = 0;
-      else if (g && byteFor(g->glyph, pairs)) saving = shade ? kSwitchCost + 1 : g->saves;
+      else if (g && terminalByteFor(*g)) saving = shade ? kSwitchCost + 1 : g->saves;
       else if (c.ch[0] == L' ' && c.ch[1] == L'\0' && !c.attr.bit.alt_charset) saving = kBlank;
-      at.push_back(line + x);
-      savings.push_back(saving);
+      at_.push_back(line + x);
+      savings_.push_back(saving);
     }
   }
-  const std::vector<bool> worth = worthSending(savings);
-  for (std::size_t i = 0; i < at.size(); ++i) {
+  const std::vector<bool> worth = worthSending(savings_);
+  for (std::size_t i = 0; i < at_.size(); ++i) {
     if (!worth[i]) continue;
-    FChar& c = screen.data[at[i]];
-    swapped_.push_back({at[i], c.ch[0]});
-    if (c.ch[0] != L' ') c.ch[0] = static_cast<wchar_t>(byteFor(c.ch[0], pairs));
+    FChar& c = screen.data[at_[i]];
+    swapped_.push_back({at_[i], c.ch[0]});
+    if (c.ch[0] != L' ') c.ch[0] = static_cast<wchar_t>(terminalByteFor(*entryFor(c.ch[0])));
     c.attr.bit.alt_charset = true;
   }
 }

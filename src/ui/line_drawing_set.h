@@ -38,6 +38,8 @@ class LineDrawingSet {
     wchar_t glyph;
   };
   std::vector<Swapped> swapped_;
+  std::vector<std::size_t> at_;  // the pending cells, kept from one update to the next
+  std::vector<int> savings_;
 };
 
 }  // namespace quintava
