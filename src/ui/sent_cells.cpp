@@ -194,13 +194,10 @@ void SentCells::narrow(Area& screen, const Shift* shift) {
       if (auto move = lineMove(y, change, cell, w, blanksTakeTheBackground)) moves.push_back(*std::move(move));
   }
   const auto together = shift && shift->rectangle ? rectangles(moves, screen.data, w, blanksTakeTheBackground)
-                                                  : std::vector<std::pair<int, int>>{};
-  const auto inRectangle = [&together](int y) {
-    return std::any_of(together.begin(), together.end(), [y](const auto& r) { return y >= r.first && y <= r.second; });
-  };
+                                                  : std::vector<Rectangle>{};
   std::vector<Op> firstShifts, secondShifts;
   for (const LineMove& move : moves) {
-    applyMove(move, inRectangle(move.y), firstShifts, secondShifts);
+    applyMove(move, firstShifts, secondShifts);
     auto& change = screen.changes[move.y];
     change.xmin = std::min(change.xmin, move.at);
     change.xmax = w - 1;  // every cell from the move's start on may have moved: all are looked at again
@@ -228,11 +225,9 @@ void SentCells::narrow(Area& screen, const Shift* shift) {
     change.xmin = first;  // none differ: the framework's mark of a line without changes
     change.xmax = end;
   }
-  for (const auto& [top, bottom] : together) {
-    const int first = top;
-    const auto& move = *std::find_if(moves.begin(), moves.end(), [first](const LineMove& m) { return m.y == first; });
-    shift->rectangle(top, bottom, static_cast<int>(move.at), static_cast<int>(move.end), move.by,
-                     move.blank ? &*move.blank : nullptr);
+  for (const Rectangle& r : together) {
+    const LineMove& m = r.move;
+    shift->rectangle(r.top, r.bottom, static_cast<int>(m.at), static_cast<int>(m.end), m.by, m.blank ? &*m.blank : nullptr);
   }
   // Shifts whose blanks take one background follow each other: a line or two down costs less
   // than setting the background again.
@@ -253,12 +248,13 @@ std::optional<SentCells::LineMove> SentCells::lineMove(int y, const finalcut::FV
   if (move.by == 0) return std::nullopt;
   // The blanks that stay in view come in as the line's new cell where they land, where it is a blank.
   const auto n = static_cast<unsigned>(std::abs(move.by));
-  return LineMove{y, move.at, move.end, move.by, move.cost, incomingBlank(cell, blanksStart(move), n, blanksTakeTheBackground)};
+  return LineMove{y, move.at, move.end, move.by, move.cost, incomingBlank(cell, blanksStart(move), n, blanksTakeTheBackground),
+                  false};
 }
 
-std::vector<std::pair<int, int>> SentCells::rectangles(std::vector<LineMove>& moves, const FChar* screen, unsigned w,
-                                                       bool blanksTakeTheBackground) const {
-  std::vector<std::pair<int, int>> found;
+std::vector<SentCells::Rectangle> SentCells::rectangles(std::vector<LineMove>& moves, const FChar* screen, unsigned w,
+                                                        bool blanksTakeTheBackground) const {
+  std::vector<Rectangle> found;
   const auto lineOf = [w](const FChar* cells, int y) { return cells + static_cast<std::size_t>(y) * w; };
   for (std::size_t i = 0; i < moves.size();) {
     std::size_t j = i + 1;
@@ -291,15 +287,16 @@ std::vector<std::pair<int, int>> SentCells::rectangles(std::vector<LineMove>& mo
       }
     }
     if (best < apart) {
-      for (std::size_t k = i; k < j; ++k) moves[k].at = chosen.at, moves[k].end = chosen.end, moves[k].blank = chosenBlank;
-      found.emplace_back(moves[i].y, moves[j - 1].y);
+      for (std::size_t k = i; k < j; ++k)
+        moves[k].at = chosen.at, moves[k].end = chosen.end, moves[k].blank = chosenBlank, moves[k].inRectangle = true;
+      found.push_back({moves[i].y, moves[j - 1].y, moves[i]});
     }
     i = j;
   }
   return found;
 }
 
-void SentCells::applyMove(const LineMove& lineMove, bool inRectangle, std::vector<Op>& first, std::vector<Op>& second) {
+void SentCells::applyMove(const LineMove& lineMove, std::vector<Op>& first, std::vector<Op>& second) {
   const auto w = static_cast<unsigned>(width_);
   FChar* sent = cells_.data() + static_cast<std::size_t>(lineMove.y) * w;
   const Move move{lineMove.at, lineMove.end, lineMove.by};
@@ -308,10 +305,10 @@ void SentCells::applyMove(const LineMove& lineMove, bool inRectangle, std::vecto
   // cells it pulls out of the tail are put back after. A rectangle's margins keep the tail.
   const int y = lineMove.y, n = std::abs(move.by), x = static_cast<int>(move.at), end = static_cast<int>(move.end);
   const bool tail = move.end < w;
-  if (!inRectangle && move.by > 0) {
+  if (!lineMove.inRectangle && move.by > 0) {
     if (tail) first.push_back({y, end - n, n, false, std::nullopt});
     (tail ? second : first).push_back({y, x, n, true, blank});
-  } else if (!inRectangle) {
+  } else if (!lineMove.inRectangle) {
     first.push_back({y, x, n, false, tail ? std::nullopt : blank});
     if (tail) second.push_back({y, end - n, n, true, blank});
   }

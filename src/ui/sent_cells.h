@@ -55,24 +55,31 @@ class SentCells {
     std::optional<finalcut::FChar> background;
   };
   // A line's cells from `at` up to `end` moved by `by` (as Shift::rectangle has it), at `cost`
-  // (what it leaves to send and its shifts), the blanks coming in as `blank` when known.
+  // (what it leaves to send and its shifts), the blanks coming in as `blank` when known; moved in a
+  // rectangle rather than by its own shifts.
   struct LineMove {
     int y;
     unsigned at, end;
     int by;
     unsigned cost;
     std::optional<finalcut::FChar> blank;
+    bool inRectangle;
+  };
+  // Lines `top` to `bottom` moved in one go, as each of their moves has it.
+  struct Rectangle {
+    int top, bottom;
+    LineMove move;
   };
   // The move of line `y`'s cells that leaves the least to send, if it saves sending them.
   std::optional<LineMove> lineMove(int y, const finalcut::FVTerm::FLineChanges& change, const finalcut::FChar* cell,
                                    unsigned w, bool blanksTakeTheBackground) const;
   // Lines next to each other with one move are one rectangle where that costs less than their
-  // shifts: their moves become the rectangle's; the rectangles, as their first and last lines.
-  std::vector<std::pair<int, int>> rectangles(std::vector<LineMove>& moves, const finalcut::FChar* screen,
-                                              unsigned w, bool blanksTakeTheBackground) const;
+  // shifts: their moves become the rectangle's.
+  std::vector<Rectangle> rectangles(std::vector<LineMove>& moves, const finalcut::FChar* screen, unsigned w,
+                                    bool blanksTakeTheBackground) const;
   // Line `y`'s cells in this copy moved as `move` has them, and the shifts that do it when not in
   // a rectangle.
-  void applyMove(const LineMove& move, bool inRectangle, std::vector<Op>& first, std::vector<Op>& second);
+  void applyMove(const LineMove& move, std::vector<Op>& first, std::vector<Op>& second);
 
   int width_ = 0, height_ = 0;
   std::vector<finalcut::FChar> cells_;   // as sent, composed
