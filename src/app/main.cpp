@@ -9,6 +9,7 @@
 #include "app/controller_app.h"
 #include "model/version.h"
 #include "ui/application.h"
+#include "ui/questions_ahead.h"
 #include "ui/screen_options.h"
 #include "ui/theme.h"
 
@@ -72,6 +73,8 @@ int main(int argc, char* argv[]) {
   // screen is up, when the signal watch tells these from ones sent by kill.
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
+  // The terminal answers the start's questions while the program builds itself.
+  quintava::askTerminalAhead(STDIN_FILENO, STDOUT_FILENO, std::getenv("TERM"));
   quintava::Application app{argv[0], screen};
   app.takeTerminal();
   quintava::installTheme(screen);

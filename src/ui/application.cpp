@@ -1,5 +1,7 @@
 #include "ui/application.h"
 
+#include "ui/questions_ahead.h"
+
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include "ui/focus_cursor.h"
 #include "ui/key_decoding.h"
 #include "ui/key_router.h"
+#include "ui/questions_ahead.h"
 #include "ui/sent_cells.h"
 #include "ui/signal_watch.h"
 #include "ui/terminal_handover.h"
@@ -112,6 +115,9 @@ Application::Application(char* programName, const ScreenOptions& options)
 void Application::takeTerminal() {
   keepTerminalAsFound();  // before the framework makes it raw: a crash gives it back
   initTerminal();
+  // An answer to the questions asked ahead that the framework's detection did not take (it asked
+  // nothing) is not left for the keyboard to read.
+  takeAnswerAhead(FTermios::getStdIn());
   // With ASCII asked for, the program takes the path of a C locale once the framework has chosen
   // its ASCII encoding: the views draw their own glyphs in ASCII (they choose by the console), and
   // text outside ASCII (a file name in UTF-8) is written \xNN instead of a byte of another code.

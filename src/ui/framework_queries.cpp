@@ -5,13 +5,15 @@
 // attributes. Its detection calls all three through its symbol table, so these
 // definitions take their place for the whole program: the same questions, fenced by the attributes
 // request (ui/terminal_queries.h), give the same answers where there are answers and no wait where
-// there are none. The linker is told to take this file (src/ui/CMakeLists.txt); tests/ui and
+// there are none. It also keeps, for the end, the terminal's mode from before the program asked
+// ahead (ui/questions_ahead.h). The linker is told to take this file (src/ui/CMakeLists.txt); tests/ui and
 // tests/e2e fail when the framework stops calling them.
 #include <final/final.h>
 
 #include <optional>
 #include <string>
 
+#include "ui/questions_ahead.h"
 #include "ui/terminal_queries.h"
 
 namespace {
@@ -30,17 +32,22 @@ namespace finalcut {
 // The framework asks the secondary attributes right after the answerback on every terminal but the
 // Linux console and Cygwin's: there the question goes in the answerback's round trip, a wait less
 // at every start (a whole round trip over a remote link), and with it whether the terminal has left
-// and right margins (ui/sent_cells.h moves rectangles with them).
+// and right margins (ui/sent_cells.h moves rectangles with them). The program asks at its start
+// (ui/questions_ahead.h); the question is asked here only when it did not.
 FString FTermDetection::getAnswerbackMsg() const {
   const auto& data = FTermData::getInstance();
-  const bool secondaryNext = !data.isTermType(FTermType::linux_con) && !data.isTermType(FTermType::cygwin);
-  std::string question = "\005";
-  if (secondaryNext) question.append(quintava::kLeftRightMarginsRequest).append(quintava::kSecondaryAttributesRequest);
-  const auto answer = quintava::askFenced(FTermios::getStdIn(), FTermios::getStdOut(), question);
-  auto [rest, margins] = quintava::takeLeftRightMarginsReport(answer ? *answer : std::string());
+  auto ahead = quintava::takeAnswerAhead(FTermios::getStdIn());
+  if (!ahead) {
+    const bool secondary = quintava::asksSecondaryWithAnswerback(data.isTermType(FTermType::linux_con),
+                                                                 data.isTermType(FTermType::cygwin));
+    ahead = quintava::AnswerAhead{quintava::askFenced(FTermios::getStdIn(), FTermios::getStdOut(),
+                                                      quintava::startQuestion(secondary)),
+                                  secondary};
+  }
+  auto [rest, margins] = quintava::takeLeftRightMarginsReport(ahead->answer ? *ahead->answer : std::string());
   quintava::terminalHasLeftRightMargins() = margins;
   auto [answerback, secondary] = quintava::splitSecondaryReply(rest);
-  if (secondaryNext) secondaryAskedAhead() = std::move(secondary);
+  if (ahead->withSecondary) secondaryAskedAhead() = std::move(secondary);
   return FString(answerback);
 }
 
@@ -54,6 +61,13 @@ FString FTermDetection::getSecDA() const {
     reply = quintava::splitSecondaryReply(*answer).second;
   }
   return FString(quintava::secondaryAttributesOf(reply));
+}
+
+// The mode the framework gives back at the end is the one the program found, not the quiet one it
+// set for the questions asked ahead.
+void FTermios::storeTTYsettings() {
+  const termios* found = quintava::modeBeforeQuestionsAhead();
+  term_init = found ? *found : getTTY();
 }
 
 FString FTermDetection::getXTermColorName(FColor color) const {

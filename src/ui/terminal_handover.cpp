@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "ui/questions_ahead.h"
+
 namespace quintava {
 
 using namespace finalcut;
@@ -75,7 +77,14 @@ void leaveTerminal() {
   if (runningFlags >= 0) ::fcntl(STDIN_FILENO, F_SETFL, runningFlags & ~O_NONBLOCK);
 }
 
-void keepTerminalAsFound() { foundModeKept = ::tcgetattr(STDIN_FILENO, &foundMode) == 0; }
+void keepTerminalAsFound() {
+  if (const termios* before = modeBeforeQuestionsAhead()) {
+    foundMode = *before;
+    foundModeKept = true;
+  } else {
+    foundModeKept = ::tcgetattr(STDIN_FILENO, &foundMode) == 0;
+  }
+}
 
 void prepareLeaveAfterCrash() {
   const std::string bytes = leaveBytes();

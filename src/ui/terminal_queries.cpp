@@ -40,10 +40,18 @@ bool writeAll(int fd, std::string_view bytes, std::chrono::steady_clock::time_po
 std::optional<std::string> askFenced(int in, int out, std::string_view question,
                                      std::chrono::milliseconds patience) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
+  if (!sendFenced(out, question, deadline)) return std::nullopt;
+  return readFenced(in, deadline);
+}
+
+bool sendFenced(int out, std::string_view question, std::chrono::steady_clock::time_point deadline) {
   std::fflush(stdout);  // whatever the framework has written through stdio goes first
   std::string asked(question);
   asked += kAttributesRequest;
-  if (!writeAll(out, asked, deadline)) return std::nullopt;
+  return writeAll(out, asked, deadline);
+}
+
+std::optional<std::string> readFenced(int in, std::chrono::steady_clock::time_point deadline) {
   std::string received;
   for (;;) {
     pollfd p{in, POLLIN, 0};

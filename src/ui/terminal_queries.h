@@ -30,6 +30,11 @@ std::optional<std::size_t> attributesReplyStart(std::string_view received);
 // what came before it. Nullopt when the reply does not come within `patience` or a descriptor fails.
 std::optional<std::string> askFenced(int in, int out, std::string_view question,
                                      std::chrono::milliseconds patience = kQueryPatience);
+// askFenced's halves, for a question asked now and answered later: the question and the attributes
+// request written in one write (false when that fails or does not finish by `deadline`); what came
+// before the attributes reply, nullopt when it has not come by `deadline` or a descriptor fails.
+bool sendFenced(int out, std::string_view question, std::chrono::steady_clock::time_point deadline);
+std::optional<std::string> readFenced(int in, std::chrono::steady_clock::time_point deadline);
 
 // Whether the terminal has left and right margins (DECLRMM, with DECSLRM and the column insert and
 // delete that keep to them): the mode's report request, asked with the secondary attributes.

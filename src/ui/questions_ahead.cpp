@@ -1,0 +1,88 @@
+#include "ui/questions_ahead.h"
+
+#include <linux/kd.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#include "ui/terminal_queries.h"
+
+namespace quintava {
+
+namespace {
+
+struct Ahead {
+  bool tried = false;  // once a run: a second try would take the quiet mode for the one found
+  bool asked = false;
+  bool withSecondary = false;
+  bool modeChanged = false;
+  int in = -1;
+  termios found{};
+  std::chrono::steady_clock::time_point deadline{};
+};
+
+Ahead& ahead() {
+  static Ahead state;
+  return state;
+}
+
+bool startsWith(const char* text, std::string_view head) {
+  return text && std::strncmp(text, head.data(), head.size()) == 0;
+}
+
+}  // namespace
+
+bool asksSecondaryWithAnswerback(bool linuxConsole, bool cygwin) { return !linuxConsole && !cygwin; }
+
+std::string startQuestion(bool secondary) {
+  std::string question = "\005";
+  if (secondary) question.append(kLeftRightMarginsRequest).append(kSecondaryAttributesRequest);
+  return question;
+}
+
+namespace {
+
+// An end before the framework has the terminal (it gives the found mode back itself) still leaves
+// echo and line editing as they were, and no answer for the shell to read as typed.
+void giveModeBack() {
+  const Ahead& a = ahead();
+  if (!a.modeChanged) return;
+  takeAnswerAhead(a.in);
+  ::tcsetattr(a.in, TCSANOW, &a.found);
+}
+
+}  // namespace
+
+void askTerminalAhead(int in, int out, const char* term) {
+  Ahead& a = ahead();
+  int keyboard = 0;
+  if (a.tried) return;
+  a.tried = true;
+  if (::ioctl(out, KDGKBTYPE, &keyboard) == 0 || ::tcgetattr(in, &a.found) != 0) return;
+  termios quiet = a.found;
+  quiet.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  quiet.c_cc[VMIN] = 1;
+  quiet.c_cc[VTIME] = 0;
+  if (::tcsetattr(in, TCSANOW, &quiet) != 0) return;
+  a.in = in;
+  a.modeChanged = true;
+  std::atexit(giveModeBack);
+  // The framework's own rule, from TERM: its detection names the Linux console and Cygwin by it.
+  a.withSecondary = asksSecondaryWithAnswerback(startsWith(term, "linux"), startsWith(term, "cygwin"));
+  a.deadline = std::chrono::steady_clock::now() + kQueryPatience;
+  a.asked = sendFenced(out, startQuestion(a.withSecondary), a.deadline);
+}
+
+std::optional<AnswerAhead> takeAnswerAhead(int in) {
+  Ahead& a = ahead();
+  if (!a.asked) return std::nullopt;
+  a.asked = false;
+  return AnswerAhead{readFenced(in, a.deadline), a.withSecondary};
+}
+
+const termios* modeBeforeQuestionsAhead() { return ahead().modeChanged ? &ahead().found : nullptr; }
+
+}  // namespace quintava

@@ -1,0 +1,39 @@
+#pragma once
+// The questions the framework asks every terminal as it sets itself up (ui/framework_queries.cpp),
+// asked as soon as the program starts instead: the terminal's round trip (a remote link's too) passes
+// while the program and the framework build themselves, and the framework's detection takes the
+// answer when it comes to ask.
+#include <termios.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quintava {
+
+// Whether the secondary attributes and left and right margins are asked with the answerback: not on
+// the Linux console and Cygwin, where the framework does not ask them (and the console would print
+// the question).
+bool asksSecondaryWithAnswerback(bool linuxConsole, bool cygwin);
+// The start's question: the answerback, with `secondary` the margins and secondary attributes too
+// (the attributes request that fences it is added when it is sent).
+std::string startQuestion(bool secondary);
+
+// Sends the start's question for the terminal on `in`/`out` whose TERM is `term`, with echo and line
+// editing off, so that the answer arrives unseen. Nothing is sent on a Linux virtual console, where
+// the framework's detection runs first, or when the terminal's mode cannot be read or set.
+void askTerminalAhead(int in, int out, const char* term);
+
+struct AnswerAhead {
+  std::optional<std::string> answer;  // as askFenced gives it
+  bool withSecondary = false;         // the question had the margins and secondary attributes
+};
+// The answer to the question asked ahead, read now and waited for up to the question's patience
+// from when it was sent; nullopt when none was asked or it was taken already.
+std::optional<AnswerAhead> takeAnswerAhead(int in);
+
+// The terminal's mode as the program found it, before askTerminalAhead changed it; nullptr when it
+// changed nothing. The framework keeps it to give back at the end.
+const termios* modeBeforeQuestionsAhead();
+
+}  // namespace quintava
