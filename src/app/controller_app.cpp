@@ -202,11 +202,15 @@ TControllerApp::~TControllerApp() {
   menus_.reset();
 }
 
+void TControllerApp::readStartFiles() {
+  loadSettingsFile();
+  readPortConfig();
+}
+
 void TControllerApp::startUp() {
   HelpContext::setForMessages(kMessagesHelpContext);
   showSizeWarning();  // show() has shown every child, the warning too
-  loadSettingsFile();
-  if (loadPortConfig() == PortFile::MustChoose) choosePort(PortChoice::AtStartUp);
+  if (reportPortConfig() == PortFile::MustChoose) choosePort(PortChoice::AtStartUp);
   lineInit();
 }
 

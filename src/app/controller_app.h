@@ -12,6 +12,7 @@
 #include "app/menu_commands.h"
 #include "device/line_cancel.h"
 #include "device/serial_line.h"
+#include "files/port_config_file.h"
 #include "ui/signal_watch.h"
 #include "ui/top_label.h"
 
@@ -41,7 +42,11 @@ class TControllerApp : public finalcut::FWidget {
   explicit TControllerApp(finalcut::FWidget* parent);
   ~TControllerApp() override;
 
-  // Start-up steps that may show dialogs; run once the screen is up, before the event loop.
+  // The run settings and the port read before the screen is first drawn, so that the first screen
+  // shows the port and is one paint; nothing is shown here.
+  void readStartFiles();
+  // Start-up steps that may show dialogs (what readStartFiles found wrong, the port to choose); run
+  // once the screen is up, before the event loop.
   void startUp();
   // The program file named on the command line, loaded as F3 loads one: the undo history starts
   // from it, so undo never empties the program the user started with.
@@ -78,7 +83,8 @@ class TControllerApp : public finalcut::FWidget {
   void runSetup();                       // setup_commands.cpp
   void loadSettingsFile();               // setup_commands.cpp
   void saveSettingsFile();               // setup_commands.cpp
-  PortFile loadPortConfig();             // port_commands.cpp
+  void readPortConfig();                 // port_commands.cpp: into startPort_, no dialog
+  PortFile reportPortConfig();           // port_commands.cpp: what startPort_ needs said
   void choosePort(PortChoice when);      // port_commands.cpp
   void applyPort();                      // port_commands.cpp
   void savePortConfig();                 // port_commands.cpp
@@ -124,6 +130,7 @@ class TControllerApp : public finalcut::FWidget {
   std::unique_ptr<StatusLine> statusLine_;
   TopLabel* titleLabel_ = nullptr;  // owned by this widget (a FINAL CUT child)
   TopLabel* portLabel_ = nullptr;
+  PortConfigReading startPort_;  // the port file as read at start
   TopLabel* sizeWarning_ = nullptr;  // shown while the terminal is smaller than 80x25
   TopLabel* fileLabel_ = nullptr;    // the program file's name, between the title and the port
   int running_ = 0;  // depth of command bodies in progress

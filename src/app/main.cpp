@@ -80,6 +80,7 @@ int main(int argc, char* argv[]) {
   quintava::installTheme(screen);
   quintava::TControllerApp main{&app};
   finalcut::FWidget::setMainWidget(&main);
+  main.readStartFiles();
   main.show();
   app.watchSignals([&main](int signo) { return main.endBySignal(signo); }, [&main] { main.keepForCrash(); });
   main.startUp();

@@ -30,22 +30,29 @@ std::vector<std::string> mappedPortLines(int comNumber) {
   return {com + ": " + device + " is missing.", "Plug it in, or map another device", "with QUINTAVA_" + com + "=DEVICE."};
 }
 
+// A port mapped to a device that is missing now (unplugged, not a terminal) is still the user's
+// choice: it stays, with its file, and the message says which device is missing.
+bool mappedButMissing(const PortConfigReading& reading) {
+  return reading.status == PortConfigStatus::Incorrect && reading.portIndex && comPortMapped(*reading.portIndex + 1);
+}
+
 }  // namespace
 
-PortFile TControllerApp::loadPortConfig() {
-  const PortConfigReading reading = readPortConfigFile(kPortConfigFileName, state_.highestSerialPort);
+void TControllerApp::readPortConfig() {
+  startPort_ = readPortConfigFile(kPortConfigFileName, state_.highestSerialPort);
   // A digit 1..4 is taken even for a port that is not there, so the dialog that follows shows it.
-  if (reading.portIndex) line_.setPortIndex(*reading.portIndex);
-  // A port mapped to a device that is missing now (unplugged, not a terminal) is still the user's
-  // choice: it stays, with its file, and the message says which device is missing.
-  if (reading.status == PortConfigStatus::Incorrect && reading.portIndex && comPortMapped(*reading.portIndex + 1)) {
-    applyPort();
+  if (startPort_.portIndex) line_.setPortIndex(*startPort_.portIndex);
+  if (startPort_.status == PortConfigStatus::Usable || mappedButMissing(startPort_)) applyPort();
+}
+
+PortFile TControllerApp::reportPortConfig() {
+  const PortConfigReading& reading = startPort_;
+  if (mappedButMissing(reading)) {
     showError(this, mappedPortLines(*reading.portIndex + 1));
     return PortFile::Usable;
   }
   switch (reading.status) {
     case PortConfigStatus::Usable:
-      applyPort();
       // The kernel's console is used only because QUINTAVA_COMn names it; the user hears so.
       if (isKernelConsole(line_.devicePath()))
         showMessage(this, MessageKind::Confirm, mappedPortLines(line_.portIndex() + 1));
