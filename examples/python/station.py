@@ -17,5 +17,6 @@ for line in sys.stdin:
     result = quintava.write(port, program)
     passed, failed = passed + result.ok, failed + (not result.ok)
     print(f"{serial} on {port}: {'PASS' if result.ok else 'FAIL: ' + result.message} ({result.seconds:.1f} s)")
-print(f"{passed + failed} units, {passed} passed, {failed} failed")
+units = passed + failed
+print(f"{units} {'unit' if units == 1 else 'units'}, {passed} passed, {failed} failed")
 sys.exit(0 if failed == 0 else 1)

@@ -132,7 +132,7 @@ TEST_F(Station, PluggingInStartsAPort) {
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_NE(run.out.find(path("late") + ": writing\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(path("late") + ": PASS ("), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("1 units, 1 passed, 0 failed"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("1 unit, 1 passed, 0 failed"), std::string::npos) << run.out;
 }
 
 // Everything wrong with the job is named at once, and no controller is touched.
@@ -180,14 +180,14 @@ TEST_F(Station, OneSignalFinishesTheUnitInProgressTwoStopItAtOnce) {
   EXPECT_EQ(once.status, 128 + SIGTERM) << once.err;
   EXPECT_NE(once.out.find(": SN1: PASS ("), std::string::npos) << once.out;
   EXPECT_EQ(once.out.find("SN2"), std::string::npos) << once.out;
-  EXPECT_NE(once.out.find("1 units, 1 passed, 0 failed"), std::string::npos) << once.out;
+  EXPECT_NE(once.out.find("1 unit, 1 passed, 0 failed"), std::string::npos) << once.out;
 
   job({"c2"});
   const CliRun twice = withSignals("SN3\n", "SN3: writing", {SIGINT, SIGINT});
   EXPECT_EQ(twice.status, 128 + SIGINT) << twice.err;
   EXPECT_NE(twice.out.find(path("c2") + ": SN3: FAIL: holds a partial program: write it again"), std::string::npos)
       << twice.out;
-  EXPECT_NE(twice.out.find("1 units, 0 passed, 1 failed"), std::string::npos) << twice.out;
+  EXPECT_NE(twice.out.find("1 unit, 0 passed, 1 failed"), std::string::npos) << twice.out;
 }
 
 }  // namespace
