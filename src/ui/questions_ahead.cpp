@@ -33,18 +33,6 @@ bool startsWith(const char* text, std::string_view head) {
   return text && std::strncmp(text, head.data(), head.size()) == 0;
 }
 
-}  // namespace
-
-bool asksSecondaryWithAnswerback(bool linuxConsole, bool cygwin) { return !linuxConsole && !cygwin; }
-
-std::string startQuestion(bool secondary) {
-  std::string question = "\005";
-  if (secondary) question.append(kLeftRightMarginsRequest).append(kSecondaryAttributesRequest);
-  return question;
-}
-
-namespace {
-
 // An end before the framework has the terminal (it gives the found mode back itself) still leaves
 // echo and line editing as they were, and no answer for the shell to read as typed.
 void giveModeBack() {
@@ -56,11 +44,19 @@ void giveModeBack() {
 
 }  // namespace
 
+bool asksSecondaryWithAnswerback(bool linuxConsole, bool cygwin) { return !linuxConsole && !cygwin; }
+
+std::string startQuestion(bool secondary) {
+  std::string question = "\005";
+  if (secondary) question.append(kLeftRightMarginsRequest).append(kSecondaryAttributesRequest);
+  return question;
+}
+
 void askTerminalAhead(int in, int out, const char* term) {
   Ahead& a = ahead();
-  int keyboard = 0;
   if (a.tried) return;
   a.tried = true;
+  int keyboard = 0;
   if (::ioctl(out, KDGKBTYPE, &keyboard) == 0 || ::tcgetattr(in, &a.found) != 0) return;
   termios quiet = a.found;
   quiet.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));

@@ -20,8 +20,9 @@ bool asksSecondaryWithAnswerback(bool linuxConsole, bool cygwin);
 std::string startQuestion(bool secondary);
 
 // Sends the start's question for the terminal on `in`/`out` whose TERM is `term`, with echo and line
-// editing off, so that the answer arrives unseen. Nothing is sent on a Linux virtual console, where
-// the framework's detection runs first, or when the terminal's mode cannot be read or set.
+// editing off, so that the answer arrives unseen. Nothing is sent on a Linux virtual console (the
+// framework tells it by the device, not by TERM: it asks there itself), nor when the terminal's mode
+// cannot be read or set.
 void askTerminalAhead(int in, int out, const char* term);
 
 struct AnswerAhead {
