@@ -12,6 +12,7 @@ std::string fileErrorText(int code) {
     case kIncorrectContents: return "Incorrect contents";
     case kFieldTooWide: return "A value too wide for its field in the file";
     case kNotOwnFile: return "Another user's file, or one that another name links to, not appended to";
+    case kLockedTooLong: return "Locked by another program for too long";
     default: return std::strerror(code);
   }
 }

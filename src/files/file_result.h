@@ -17,6 +17,8 @@ constexpr int kIncorrectContents = -3;
 constexpr int kFieldTooWide = -4;
 // A log to append to that another user owns or that another name links to: not appended to.
 constexpr int kNotOwnFile = -5;
+// A file whose lock another program has held past the wait for it (files/locked_append.h).
+constexpr int kLockedTooLong = -6;
 
 // The reason in words, as every front end shows it.
 std::string fileErrorText(int code);

@@ -4,24 +4,42 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <thread>
 
 namespace quintava {
 
 namespace {
 
-int lockFile(int fd, int operation) {
-  while (::flock(fd, operation) != 0)
-    if (errno != EINTR) return errno;
-  return 0;
+using Clock = std::chrono::steady_clock;
+
+// The exclusive lock, tried again and again with growing pauses until `patience` has passed.
+int lockExclusive(int fd, std::chrono::milliseconds patience) {
+  const auto deadline = Clock::now() + patience;
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return errno;
+    const auto now = Clock::now();
+    if (now >= deadline) return kLockedTooLong;
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+  }
+}
+
+void unlock(int fd) {
+  while (::flock(fd, LOCK_UN) != 0 && errno == EINTR) {
+  }
 }
 
 // Released however the write ends.
 class FileLock {
  public:
-  explicit FileLock(int fd) : fd_(fd), error_(lockFile(fd, LOCK_EX)) {}
+  FileLock(int fd, std::chrono::milliseconds patience) : fd_(fd), error_(lockExclusive(fd, patience)) {}
   ~FileLock() {
-    if (error_ == 0) lockFile(fd_, LOCK_UN);
+    if (error_ == 0) unlock(fd_);
   }
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
@@ -45,8 +63,8 @@ bool endsMidLine(int fd) {
 
 }  // namespace
 
-FileResult<> appendLocked(int fd, const std::string& line) {
-  const FileLock lock(fd);
+FileResult<> appendLocked(int fd, const std::string& line, std::chrono::milliseconds patience) {
+  const FileLock lock(fd, patience);
   if (lock.error() != 0) return fileFailure(lock.error());
   const std::string bytes = (endsMidLine(fd) ? "\n" : "") + line + '\n';
   // A short write (a full disk) goes on with the rest while the lock is still held.

@@ -1,9 +1,11 @@
 // Lines appended to one file by several programs at once: each arrives whole, none mixed with another.
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "files/locked_append.h"
 #include "files/safe_open.h"
@@ -68,6 +70,28 @@ TEST_F(LockedAppend, ALineGoesWholeAfterWhatIsThere) {
   auto readOnly = openRegularFile(path.string());
   ASSERT_TRUE(readOnly);
   EXPECT_EQ(appendLocked(readOnly->get(), "x").error(), EBADF);
+}
+
+// Another program that holds the lock (a short append, or one hung with it): the line waits for a
+// lock let go soon, and fails with its reason, not a hang, when it is held past the patience.
+TEST_F(LockedAppend, ALockHeldElsewhereIsWaitedForAWhileThenTheLineFailsWithItsReason) {
+  const auto path = dir_ / "run.log";
+  auto f = openRegularFileForAppending(path.string(), 0644, Appended::Log);
+  auto other = openRegularFileForAppending(path.string(), 0644, Appended::Log);
+  ASSERT_TRUE(f && other);
+  ASSERT_EQ(::flock(other->get(), LOCK_EX), 0);
+  const auto refused = appendLocked(f->get(), "{\"a\":1}", std::chrono::milliseconds(100));
+  EXPECT_EQ(refused.error(), kLockedTooLong);
+  EXPECT_EQ(refused.errorText(), "Locked by another program for too long");
+  EXPECT_EQ(test::readFile(path), "") << "a line written without the lock";
+
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::flock(other->get(), LOCK_UN);
+  });
+  EXPECT_TRUE(appendLocked(f->get(), "{\"b\":2}", std::chrono::seconds(5))) << "a lock let go soon was not waited for";
+  release.join();
+  EXPECT_EQ(test::readFile(path), "{\"b\":2}\n");
 }
 
 }  // namespace
