@@ -2,6 +2,7 @@
 // The byte line that the controller transactions talk over: the POSIX serial line in the program,
 // an in-memory line in the fuzzer.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -26,6 +27,13 @@ class ByteLine {
   // Sends the low 8 bits of value: true when the byte was taken, false when it was not (the
   // budget ran out, the exchange was cancelled, or the line is closed or went away).
   virtual bool lineSend(std::uint16_t value) = 0;
+  // Sends `count` bytes in order: how many were taken. After the first one not taken none is
+  // offered. One by one through lineSend unless the line can hand over several at once.
+  virtual std::size_t lineSendAll(const std::uint8_t* bytes, std::size_t count) {
+    std::size_t taken = 0;
+    while (taken < count && lineSend(bytes[taken])) ++taken;
+    return taken;
+  }
   // One received byte 0..255, or kNoReply after about 2 s.
   virtual int lineReceive() = 0;
   // The same, waiting at most `wait`.

@@ -160,22 +160,29 @@ void PosixPort::release() {
   fd_.reset();
 }
 
-PortIo PosixPort::send(std::uint8_t byte, std::chrono::milliseconds budget, int cancelFd) {
-  const auto deadline = Clock::now() + budget;
-  for (;;) {
-    const ssize_t n = ::write(fd_.get(), &byte, 1);
-    if (n == 1) return PortIo::Ok;
+PortSend PosixPort::send(const std::uint8_t* bytes, std::size_t count, std::chrono::milliseconds budget,
+                         int cancelFd) {
+  PortSend sent;
+  auto deadline = Clock::now() + budget;
+  while (sent.taken < count) {
+    const ssize_t n = ::write(fd_.get(), bytes + sent.taken, count - sent.taken);
+    if (n > 0) {
+      sent.taken += static_cast<std::size_t>(n);
+      deadline = Clock::now() + budget;  // the queue moves: each wait has the whole budget
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN) return PortIo::Disconnected;  // EIO: the device went away
+    if (n < 0 && errno != EAGAIN) return {PortIo::Disconnected, sent.taken};  // EIO: the device went away
     // The output queue is full: wait until it takes a byte, or give up.
     pollfd p[2] = {{fd_.get(), POLLOUT, 0}, {cancelFd, POLLIN, 0}};
     const int left = millisecondsUntil(deadline);
-    if (left == 0) return PortIo::TimedOut;
+    if (left == 0) return {PortIo::TimedOut, sent.taken};
     const int ready = ::poll(p, cancelFd >= 0 ? 2 : 1, left);
-    if (ready < 0 && errno != EINTR) return PortIo::Disconnected;
-    if (ready > 0 && (p[1].revents & POLLIN) != 0) return PortIo::Cancelled;
-    if (ready > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return PortIo::Disconnected;
+    if (ready < 0 && errno != EINTR) return {PortIo::Disconnected, sent.taken};
+    if (ready > 0 && (p[1].revents & POLLIN) != 0) return {PortIo::Cancelled, sent.taken};
+    if (ready > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return {PortIo::Disconnected, sent.taken};
   }
+  return sent;
 }
 
 PortReceive PosixPort::receive(std::chrono::milliseconds budget, int cancelFd) {

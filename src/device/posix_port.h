@@ -16,6 +16,11 @@ namespace quintava {
 
 enum class PortIo { Ok, TimedOut, Disconnected, Cancelled };
 
+struct PortSend {
+  PortIo status = PortIo::Ok;
+  std::size_t taken = 0;
+};
+
 struct PortReceive {
   PortIo status = PortIo::TimedOut;
   std::uint8_t byte = 0;
@@ -41,8 +46,10 @@ class PosixPort {
   // Drops DTR, puts back the settings it found, and closes (which frees the lock).
   ~PosixPort();
 
-  // `cancelFd`, when not -1, ends the wait at once when it becomes readable (Cancelled).
-  PortIo send(std::uint8_t byte, std::chrono::milliseconds budget, int cancelFd = -1);
+  // Writes `bytes` in order, as many at once as the output queue takes; `budget` bounds each wait for
+  // room in the queue. `cancelFd`, when not -1, ends a wait at once when it becomes readable
+  // (Cancelled). `taken` says how many went out before any status but Ok.
+  PortSend send(const std::uint8_t* bytes, std::size_t count, std::chrono::milliseconds budget, int cancelFd = -1);
   PortReceive receive(std::chrono::milliseconds budget, int cancelFd = -1);
   // Throws away what is waiting; with `quiet` above zero, also what keeps coming until nothing has
   // come for that long, within `budget` either way.

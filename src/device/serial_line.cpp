@@ -105,26 +105,31 @@ std::chrono::milliseconds SerialLine::budget(std::chrono::milliseconds perByte) 
 }
 
 bool SerialLine::lineSend(std::uint16_t value) {
-  if (!port_ || cancelled()) return false;
   const std::uint8_t byte = wireByte(value);
+  return lineSendAll(&byte, 1) == 1;
+}
+
+std::size_t SerialLine::lineSendAll(const std::uint8_t* bytes, std::size_t count) {
+  if (!port_ || cancelled() || count == 0) return 0;
   const auto allowed = budget(kSendBudget);
-  if (allowed.count() == 0) return false;
-  switch (port_->send(byte, allowed, cancelFd())) {
+  if (allowed.count() == 0) return 0;
+  const PortSend sent = port_->send(bytes, count, allowed, cancelFd());
+  for (std::size_t i = 0; i < sent.taken; ++i) trace_.sent(bytes[i]);
+  bytesSent_ += sent.taken;
+  switch (sent.status) {
     case PortIo::Ok:
-      trace_.sent(byte);
-      ++bytesSent_;
-      return true;
+      break;
     case PortIo::TimedOut:
       trace_.event("send time-out, byte dropped");
-      return false;
+      break;
     case PortIo::Cancelled:
       trace_.event("send cancelled");
-      return false;
+      break;
     case PortIo::Disconnected:
       disconnected();
-      return false;
+      break;
   }
-  return false;
+  return sent.taken;
 }
 
 int SerialLine::lineReceive() { return receive(receiveBudget_, true); }

@@ -62,6 +62,7 @@ class SerialLine final : public ByteLine {
 
   bool lineReady() override;
   bool lineSend(std::uint16_t value) override;
+  std::size_t lineSendAll(const std::uint8_t* bytes, std::size_t count) override;  // in one write where it can
   int lineReceive() override;
   int lineReceiveWithin(std::chrono::milliseconds wait) override;
   int lineAnswerWithin(std::chrono::milliseconds wait) override;

@@ -43,6 +43,15 @@ class CountedLine final : public ByteLine {
     moved();
     return sent;
   }
+  std::size_t lineSendAll(const std::uint8_t* bytes, std::size_t count) override {
+    const std::size_t taken = line_.lineSendAll(bytes, count);
+    // Told byte by byte, as lineSend tells them, a byte not taken too.
+    for (std::size_t i = 0; i < std::min(taken + 1, count); ++i) {
+      if (i < taken && inRecords_) ++now_.recordBytes;
+      moved();
+    }
+    return taken;
+  }
   int lineReceive() override {
     const int got = line_.lineReceive();
     moved();
@@ -104,11 +113,10 @@ std::optional<Outcome> commandRefused(CountedLine& line, std::uint8_t command) {
   return std::nullopt;
 }
 
-// Every byte in order; false at the first one the line does not take, after which none is offered.
+// Every byte in order, at once where the line can; false when one is not taken, after which none is
+// offered.
 bool sendRecord(ByteLine& line, const Record& record) {
-  for (std::uint8_t byte : record)
-    if (!line.lineSend(byte)) return false;
-  return true;
+  return line.lineSendAll(record.data(), record.size()) == record.size();
 }
 
 // Names the transaction in the trace, bounds it as a whole, counts its bytes, and records its outcome.

@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "device/open_failure.h"
 #include "device/port_users.h"
@@ -120,6 +121,31 @@ TEST_F(SerialLineTest, BytesPassUnchangedAndStaleInputIsDrained) {
     have += static_cast<std::size_t>(n);
   }
   EXPECT_EQ(std::string(got, got + 7), std::string(bytes, bytes + 7));
+}
+
+// Bytes handed over together go out in order as far as the device takes them; a device that takes
+// no more (its other end reads nothing, a flow-controlled cable) is a send time-out that says how
+// many went out, not a hang and not a byte lost unsaid.
+TEST_F(SerialLineTest, BytesHandedOverTogetherGoAsFarAsTheDeviceTakesThemThenTheSendTimesOut) {
+  QuietPty pty(link);
+  SerialLine line(LineTrace(""));
+  ASSERT_FALSE(line.lineInit().has_value());
+  const std::uint8_t record[] = {0x66, 0x00, 0x0D, 0x0A, 0x11, 0x13, 0xFF};
+  EXPECT_EQ(line.lineSendAll(record, sizeof record), sizeof record);
+  std::vector<std::uint8_t> more(1 << 20);  // far more than the queue holds
+  for (std::size_t i = 0; i < more.size(); ++i) more[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  const std::size_t taken = line.lineSendAll(more.data(), more.size());
+  EXPECT_GT(taken, 0u);
+  EXPECT_LT(taken, more.size());
+  EXPECT_EQ(line.bytesSent(), sizeof record + taken);
+
+  std::vector<std::uint8_t> got;
+  ::fcntl(pty.master, F_SETFL, ::fcntl(pty.master, F_GETFL) | O_NONBLOCK);
+  std::uint8_t buf[4096];
+  for (ssize_t n; (n = ::read(pty.master, buf, sizeof buf)) > 0;) got.insert(got.end(), buf, buf + n);
+  std::vector<std::uint8_t> want(record, record + sizeof record);
+  want.insert(want.end(), more.begin(), more.begin() + static_cast<std::ptrdiff_t>(taken));
+  EXPECT_EQ(got, want);
 }
 
 TEST_F(SerialLineTest, SilentLineGivesUpAfterAboutTwoSeconds) {
