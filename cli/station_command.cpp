@@ -145,8 +145,8 @@ std::string trimmedLine(const std::string& text) {
 std::string totalsText(const StationTotals& t) {
   char yield[32];
   std::snprintf(yield, sizeof yield, "%.1f %%", t.yield());
-  return std::to_string(t.units) + (t.units == 1 ? " unit, " : " units, ") + std::to_string(t.passed) + " passed, " + std::to_string(t.failed) +
-         " failed, yield " + yield;
+  return std::to_string(t.units) + (t.units == 1 ? " unit, " : " units, ") + std::to_string(t.passed) +
+         " passed, " + std::to_string(t.failed) + " failed, yield " + yield;
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "ui/application.h"
 
-#include "ui/questions_ahead.h"
-
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>

@@ -6,8 +6,8 @@
 // definitions take their place for the whole program: the same questions, fenced by the attributes
 // request (ui/terminal_queries.h), give the same answers where there are answers and no wait where
 // there are none. It also keeps, for the end, the terminal's mode from before the program asked
-// ahead (ui/questions_ahead.h). The linker is told to take this file (src/ui/CMakeLists.txt); tests/ui and
-// tests/e2e fail when the framework stops calling them.
+// ahead (ui/questions_ahead.h). The linker is told to take this file (src/ui/CMakeLists.txt);
+// tests/ui and tests/e2e fail when the framework stops calling them.
 #include <final/final.h>
 
 #include <optional>
