@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <functional>
 #include <iostream>
 
 #include "cli/exit_status.h"
@@ -18,8 +19,15 @@ namespace {
 // Enough for a flaky link; a port that fails more often than this needs a look, not more tries.
 constexpr int kMostRetries = 10;
 
-// Each command's --help ends with the statuses and an example of that command.
-std::string footer(const char* example) { return statusTable() + "\nExample:\n" + example; }
+// Each command's --help ends with the statuses and an example of that command, worded only when a
+// help is shown: not at every run. The framework ends what this gives with the newline it drops.
+std::function<std::string()> footer(std::string example) {
+  return [example = std::move(example)] {
+    std::string text = statusTable() + "\nExample:\n" + example;
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  };
+}
 
 std::size_t distance(const std::string& a, const std::string& b) {
   std::vector<std::size_t> row(b.size() + 1);
