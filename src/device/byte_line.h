@@ -47,8 +47,9 @@ class ByteLine {
   // A transaction begins: its name for the trace, and the longest it may take as a whole. Past
   // that, every receive gives kNoReply at once, so a peer that dribbles cannot hold the caller.
   virtual void beginTransaction(std::string_view /*name*/, std::chrono::milliseconds /*budget*/) {}
-  // ...and ends, with what came of it.
-  virtual void endTransaction(std::string_view /*outcome*/) {}
+  // ...and ends, with what came of it; `whole`: the exchange ran to its end, so the far end has
+  // nothing more to send for it.
+  virtual void endTransaction(std::string_view /*outcome*/, bool /*whole*/) {}
   // A line of the trace, for what the bytes alone do not tell.
   virtual void note(std::string_view /*text*/) {}
 };

@@ -46,7 +46,7 @@ std::optional<OpenFailure> SerialLine::lineInit() {
   }
   port_ = std::make_unique<PosixPort>(std::move(std::get<PosixPort>(opened)));
   lastFailure_.reset();
-  heardQuiet_ = false;
+  stragglers_ = Stragglers::SinceOpen;
   openedAt_ = std::chrono::steady_clock::now();
   trace_.event("open " + path + " (COM" + std::to_string(portIndex_ + 1) + ") at 2400 8N1");
   if (trace_.enabled())
@@ -89,9 +89,10 @@ void SerialLine::beginTransaction(std::string_view name, std::chrono::millisecon
   trace_.event(transaction_ + " begins, " + std::to_string(whole.count()) + " ms at most");
 }
 
-void SerialLine::endTransaction(std::string_view outcome) {
+void SerialLine::endTransaction(std::string_view outcome, bool whole) {
   // A stopped exchange ends on whatever the protocol made of the replies it no longer waited for.
   trace_.event(transaction_ + ": " + (cancelled() ? std::string("stopped") : std::string(outcome)));
+  if (!whole || cancelled()) stragglers_ = Stragglers::Likely;
   transaction_.clear();
   deadline_.reset();
 }
@@ -176,18 +177,19 @@ int SerialLine::receive(std::chrono::milliseconds wait, bool replyExpected) {
 
 void SerialLine::lineDrain() {
   if (!port_) return;
-  // The first command after the open waits for the line to fall quiet: the controller may still be
-  // sending what an exchange that was cut off asked for (at most a whole read back), which must not
-  // be taken for replies. The open flushed what came before it, so a port open longer than that
-  // with nothing waiting has been quiet already. Later commands only drop what is waiting.
+  // A command waits for the line to fall quiet when the controller may still be sending what an
+  // exchange cut off asked for (at most a whole read back), or the status of a block whose wrong sum
+  // ended a download: none of it may be taken for replies. After the open, which flushed what came
+  // before it, a port open longer than that with nothing waiting has been quiet already. Otherwise
+  // a command only drops what is waiting.
   const bool quietAlready = std::chrono::steady_clock::now() - openedAt_ >= kQuietLine && !port_->inputWaiting();
+  const bool awaitQuiet = stragglers_ == Stragglers::Likely || (stragglers_ == Stragglers::SinceOpen && !quietAlready);
   const PortDrain drained =
-      heardQuiet_ || quietAlready
-          ? port_->drain(kDrainMaxBytes, kDrainBudget)
-          : port_->drain(kDrainMaxBytes,
-                         std::chrono::ceil<std::chrono::milliseconds>(kReadWireBytes * kWireByteTime) + kQuietLine,
-                         kQuietLine);
-  heardQuiet_ = true;
+      awaitQuiet ? port_->drain(kDrainMaxBytes,
+                                std::chrono::ceil<std::chrono::milliseconds>(kReadWireBytes * kWireByteTime) + kQuietLine,
+                                kQuietLine)
+                 : port_->drain(kDrainMaxBytes, kDrainBudget);
+  stragglers_ = Stragglers::None;
   trace_.drained(drained.bytes);
   if (drained.status == PortIo::Disconnected) disconnected();
 }

@@ -69,7 +69,7 @@ class SerialLine final : public ByteLine {
   void lineDrain() override;
   void note(std::string_view text) override;
   void beginTransaction(std::string_view name, std::chrono::milliseconds budget) override;
-  void endTransaction(std::string_view outcome) override;
+  void endTransaction(std::string_view outcome, bool whole) override;
 
  private:
   void disconnected();
@@ -91,7 +91,13 @@ class SerialLine final : public ByteLine {
   bool outOfTime_ = false;
   bool wentAway_ = false;
   bool replyMissing_ = false;
-  bool heardQuiet_ = false;  // since the open, a drain has waited for the line to fall quiet
+  // Whether the controller may still be sending when the next command is due.
+  enum class Stragglers {
+    SinceOpen,  // since the open: whatever an exchange cut off before it asked for
+    None,       // a drain has seen the line quiet, or every exchange since ran to its end
+    Likely,     // the latest exchange ended early: the replies it no longer waited for come later
+  };
+  Stragglers stragglers_ = Stragglers::SinceOpen;
   std::chrono::steady_clock::time_point openedAt_{};
   std::chrono::milliseconds receiveBudget_ = kReceiveBudget;
   const LineCancel* cancel_ = nullptr;

@@ -126,7 +126,7 @@ Outcome transaction(ByteLine& line, TransferObserver& observer, std::string_view
   line.beginTransaction(name, transactionBudget(wireBytes, waitMilliseconds));
   CountedLine counted(line, observer, wireBytes);
   const Outcome outcome = run(counted);
-  line.endTransaction(outcomeName(outcome));
+  line.endTransaction(outcomeName(outcome), outcome == Outcome::Stored || outcome == Outcome::ReadComplete);
   return outcome;
 }
 

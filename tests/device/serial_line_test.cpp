@@ -397,6 +397,29 @@ TEST_F(SerialLineTest, ThePortsFirstCommandWaitsForAQuietLineWhenBytesWait) {
   EXPECT_NE(text.str().find("drained "), std::string::npos) << text.str();
 }
 
+// A controller that sent a wrong block sum still sends that block's status after it, which the
+// host no longer waits for. Tried again at once, the next command must not take that late status
+// for its acknowledgement (every byte after it would be one off), whatever the line's pace.
+TEST_F(SerialLineTest, AfterAnExchangeEndedEarlyTheNextCommandWaitsForTheRepliesStillComing) {
+  sim::Faults faults;
+  faults.badBlockSum = 2;
+  faults.faultyCommands = 1;
+  for (const auto pace : {std::chrono::microseconds(0), std::chrono::microseconds(4200),
+                          std::chrono::microseconds(12000)}) {
+    SCOPED_TRACE("a reply byte every " + std::to_string(pace.count()) + " us");
+    PtyPeer peer(link, sim::blankEeprom(), faults, pace);
+    SerialLine line(LineTrace(""));
+    ASSERT_FALSE(line.lineInit().has_value());
+    StepProgram program;
+    initStepProgram(program);
+    program.programLength = 3;
+    TransferObserver quiet;
+    EXPECT_EQ(downloadProgram(line, DeviceSettings{}, program, quiet, [](int) {}), Outcome::DownloadChecksumError);
+    EXPECT_EQ(downloadProgram(line, DeviceSettings{}, program, quiet, [](int) {}), Outcome::Stored);
+    EXPECT_EQ(peer.eepromAfterStop().programLength, 3);
+  }
+}
+
 // Counting the ports and naming them in a hint never opens a device: opening raises DTR and RTS,
 // which resets many boards, on ports the user never chose.
 TEST_F(SerialLineTest, CountingAndListingPortsOpensNoDevice) {
