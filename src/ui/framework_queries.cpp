@@ -60,7 +60,13 @@ FString FTermDetection::getSecDA() const {
                                                      quintava::kSecondaryAttributesRequest)) {
     reply = quintava::splitSecondaryReply(*answer).second;
   }
-  return FString(quintava::secondaryAttributesOf(reply));
+  const std::string attributes = quintava::secondaryAttributesOf(reply);
+  // GNU screen run inside tmux inherits TMUX, from which the framework takes the terminal for
+  // tmux and wraps its palette changes for tmux; screen, which is the one that reads them, takes
+  // them for a string of its own and swallows what follows (the menu bar). The terminal that
+  // answers is the one the program talks to.
+  if (quintava::isGnuScreensReply(attributes)) FTermData::getInstance().unsetTermType(FTermType::tmux);
+  return FString(attributes);
 }
 
 // The mode the framework gives back at the end is the one the program found, not the quiet one it

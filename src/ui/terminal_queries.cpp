@@ -105,6 +105,11 @@ std::string secondaryAttributesOf(std::string_view reply) {
   return "\033[>" + std::to_string(a) + ";" + std::to_string(b) + ";" + std::to_string(c) + "c";
 }
 
+bool isGnuScreensReply(std::string_view attributes) {
+  constexpr std::string_view kScreen = "\033[>83;";
+  return attributes.substr(0, kScreen.size()) == kScreen;
+}
+
 std::string paletteColourOf(std::string_view reply, unsigned index) {
   const std::string head = "\033]4;" + std::to_string(index) + ";";
   const auto at = reply.find(head);

@@ -51,6 +51,8 @@ std::pair<std::string, std::string> splitSecondaryReply(std::string_view answer)
 // A secondary attributes reply as the framework takes it: ESC [ > with its three numbers and c, ""
 // when `reply` does not have three.
 std::string secondaryAttributesOf(std::string_view reply);
+// The reply (as secondaryAttributesOf gives it) is GNU screen's own: its terminal type is 83 ('S').
+bool isGnuScreensReply(std::string_view attributes);
 
 // The colour an OSC 4 reply for palette entry `index` gives ("rgb:0000/0000/0000"), or "" when
 // `reply` is not one.

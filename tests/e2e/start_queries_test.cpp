@@ -102,5 +102,24 @@ TEST(StartQueries, AnAnswerbackTheTerminalGivesIsUsed) {
   EXPECT_EQ(count(s->output(), puttyCharsets), 0u);
 }
 
+// GNU screen started inside tmux inherits TMUX. The terminal that answers is the one the program
+// talks to: screen's answer means no tmux wrapping of the palette changes, which screen would take
+// for a string of its own and swallow the menu bar after them. tmux's own answer keeps the wrapping.
+TEST(StartQueries, ScreenInsideTmuxGetsWhatScreenReads) {
+  const std::string tmuxWrapping = "\033Ptmux;";
+  const struct {
+    const char* secondary;
+    bool wrapped;
+  } cases[] = {{"\033[>83;40903;0c", false}, {"\033[>84;0;0c", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.secondary + 1);
+    TempDir dir;
+    QuintavaSession q(dir.path(), {{"TMUX", "/tmp/tmux-0/default,1,0"}}, "screen", {{kSecondary, c.secondary}});
+    ASSERT_TRUE(q.ready()) << q->screen();
+    EXPECT_EQ(count(q->output(), tmuxWrapping) > 0, c.wrapped);
+    EXPECT_NE(q->row(0).find("Help"), std::string::npos) << q->screen();
+  }
+}
+
 }  // namespace
 }  // namespace quintava::e2e

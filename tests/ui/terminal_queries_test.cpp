@@ -46,6 +46,9 @@ TEST(SecondaryAttributesReply, IsSplitOffTheAnswerbackAndKeptOnlyWithThreeNumber
     EXPECT_EQ(reply, c.reply) << c.answer;
     EXPECT_EQ(secondaryAttributesOf(reply), c.forFramework) << c.answer;
   }
+  EXPECT_TRUE(isGnuScreensReply("\033[>83;40903;0c"));
+  for (const char* other : {"\033[>84;0;0c", "\033[>0;136;0c", "\033[>830;1;0c", ""})
+    EXPECT_FALSE(isGnuScreensReply(other)) << other;
 }
 
 // The left and right margins report asked with the answerback is taken out wherever it stands, and

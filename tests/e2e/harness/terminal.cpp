@@ -168,6 +168,7 @@ bool Terminal::pump(std::chrono::milliseconds wait) {
     if (n <= 0) break;
     output_.append(buf, static_cast<std::size_t>(n));
     lastOutput_ = std::chrono::steady_clock::now();
+    std::string toScreen(buf, static_cast<std::size_t>(n));
     for (std::size_t i = 0; i < answers_.size(); ++i) {
       const auto& [question, answer] = answers_[i];
       std::size_t at;
@@ -175,8 +176,9 @@ bool Terminal::pump(std::chrono::milliseconds wait) {
         writeAll(answer);
         answersScanned_[i] = at + question.size();
       }
+      while ((at = toScreen.find(question)) != std::string::npos) toScreen.erase(at, question.size());
     }
-    vterm_input_write(vt_, buf, static_cast<std::size_t>(n));
+    vterm_input_write(vt_, toScreen.data(), toScreen.size());
     any = true;
   }
   return any;

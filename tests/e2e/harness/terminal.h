@@ -69,8 +69,8 @@ struct Launch {
   // The program runs under a session leader that keeps a hang-up to itself (ignores SIGHUP and
   // passes nothing on), so the program learns of it only from its input and output.
   bool leaderKeepsHangUp = false;
-  // Answers this terminal gives beyond libvterm's own: each time the program writes the first, the
-  // second is sent back before anything libvterm answers to the same output.
+  // Answers this terminal gives in place of libvterm's own: each time the program writes the first,
+  // the second is sent back, and libvterm never sees the question (when it comes in one read).
   std::vector<std::pair<std::string, std::string>> answers;
 };
 
