@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "ui/questions_ahead.h"
 #include "ui/terminal_queries.h"
@@ -23,6 +24,13 @@ namespace {
 std::optional<std::string>& secondaryAskedAhead() {
   static std::optional<std::string> reply;
   return reply;
+}
+
+// The colour of palette entry 0 that came with the answerback, kept for the framework's question
+// that follows it; nullopt when it was not asked with it.
+std::optional<std::string>& paletteAskedAhead() {
+  static std::optional<std::string> colour;
+  return colour;
 }
 
 }  // namespace
@@ -46,6 +54,7 @@ FString FTermDetection::getAnswerbackMsg() const {
   }
   auto [rest, margins] = quintava::takeLeftRightMarginsReport(ahead->answer ? *ahead->answer : std::string());
   quintava::terminalHasLeftRightMargins() = margins;
+  if (ahead->withPalette) std::tie(rest, paletteAskedAhead()) = quintava::takePaletteReply(rest, 0);
   auto [answerback, secondary] = quintava::splitSecondaryReply(rest);
   if (ahead->withSecondary) secondaryAskedAhead() = std::move(secondary);
   return FString(answerback);
@@ -78,9 +87,14 @@ void FTermios::storeTTYsettings() {
 
 FString FTermDetection::getXTermColorName(FColor color) const {
   const auto index = static_cast<unsigned>(color);
-  const auto answer = quintava::askFenced(FTermios::getStdIn(), FTermios::getStdOut(),
-                                          "\033]4;" + std::to_string(index) + ";?\a");
-  return FString(answer ? quintava::paletteColourOf(*answer, index) : std::string());
+  if (auto& ahead = paletteAskedAhead(); ahead && index == 0) {
+    const FString colour(*ahead);
+    ahead.reset();
+    return colour;
+  }
+  const auto answer =
+      quintava::askFenced(FTermios::getStdIn(), FTermios::getStdOut(), quintava::paletteRequest(index));
+  return FString(answer ? quintava::takePaletteReply(*answer, index).second : std::string());
 }
 
 }  // namespace finalcut

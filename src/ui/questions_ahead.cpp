@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 #include "ui/terminal_queries.h"
@@ -19,6 +18,7 @@ struct Ahead {
   bool tried = false;  // once a run: a second try would take the quiet mode for the one found
   bool asked = false;
   bool withSecondary = false;
+  bool withPalette = false;
   bool modeChanged = false;
   int in = -1;
   termios found{};
@@ -30,9 +30,7 @@ Ahead& ahead() {
   return state;
 }
 
-bool startsWith(const char* text, std::string_view head) {
-  return text && std::strncmp(text, head.data(), head.size()) == 0;
-}
+bool startsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
 // An end before the framework has the terminal (it gives the found mode back itself) still leaves
 // echo and line editing as they were, and no answer for the shell to read as typed.
@@ -47,9 +45,26 @@ void giveModeBack() {
 
 bool asksSecondaryWithAnswerback(bool linuxConsole, bool cygwin) { return !linuxConsole && !cygwin; }
 
-std::string startQuestion(bool secondary) {
+bool asksPaletteAtStart(std::string_view term, bool promises256) {
+  return !promises256 && term.find("256color") == std::string_view::npos && !startsWith(term, "linux") &&
+         !startsWith(term, "cygwin");
+}
+
+bool environmentPromises256Colours() {
+  for (const char* name : {"COLORTERM", "VTE_VERSION", "XTERM_VERSION", "ROXTERM_ID", "KONSOLE_DBUS_SESSION",
+                           "KONSOLE_DCOP", "COLORFGBG", "KITTY_WINDOW_ID"})
+    if (std::getenv(name) != nullptr) return true;
+  return false;
+}
+
+std::string startQuestion(bool secondary, bool palette) {
   std::string question = "\005";
-  if (secondary) question.append(kLeftRightMarginsRequest).append(kSecondaryAttributesRequest);
+  if (secondary) {
+    question.append(kLeftRightMarginsRequest);
+    // Before the secondary attributes, whose reply the answer ends with.
+    if (palette) question.append(paletteRequest(0));
+    question.append(kSecondaryAttributesRequest);
+  }
   return question;
 }
 
@@ -68,16 +83,18 @@ void askTerminalAhead(int in, int out, const char* term) {
   a.modeChanged = true;
   std::atexit(giveModeBack);
   // The framework's own rule, from TERM: its detection names the Linux console and Cygwin by it.
-  a.withSecondary = asksSecondaryWithAnswerback(startsWith(term, "linux"), startsWith(term, "cygwin"));
+  const std::string_view type = term ? term : "";
+  a.withSecondary = asksSecondaryWithAnswerback(startsWith(type, "linux"), startsWith(type, "cygwin"));
+  a.withPalette = a.withSecondary && asksPaletteAtStart(type, environmentPromises256Colours());
   a.deadline = std::chrono::steady_clock::now() + kQueryPatience;
-  a.asked = sendFenced(out, startQuestion(a.withSecondary), a.deadline);
+  a.asked = sendFenced(out, startQuestion(a.withSecondary, a.withPalette), a.deadline);
 }
 
 std::optional<AnswerAhead> takeAnswerAhead(int in) {
   Ahead& a = ahead();
   if (!a.asked) return std::nullopt;
   a.asked = false;
-  return AnswerAhead{readFenced(in, a.deadline), a.withSecondary};
+  return AnswerAhead{readFenced(in, a.deadline), a.withSecondary, a.withPalette};
 }
 
 const termios* modeBeforeQuestionsAhead() { return ahead().modeChanged ? &ahead().found : nullptr; }

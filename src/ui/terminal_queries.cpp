@@ -110,14 +110,19 @@ bool isGnuScreensReply(std::string_view attributes) {
   return attributes.substr(0, kScreen.size()) == kScreen;
 }
 
-std::string paletteColourOf(std::string_view reply, unsigned index) {
+std::string paletteRequest(unsigned index) { return "\033]4;" + std::to_string(index) + ";?\a"; }
+
+std::pair<std::string, std::string> takePaletteReply(std::string_view answer, unsigned index) {
   const std::string head = "\033]4;" + std::to_string(index) + ";";
-  const auto at = reply.find(head);
-  if (at == std::string_view::npos) return "";
-  reply.remove_prefix(at + head.size());
-  const auto end = reply.find_first_of("\a\033");
-  if (end == std::string_view::npos) return "";
-  return std::string(reply.substr(0, end));
+  const auto at = answer.find(head);
+  if (at == std::string_view::npos) return {std::string(answer), ""};
+  const auto colour = at + head.size();
+  const auto end = answer.find_first_of("\a\033", colour);
+  if (end == std::string_view::npos) return {std::string(answer), ""};
+  // Ended by BEL or by the string terminator ESC backslash.
+  const std::size_t after = answer[end] == '\a' ? end + 1 : answer.compare(end, 2, "\033\\") == 0 ? end + 2 : end;
+  return {std::string(answer.substr(0, at)).append(answer.substr(after)),
+          std::string(answer.substr(colour, end - colour))};
 }
 
 }  // namespace quintava

@@ -54,8 +54,10 @@ std::string secondaryAttributesOf(std::string_view reply);
 // The reply (as secondaryAttributesOf gives it) is GNU screen's own: its terminal type is 83 ('S').
 bool isGnuScreensReply(std::string_view attributes);
 
-// The colour an OSC 4 reply for palette entry `index` gives ("rgb:0000/0000/0000"), or "" when
-// `reply` is not one.
-std::string paletteColourOf(std::string_view reply, unsigned index);
+// The question for palette entry `index` (OSC 4), as the framework asks it for its colour count.
+std::string paletteRequest(unsigned index);
+// `answer` without the OSC 4 reply for palette entry `index`, wherever it stands, and the colour it
+// gives ("rgb:0000/0000/0000"; "" when it has none).
+std::pair<std::string, std::string> takePaletteReply(std::string_view answer, unsigned index);
 
 }  // namespace quintava

@@ -35,14 +35,16 @@ TEST_P(StartQueries, EveryUnansweredQuestionIsFencedAndNoUnusedOneIsAsked) {
   EXPECT_EQ(count(out, kAnswerback), 1u);
   // The secondary attributes, which the framework asks next, go in the same round trip, and with
   // them whether the terminal has left and right margins (not on the Linux console's TERM, where
-  // the framework does not ask them and the console would print the question).
+  // the framework does not ask them and the console would print the question), and the palette
+  // entry that the framework asks after them where it asks it.
   const bool console = GetParam().term == "linux";
-  const std::string answerback = console ? kAnswerback : kAnswerback + kMargins + kSecondary;
+  const std::string answerback =
+      console ? kAnswerback
+              : kAnswerback + kMargins + (GetParam().asksPalette ? kPaletteZero : "") + kSecondary;
   EXPECT_EQ(count(out, answerback + kFence), 1u) << "the answerback question is asked without its fence";
   EXPECT_EQ(count(out, kSecondary), console ? 0u : 1u) << "the secondary attributes asked again";
   EXPECT_EQ(count(out, kMargins), console ? 0u : 1u);
   EXPECT_EQ(count(out, kPaletteZero), GetParam().asksPalette ? 1u : 0u);
-  EXPECT_EQ(count(out, kPaletteZero), count(out, kPaletteZero + kFence)) << "a palette question without its fence";
   EXPECT_EQ(count(out, "\033]50;?"), 0u) << "the font is asked for";
   EXPECT_EQ(count(out, "\033[21t"), 0u) << "the title is asked for";
 }

@@ -32,6 +32,20 @@ TEST(StartQuestion, HasTheMarginsAndSecondaryAttributesExceptOnTheLinuxConsoleAn
   for (const auto& c : cases)
     EXPECT_EQ(startQuestion(asksSecondaryWithAnswerback(c.linuxConsole, c.cygwin)), c.question)
         << c.linuxConsole << c.cygwin;
+  EXPECT_EQ(startQuestion(true, true), "\005\033[?69$p\033]4;0;?\a\033[>c");
+}
+
+// As the framework's detection decides to count the colours.
+TEST(StartQuestion, HasThePaletteWhereNeitherTermNorTheEnvironmentPromises256Colours) {
+  const struct {
+    const char* term;
+    bool promises256, palette;
+  } cases[] = {
+      {"xterm", false, true},           {"screen", false, true},          {"vt100", false, true},
+      {"xterm", true, false},           {"xterm-256color", false, false}, {"screen.xterm-256color", false, false},
+      {"linux", false, false},          {"cygwin", false, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(asksPaletteAtStart(c.term, c.promises256), c.palette) << c.term;
 }
 
 TEST(QuestionsAhead, GoOutAtOnceUnechoedAndTheAnswerIsTakenOnceWithTheKeysAfterItLeftUnread) {

@@ -74,12 +74,25 @@ TEST(LeftRightMarginsReport, IsTakenOutAndSaysWhetherTheTerminalHasThem) {
   }
 }
 
-TEST(PaletteColour, IsReadFromEitherEndingAndOnlyForTheIndexAsked) {
-  EXPECT_EQ(paletteColourOf("\033]4;0;rgb:0000/0000/0000\a", 0), "rgb:0000/0000/0000");
-  EXPECT_EQ(paletteColourOf("\033]4;255;rgb:eeee/eeee/eeee\033\\", 255), "rgb:eeee/eeee/eeee");
-  EXPECT_EQ(paletteColourOf("\033]4;25;rgb:1/1/1\a", 255), "");
-  EXPECT_EQ(paletteColourOf("\033]4;0;rgb:0000", 0), "");
-  EXPECT_EQ(paletteColourOf("", 0), "");
+// Asked with the answerback, the reply stands among the others and is taken out whole.
+TEST(PaletteColour, IsReadFromEitherEndingAndOnlyForTheIndexAskedAndTakenOutOfTheAnswer) {
+  const struct {
+    std::string answer;
+    unsigned index;
+    std::string rest, colour;
+  } cases[] = {
+      {"\033]4;0;rgb:0000/0000/0000\a", 0, "", "rgb:0000/0000/0000"},
+      {"\033]4;255;rgb:eeee/eeee/eeee\033\\", 255, "", "rgb:eeee/eeee/eeee"},
+      {"PuTTY\033]4;0;rgb:1/1/1\033\\\033[>0;136;0c", 0, "PuTTY\033[>0;136;0c", "rgb:1/1/1"},
+      {"\033]4;25;rgb:1/1/1\a", 255, "\033]4;25;rgb:1/1/1\a", ""},
+      {"\033]4;0;rgb:0000", 0, "\033]4;0;rgb:0000", ""},
+      {"", 0, "", ""},
+  };
+  for (const auto& c : cases) {
+    const auto [rest, colour] = takePaletteReply(c.answer, c.index);
+    EXPECT_EQ(rest, c.rest) << c.answer;
+    EXPECT_EQ(colour, c.colour) << c.answer;
+  }
 }
 
 // One end is the program's terminal descriptor, the other the terminal.
