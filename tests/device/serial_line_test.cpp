@@ -397,26 +397,41 @@ TEST_F(SerialLineTest, ThePortsFirstCommandWaitsForAQuietLineWhenBytesWait) {
   EXPECT_NE(text.str().find("drained "), std::string::npos) << text.str();
 }
 
-// A controller that sent a wrong block sum still sends that block's status after it, which the
-// host no longer waits for. Tried again at once, the next command must not take that late status
-// for its acknowledgement (every byte after it would be one off).
+// An exchange that ends before the controller has said all it had to say: a wrong block sum is still
+// followed by that block's status, which the host no longer waits for. Tried again at once, the next
+// command must not take such a late byte for its acknowledgement (every byte after it would be one
+// off), nor find the controller still inside a record.
 TEST_F(SerialLineTest, AfterAnExchangeEndedEarlyTheNextCommandWaitsForTheRepliesStillComing) {
-  sim::Faults faults;
-  faults.badBlockSum = 2;
-  faults.faultyCommands = 1;
-  // At once, and at 2400 baud (a byte every 4.2 ms).
-  for (const auto pace : {std::chrono::microseconds(0), std::chrono::microseconds(4200)}) {
-    SCOPED_TRACE("a reply byte every " + std::to_string(pace.count()) + " us");
-    PtyPeer peer(link, sim::blankEeprom(), faults, pace);
-    SerialLine line(LineTrace(""));
-    ASSERT_FALSE(line.lineInit().has_value());
-    StepProgram program;
-    initStepProgram(program);
-    program.programLength = 3;
-    TransferObserver quiet;
-    EXPECT_EQ(downloadProgram(line, DeviceSettings{}, program, quiet, [](int) {}), Outcome::DownloadChecksumError);
-    EXPECT_EQ(downloadProgram(line, DeviceSettings{}, program, quiet, [](int) {}), Outcome::Stored);
-    EXPECT_EQ(peer.eepromAfterStop().programLength, 3);
+  const auto fault = [](auto set) {
+    sim::Faults f;
+    set(f);
+    f.faultyCommands = 1;  // the next command finds the controller well
+    return f;
+  };
+  const struct {
+    const char* name;
+    sim::Faults faults;
+    Outcome first;
+  } cases[] = {
+      {"a wrong block sum", fault([](sim::Faults& f) { f.badBlockSum = 2; }), Outcome::DownloadChecksumError},
+      {"an odd block status", fault([](sim::Faults& f) { f.badStatus = 1; }), Outcome::CommunicationError},
+  };
+  for (const auto& c : cases) {
+    // At once, and at 2400 baud (a byte every 4.2 ms).
+    for (const auto pace : {std::chrono::microseconds(0), std::chrono::microseconds(4200)}) {
+      SCOPED_TRACE(std::string(c.name) + ", a reply byte every " + std::to_string(pace.count()) + " us");
+      PtyPeer peer(link, sim::blankEeprom(), c.faults, pace);
+      SerialLine line(LineTrace(""));
+      line.setReceiveBudget(std::chrono::milliseconds(200));
+      ASSERT_FALSE(line.lineInit().has_value());
+      StepProgram program;
+      initStepProgram(program);
+      program.programLength = 3;
+      TransferObserver quiet;
+      EXPECT_EQ(downloadProgram(line, DeviceSettings{}, program, quiet, [](int) {}), c.first);
+      EXPECT_EQ(downloadProgram(line, DeviceSettings{}, program, quiet, [](int) {}), Outcome::Stored);
+      EXPECT_EQ(peer.eepromAfterStop().programLength, 3);
+    }
   }
 }
 
