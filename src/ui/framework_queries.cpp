@@ -10,6 +10,7 @@
 // tests/ui and tests/e2e fail when the framework stops calling them.
 #include <final/final.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -26,11 +27,11 @@ std::optional<std::string>& secondaryAskedAhead() {
   return reply;
 }
 
-// The colour of palette entry 0 that came with the answerback, kept for the framework's question
-// that follows it; nullopt when it was not asked with it.
-std::optional<std::string>& paletteAskedAhead() {
-  static std::optional<std::string> colour;
-  return colour;
+// The colours of the colour-count entries that came with the answerback, kept for the framework's
+// questions that follow it; empty when they were not asked with it.
+std::map<unsigned, std::string>& paletteAskedAhead() {
+  static std::map<unsigned, std::string> colours;
+  return colours;
 }
 
 }  // namespace
@@ -54,7 +55,9 @@ FString FTermDetection::getAnswerbackMsg() const {
   }
   auto [rest, margins] = quintava::takeLeftRightMarginsReport(ahead->answer ? *ahead->answer : std::string());
   quintava::terminalHasLeftRightMargins() = margins;
-  if (ahead->withPalette) std::tie(rest, paletteAskedAhead()) = quintava::takePaletteReply(rest, 0);
+  if (ahead->withPalette)
+    for (unsigned entry : quintava::kColourCountEntries)
+      std::tie(rest, paletteAskedAhead()[entry]) = quintava::takePaletteReply(rest, entry);
   auto [answerback, secondary] = quintava::splitSecondaryReply(rest);
   if (ahead->withSecondary) secondaryAskedAhead() = std::move(secondary);
   return FString(answerback);
@@ -87,9 +90,10 @@ void FTermios::storeTTYsettings() {
 
 FString FTermDetection::getXTermColorName(FColor color) const {
   const auto index = static_cast<unsigned>(color);
-  if (auto& ahead = paletteAskedAhead(); ahead && index == 0) {
-    const FString colour(*ahead);
-    ahead.reset();
+  auto& ahead = paletteAskedAhead();
+  if (const auto found = ahead.find(index); found != ahead.end()) {
+    const FString colour(found->second);
+    ahead.erase(found);
     return colour;
   }
   const auto answer =

@@ -62,7 +62,8 @@ std::string startQuestion(bool secondary, bool palette) {
   if (secondary) {
     question.append(kLeftRightMarginsRequest);
     // Before the secondary attributes, whose reply the answer ends with.
-    if (palette) question.append(paletteRequest(0));
+    if (palette)
+      for (unsigned entry : kColourCountEntries) question.append(paletteRequest(entry));
     question.append(kSecondaryAttributesRequest);
   }
   return question;

@@ -15,16 +15,19 @@ namespace quintava {
 // the Linux console and Cygwin, where the framework does not ask them (and the console would print
 // the question).
 bool asksSecondaryWithAnswerback(bool linuxConsole, bool cygwin);
-// Whether the framework's detection will ask for palette entry 0 to count the terminal's colours: it
-// does where neither TERM (`term`) nor the environment (`promises256`: one of the variables it reads
-// for that is set) promises 256 colours, but not on the Linux console or Cygwin. A wrong guess costs
-// an unused answer or the framework's own question, as before.
+// The palette entries the framework's detection asks to count the terminal's colours: the first, and
+// where that is answered, the last of 256.
+inline constexpr unsigned kColourCountEntries[] = {0, 255};
+// Whether the framework's detection will ask for them: it does where neither TERM (`term`) nor the
+// environment (`promises256`: one of the variables it reads for that is set) promises 256 colours,
+// but not on the Linux console or Cygwin. A wrong guess costs an unused answer or the framework's own
+// question, as before.
 bool asksPaletteAtStart(std::string_view term, bool promises256);
 // One of the variables the framework reads for 256 colours is set.
 bool environmentPromises256Colours();
 // The start's question: the answerback, with `secondary` the margins and secondary attributes too,
-// with `palette` palette entry 0 before them (the attributes request that fences it is added when it
-// is sent).
+// with `palette` the colour-count entries before them (the attributes request that fences it is
+// added when it is sent).
 std::string startQuestion(bool secondary, bool palette = false);
 
 // Sends the start's question for the terminal on `in`/`out` whose TERM is `term`, with echo and line
@@ -36,7 +39,7 @@ void askTerminalAhead(int in, int out, const char* term);
 struct AnswerAhead {
   std::optional<std::string> answer;  // as askFenced gives it
   bool withSecondary = false;         // the question had the margins and secondary attributes
-  bool withPalette = false;           // ...and palette entry 0
+  bool withPalette = false;           // ...and the colour-count entries
 };
 // The answer to the question asked ahead, read now and waited for up to the question's patience
 // from when it was sent; nullopt when none was asked or it was taken already.

@@ -19,6 +19,7 @@ const std::string kAnswerback = "\005";
 const std::string kSecondary = "\033[>c";
 const std::string kMargins = "\033[?69$p";
 const std::string kPaletteZero = "\033]4;0;?\a";
+const std::string kPaletteLast = "\033]4;255;?\a";
 
 struct StartCase {
   std::string term;
@@ -36,15 +37,16 @@ TEST_P(StartQueries, EveryUnansweredQuestionIsFencedAndNoUnusedOneIsAsked) {
   // The secondary attributes, which the framework asks next, go in the same round trip, and with
   // them whether the terminal has left and right margins (not on the Linux console's TERM, where
   // the framework does not ask them and the console would print the question), and the palette
-  // entry that the framework asks after them where it asks it.
+  // entries that the framework asks after them where it counts the colours.
   const bool console = GetParam().term == "linux";
   const std::string answerback =
       console ? kAnswerback
-              : kAnswerback + kMargins + (GetParam().asksPalette ? kPaletteZero : "") + kSecondary;
+              : kAnswerback + kMargins + (GetParam().asksPalette ? kPaletteZero + kPaletteLast : "") + kSecondary;
   EXPECT_EQ(count(out, answerback + kFence), 1u) << "the answerback question is asked without its fence";
   EXPECT_EQ(count(out, kSecondary), console ? 0u : 1u) << "the secondary attributes asked again";
   EXPECT_EQ(count(out, kMargins), console ? 0u : 1u);
   EXPECT_EQ(count(out, kPaletteZero), GetParam().asksPalette ? 1u : 0u);
+  EXPECT_EQ(count(out, kPaletteLast), GetParam().asksPalette ? 1u : 0u);
   EXPECT_EQ(count(out, "\033]50;?"), 0u) << "the font is asked for";
   EXPECT_EQ(count(out, "\033[21t"), 0u) << "the title is asked for";
 }
@@ -72,7 +74,7 @@ int highestColour(Terminal& t) {
 // terminfo entries, which have it, so a machine without ncurses-term sees the same.
 TEST(StartQueries, APaletteTheTerminalReportsIsUsedAndSilenceIsNot) {
   const std::vector<std::pair<std::string, std::string>> xtermPalette = {
-      {kPaletteZero, "\033]4;0;rgb:0000/0000/0000\a"}, {"\033]4;255;?\a", "\033]4;255;rgb:eeee/eeee/eeee\a"}};
+      {kPaletteZero, "\033]4;0;rgb:0000/0000/0000\a"}, {kPaletteLast, "\033]4;255;rgb:eeee/eeee/eeee\a"}};
   const struct {
     const char* term;
     bool answers;

@@ -32,7 +32,7 @@ TEST(StartQuestion, HasTheMarginsAndSecondaryAttributesExceptOnTheLinuxConsoleAn
   for (const auto& c : cases)
     EXPECT_EQ(startQuestion(asksSecondaryWithAnswerback(c.linuxConsole, c.cygwin)), c.question)
         << c.linuxConsole << c.cygwin;
-  EXPECT_EQ(startQuestion(true, true), "\005\033[?69$p\033]4;0;?\a\033[>c");
+  EXPECT_EQ(startQuestion(true, true), "\005\033[?69$p\033]4;0;?\a\033]4;255;?\a\033[>c");
 }
 
 // As the framework's detection decides to count the colours.
