@@ -6,6 +6,7 @@
 
 #include "dialogs/check_save_dialog.h"
 #include "files/crash_rescue.h"
+#include "files/names_file.h"
 #include "files/program_file.h"
 #include "files/unsaved_rescue.h"
 #include "model/version.h"
@@ -224,7 +225,7 @@ std::string TControllerApp::endBySignal(int signo) {
   std::string note;
   // Every end but Ctrl-C's keeps the edits: the user did not choose to drop them.
   if (state_.program.programModified && signo != SIGINT) {
-    if (const auto path = rescueProgram(state_.program))
+    if (const auto path = rescueProgram(state_.program, state_.names))
       note = kRescuedNote + *path;
     else
       note = "quintava: unsaved edits could not be written to the current directory";
@@ -245,7 +246,7 @@ std::string TControllerApp::endBySignal(int signo) {
 
 void TControllerApp::keepForCrash() {
   const auto bytes = state_.program.programModified ? programFileBytes(state_.program) : std::nullopt;
-  CrashRescue::keep(bytes ? *bytes : std::string_view{});
+  CrashRescue::keep(bytes ? *bytes : std::string_view{}, bytes ? namesFileText(state_.names) : std::string());
 }
 
 void TControllerApp::endIfStopped(LeftMidRecord left) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "model/output_names.h"
 #include "model/step_program.h"
 
 namespace quintava {
@@ -16,13 +17,20 @@ constexpr std::size_t kRescueNameSize = 32;
 // What the user is told once the terminal is back, followed by the file's name.
 constexpr const char* kRescuedNote = "quintava: unsaved edits written to ";
 
+// The endings of a rescued program and of the outputs' names beside it (files/names_file.h).
+constexpr const char* kRescueProgramEnding = ".dat";
+constexpr const char* kRescueNamesEnding = ".names";
+
 // The n-th name a rescue file may take (1: quintava-unsaved.dat, 2: quintava-unsaved-2.dat, ...,
-// up to kMaxRescueFiles), written to `out` with its terminating zero; false for an n out of range.
-// Safe in a signal handler.
-bool rescueFileName(int n, char (&out)[kRescueNameSize]);
+// up to kMaxRescueFiles) with `ending`, written to `out` with its terminating zero; false for an n
+// out of range. Safe in a signal handler.
+bool rescueFileName(int n, char (&out)[kRescueNameSize], const char* ending = kRescueProgramEnding);
 
 // Writes `program` to `directory`/quintava-unsaved.dat, or quintava-unsaved-2.dat and so on when
-// that name is taken. Returns the path written, or nothing when no file could be written.
-std::optional<std::string> rescueProgram(const StepProgram& program, const std::string& directory = ".");
+// that name is taken, and its outputs' names, when it has any, to the names file beside it. A number
+// whose names file is there already is taken too: loading the rescued program would read those
+// names. Returns the program's path, or nothing when no program file could be written.
+std::optional<std::string> rescueProgram(const StepProgram& program, const OutputNames& names,
+                                         const std::string& directory = ".");
 
 }  // namespace quintava

@@ -129,6 +129,44 @@ TEST(Edges, ACrashKeepsTheEditsGivesTheTerminalBackAndEndsByTheSameSignal) {
   }
 }
 
+// The outputs' names go with the rescued edits, beside them, whether the program is told to end or
+// crashes: the rescued program loaded and saved over the one it came from keeps its names.
+TEST(Edges, TheRescuedEditsKeepTheOutputsNames) {
+  std::string program = "TarvolindQuintava\r\n";
+  for (int i = 0; i < 50; ++i) program += "0 1\r\n";
+  program += "4";
+  for (const char* end : {"SIGTERM", "segv"}) {
+    SCOPED_TRACE(end);
+    TempDir dir;
+    preparePort(dir.path());
+    writeFile(dir / "prog.dat", program);
+    writeFile(dir / "prog.names", "1=pump\n4=valve A\n");
+    SparePty spare;
+    ASSERT_TRUE(spare.ok());
+    Launch l;
+    const bool crash = std::string(end) != "SIGTERM";
+    l.program = crash ? QUINTAVA_CRASH_PROBE_BINARY : quintavaBinary();
+    l.args = {"prog.dat"};
+    l.workDir = dir.path();
+    l.env = {{"QUINTAVA_COM1", spare.path()}};
+    Terminal t(l);
+    ASSERT_TRUE(t.waitFor([&] { return t.contains("F10-Quit") && t.contains("Settings"); }, 10s)) << t.screen();
+    // Output 1 of step 1 switched on in the overview, which shows the names.
+    t.pressF(5);
+    ASSERT_TRUE(t.waitForText("Program overview")) << t.screen();
+    ASSERT_TRUE(t.contains("pump")) << t.screen();
+    t.press(Key::Space);
+    t.settle();
+    if (crash)
+      writeFile(dir / "crash-now", end);
+    else
+      ::kill(t.pid(), SIGTERM);
+    ASSERT_TRUE(t.waitForExit(5s)) << t.screen();
+    EXPECT_EQ(readFile(dir / "quintava-unsaved.dat").substr(0, 24), "TarvolindQuintava\r\n1 1\r\n");
+    EXPECT_EQ(readFile(dir / "quintava-unsaved.names"), "1=pump\n4=valve A\n");
+  }
+}
+
 // A device that exists but is no serial port is not called missing; the console, where
 // QUINTAVA_COMn names it, is used and said to be the console.
 TEST(Edges, TheStartUpTellsTheTruthAboutTheMappedPort) {

@@ -40,6 +40,23 @@ TEST_F(CrashRescueTest, WritesTheLastKeptProgramUnderTheFirstFreeNameAndNamesIt)
   EXPECT_EQ(test::readFile(dir_ / "mine"), "mine") << "written through a link";
 }
 
+// As the orderly rescue: the names beside the program, and a names file there takes the number.
+TEST_F(CrashRescueTest, TheNamesKeptGoBesideTheProgramUnderTheSameNumber) {
+  StepProgram p;
+  initStepProgram(p);
+  const std::string bytes = *programFileBytes(p);
+  CrashRescue::keep(bytes, "1=pump\n");
+  test::writeFile(dir_ / "quintava-unsaved.names", "1=stale\n");
+  const UniqueFd d = folder();
+  const char* note = CrashRescue::writeKept(d.get());
+  ASSERT_NE(note, nullptr);
+  EXPECT_STREQ(note, "quintava: unsaved edits written to quintava-unsaved-2.dat\n");
+  EXPECT_EQ(test::readFile(dir_ / "quintava-unsaved-2.dat"), bytes);
+  EXPECT_EQ(test::readFile(dir_ / "quintava-unsaved-2.names"), "1=pump\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "quintava-unsaved.dat"));
+  EXPECT_EQ(test::readFile(dir_ / "quintava-unsaved.names"), "1=stale\n");
+}
+
 TEST_F(CrashRescueTest, NothingKeptWritesNothing) {
   CrashRescue::keep("TarvolindQuintava\r\n");
   CrashRescue::keep({});  // saved since: nothing is unsaved

@@ -211,7 +211,7 @@ TEST_F(SharedFolder, NoPlantedNameOnAnyPartOfTheWayChangesAFileOfYoursOrTheirs) 
   all.push_back({"rescue", "quintava-unsaved.dat", true, [](const std::string& folder) {
                    StepProgram p;
                    initStepProgram(p);
-                   const auto written = rescueProgram(p, folder);
+                   const auto written = rescueProgram(p, {}, folder);
                    return written && written->find("quintava-unsaved-2.dat") != std::string::npos ? 0 : EEXIST;
                  }});
   int n = 0;
@@ -279,14 +279,14 @@ TEST_F(SharedFolder, TheRescueFileIsAlwaysNewAndNeverFollowsALink) {
   plant("quintava-unsaved.dat", elsewhere);
   StepProgram p;
   initStepProgram(p);
-  const auto written = rescueProgram(p, shared_.string());
+  const auto written = rescueProgram(p, {}, shared_.string());
   ASSERT_TRUE(written.has_value());
   EXPECT_EQ(*written, (shared_ / "quintava-unsaved-2.dat").string());
   EXPECT_FALSE(fs::exists(elsewhere));
   EXPECT_TRUE(fs::is_regular_file(*written));
   // Even a link of the user's own is a name that is taken.
   fs::create_symlink(victim_, shared_ / "quintava-unsaved-3.dat");
-  EXPECT_EQ(*rescueProgram(p, shared_.string()), (shared_ / "quintava-unsaved-4.dat").string());
+  EXPECT_EQ(*rescueProgram(p, {}, shared_.string()), (shared_ / "quintava-unsaved-4.dat").string());
   EXPECT_EQ(readFile(victim_), "victim's own bytes");
 }
 
