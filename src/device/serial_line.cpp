@@ -92,7 +92,9 @@ void SerialLine::beginTransaction(std::string_view name, std::chrono::millisecon
 void SerialLine::endTransaction(std::string_view outcome, bool whole) {
   // A stopped exchange ends on whatever the protocol made of the replies it no longer waited for.
   trace_.event(transaction_ + ": " + (cancelled() ? std::string("stopped") : std::string(outcome)));
-  if (!whole || cancelled()) stragglers_ = Stragglers::Likely;
+  // One that ended on a reply it did not wait for (a wrong sum, an odd status) or was stopped may
+  // have more coming; one that ended on silence heard the line quiet for a whole receive budget.
+  if (cancelled() || (!whole && !replyMissing_)) stragglers_ = Stragglers::Likely;
   transaction_.clear();
   deadline_.reset();
 }

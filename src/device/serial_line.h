@@ -95,7 +95,7 @@ class SerialLine final : public ByteLine {
   enum class Stragglers {
     SinceOpen,  // since the open: whatever an exchange cut off before it asked for
     None,       // a drain has seen the line quiet, or every exchange since ran to its end
-    Likely,     // the latest exchange ended early: the replies it no longer waited for come later
+    Likely,     // the latest exchange ended early on a reply or a stop: more replies may come later
   };
   Stragglers stragglers_ = Stragglers::SinceOpen;
   std::chrono::steady_clock::time_point openedAt_{};

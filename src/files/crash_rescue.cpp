@@ -35,6 +35,24 @@ const char* noteFor(const char* name) {
   return note;
 }
 
+// Creates `name` in `dir` with `bytes`, whole or not at all: 0, or the errno (EEXIST: taken, by a
+// link of anyone's too).
+int createWhole(int dir, const char* name, std::string_view bytes) {
+  int fd = -1;
+  do fd = ::openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+  int failure = written ? 0 : errno;
+  if (::close(fd) != 0 && written) {
+    written = false;
+    failure = errno;
+  }
+  if (written) return 0;
+  ::unlinkat(dir, name, 0);
+  return failure != 0 ? failure : EIO;
+}
+
 }  // namespace
 
 void CrashRescue::keep(std::string_view bytes, std::string_view names) {
@@ -53,25 +71,6 @@ void CrashRescue::keep(std::string_view bytes, std::string_view names) {
   kept[next].namesSize = names.size();
   whole.store(next);
 }
-
-namespace {
-
-// Creates `name` in `dir` with `bytes`, whole or not at all: 0, or the errno (EEXIST: taken, by a
-// link of anyone's too).
-int createWhole(int dir, const char* name, std::string_view bytes) {
-  int fd = -1;
-  do fd = ::openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return errno;
-  bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  const int failure = errno;
-  written = ::close(fd) == 0 && written;
-  if (written) return 0;
-  ::unlinkat(dir, name, 0);
-  return failure != 0 ? failure : EIO;
-}
-
-}  // namespace
 
 const char* CrashRescue::writeKept(int dir) {
   const int which = whole.load();

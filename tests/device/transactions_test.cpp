@@ -348,7 +348,7 @@ TEST_F(LineTest, FullBlockSumsToD4AndHighBitsStayHome) {
   ASSERT_EQ(downloadProgram(line, DeviceSettings{}, program, line, line.waiter()), Outcome::Stored);
   // The second block's sum is the third received byte after the header's reply.
   std::vector<std::string> sums;
-  for (std::size_t i = 0; i < line.events.size(); ++i)
+  for (std::size_t i = 0; i + 21 < line.events.size(); ++i)
     if (line.events[i] == "W100" || line.events[i] == "W20") sums.push_back(line.events[i + 21]);
   ASSERT_GE(sums.size(), 2u);
   EXPECT_EQ(sums[1], "RD4");
