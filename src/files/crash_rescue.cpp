@@ -67,7 +67,7 @@ void CrashRescue::keep(std::string_view bytes, std::string_view names) {
   const int next = now == 0 ? 1 : 0;
   std::memcpy(kept[next].bytes, bytes.data(), bytes.size());
   kept[next].size = bytes.size();
-  std::memcpy(kept[next].names, names.data(), names.size());
+  if (!names.empty()) std::memcpy(kept[next].names, names.data(), names.size());
   kept[next].namesSize = names.size();
   whole.store(next);
 }

@@ -213,6 +213,16 @@ TEST_F(SetupAndPort, SetComPortMovesTheLineToTheOtherSimulatorAtOnce) {
   auto q = start();
   Terminal& t = **q;
   ASSERT_TRUE(t.waitForText("COM1"));
+  // The label is in the first paint and the port is opened just after it: wait for the device
+  // among the program's descriptors, which (unlike trying its lock) cannot get in its way.
+  const auto holds = [&](const char* name) {
+    const auto device = std::filesystem::canonical(dir / name);
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(t.pid()) + "/fd", error))
+      if (std::filesystem::read_symlink(fd.path(), error) == device) return true;
+    return false;
+  };
+  ASSERT_TRUE(t.waitFor([&] { return holds("com1"); }, 5s)) << t.screen();
   // While quintava holds COM1 nobody else can take it.
   const auto lockable = [&](const char* name) {
     const int fd = ::open((dir / name).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
