@@ -13,6 +13,7 @@
 #include "files/safe_open.h"
 #include "jobs/failed_in_log.h"
 #include "model/program_fingerprint.h"
+#include "model/number_text.h"
 
 namespace quintava::cli {
 
@@ -56,8 +57,7 @@ int misfitUnits(const Options& o, const std::vector<PortTarget>& ports) {
   }
   if (units.size() != ports.size())
     return fail(kUsage, "--unit is given " + std::to_string(units.size()) + " times for " +
-                            std::to_string(ports.size()) + (ports.size() == 1 ? " port" : " ports") +
-                            ": one for each -p, in the same order");
+                            counted(ports.size(), "port", "ports") + ": one for each -p, in the same order");
   for (const std::string& unit : units)
     if (trimmed(unit).empty()) return fail(kUsage, "--unit takes a serial number, not an empty text");
   return 0;

@@ -8,6 +8,7 @@
 
 #include "cli/output.h"
 #include "files/name_text.h"
+#include "model/number_text.h"
 
 namespace quintava::cli {
 
@@ -36,7 +37,7 @@ std::string progressLineText(const std::vector<PortTarget>& ports, const std::ve
     ++inPhase[p->phase];
     sum += wholePercent(*p);
   }
-  std::string summary = std::to_string(ports.size()) + (ports.size() == 1 ? " port:" : " ports:");
+  std::string summary = counted(ports.size(), "port", "ports") + ":";
   bool first = true;
   for (const auto& [phase, n] : inPhase) {
     summary += std::string(first ? " " : ", ") + std::to_string(n) + " " + phaseName(phase);

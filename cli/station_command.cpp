@@ -22,6 +22,7 @@
 #include "station/station_setup.h"
 #include "station_screen/operator_screen.h"
 #include "device/line_cancel.h"
+#include "model/number_text.h"
 
 namespace quintava::cli {
 namespace {
@@ -145,7 +146,7 @@ std::string trimmedLine(const std::string& text) {
 std::string totalsText(const StationTotals& t) {
   char yield[32];
   std::snprintf(yield, sizeof yield, "%.1f %%", t.yield());
-  return std::to_string(t.units) + (t.units == 1 ? " unit, " : " units, ") + std::to_string(t.passed) +
+  return counted(static_cast<std::size_t>(t.units), "unit", "units") + ", " + std::to_string(t.passed) +
          " passed, " + std::to_string(t.failed) + " failed, yield " + yield;
 }
 
@@ -184,7 +185,7 @@ int runStation(const StationOptions& options) {
   std::vector<std::string> names;
   for (const jobs::PortTarget& p : setup.ports) names.push_back(p.name);
   const std::string heading = "station: " + setup.job.program + " " + fingerprintText(setup.job.fingerprint) + " on " +
-                              std::to_string(names.size()) + " ports; log " + setup.job.log;
+                              counted(names.size(), "port", "ports") + "; log " + setup.job.log;
   if (!onScreen) printLine(stdout, heading);
   const bool serials = setup.job.unit == UnitSerials::Scan;
   int startedUnits = 0;

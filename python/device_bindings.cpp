@@ -24,6 +24,7 @@
 #include "jobs/stop_request.h"
 #include "model/program_fingerprint.h"
 #include "model/program_ranges.h"
+#include "model/number_text.h"
 
 namespace py = pybind11;
 
@@ -91,7 +92,8 @@ RunRecord recordFor(const jobs::Job& job, const std::optional<std::string>& logP
     return record;
   }
   if (!units.empty() && units.size() != ports)
-    throw py::value_error(std::to_string(units.size()) + " units for " + std::to_string(ports) + " ports: one a port");
+    throw py::value_error(counted(units.size(), "unit", "units") + " for " + counted(ports, "port", "ports") +
+                          ": one a port");
   auto opened = jobs::RunLog::open(*logPath);
   if (!opened) raiseFileError(opened.error(), *logPath);
   record.log.emplace(std::move(*opened));

@@ -31,4 +31,8 @@ std::string formatDelay(int value) {
   return buf;
 }
 
+std::string counted(std::size_t count, std::string_view one, std::string_view several) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : several);
+}
+
 }  // namespace quintava

@@ -1,4 +1,5 @@
 #include "station/operator_layout.h"
+#include "model/number_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -115,7 +116,7 @@ std::vector<std::string> operatorRows(const OperatorView& v, int width, int heig
 
   if (shown < v.tiles.size())
     put(1, 0, fit((v.operatorName.empty() ? "" : "Operator: " + v.operatorName + "   ") + "(" +
-                      std::to_string(v.tiles.size() - shown) + " ports not shown: a larger terminal shows them)",
+                      counted(v.tiles.size() - shown, "port", "ports") + " not shown: a larger terminal shows them)",
                   width));
   const int foot = height - kFooterRows;
   char yield[32];

@@ -57,6 +57,12 @@ TEST(NumberText, FormatsDelaysWithABlankBeforeOneDigit) {
   EXPECT_EQ(formatDelay(99), "99");
 }
 
+TEST(NumberText, ACountTakesTheWordForOneOnlyForOne) {
+  EXPECT_EQ(counted(0, "port", "ports"), "0 ports");
+  EXPECT_EQ(counted(1, "port", "ports"), "1 port");
+  EXPECT_EQ(counted(2, "unit", "units"), "2 units");
+}
+
 TEST(DeviceSettings, TheByteReadsBackAsTheSettingsItWasMadeOf) {
   for (int bits = 0; bits < 32; ++bits) {
     DeviceSettings s;

@@ -133,7 +133,7 @@ def test_retries_and_the_run_log(controllers, tmp_path):
     assert all(l["tool"] == "python3-quintava" and l["fingerprint"] == PROGRAM.fingerprint for l in lines)
     with pytest.raises(ValueError, match="unit goes into the run log"):
         quintava.write(flaky.port, PROGRAM, unit="SN-3")
-    with pytest.raises(ValueError, match="2 units for 1 ports"):
+    with pytest.raises(ValueError, match="2 units for 1 port:"):
         quintava.write_many([flaky.port], PROGRAM, log=log, units=["a", "b"])
     with pytest.raises(OSError):
         quintava.write(flaky.port, PROGRAM, log=str(tmp_path / "no-folder" / "run.jsonl"))
