@@ -85,7 +85,7 @@ bool integerAt(const json& object, const char* field, long long& value) {
   return true;
 }
 
-std::string entries(std::size_t n) { return std::to_string(n) + (n == 1 ? " entry" : " entries"); }
+std::string entries(std::size_t n) { return counted(n, "entry", "entries"); }
 
 }  // namespace
 

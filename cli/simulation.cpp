@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "model/controller_model.h"
+#include "model/number_text.h"
 
 namespace quintava::cli {
 
@@ -64,7 +65,7 @@ std::string changesText(const PlayedChanges& changes, bool stepMode) {
   std::string text = momentsText(changes.moments, stepMode);
   if (changes.repeats) {
     const long pass = changes.moments.back().at;
-    text += "repeats every " + (stepMode ? std::to_string(pass) + (pass == 1 ? " pulse" : " pulses") : secondsText(pass)) +
+    text += "repeats every " + (stepMode ? counted(static_cast<std::size_t>(pass), "pulse", "pulses") : secondsText(pass)) +
             "\n";
   }
   return text;

@@ -115,7 +115,8 @@ void bindProgram(py::module_& m) {
              return a.stepOutputs == b.stepOutputs && a.stepDelays == b.stepDelays && a.programLength == b.programLength;
            })
       .def("__repr__", [](const StepProgram& p) {
-        return "<quintava.Program of " + std::to_string(p.programLength) + " steps, fingerprint " +
+        return "<quintava.Program of " + counted(static_cast<std::size_t>(p.programLength), "step", "steps") +
+               ", fingerprint " +
                fingerprintText(programFingerprint(p)) + ">";
       });
 

@@ -153,7 +153,7 @@ class CsvReader {
     // The slots after the end: all of them, or none, as a program file holds all 50.
     const int after = slots_ - length_;
     if (ended_ && after != 0 && after != kMaxSteps - length_)
-      return std::to_string(after) + (after == 1 ? " row" : " rows") + " after \"end\"; length " +
+      return counted(static_cast<std::size_t>(after), "row", "rows") + " after \"end\"; length " +
              std::to_string(length_) + " leaves " + std::to_string(kMaxSteps - length_);
     made_.program.programLength = static_cast<std::int16_t>(length_);
     return made_;

@@ -4,6 +4,7 @@
 
 #include "files/durable_file.h"
 #include "files/safe_open.h"
+#include "model/number_text.h"
 
 namespace quintava {
 
@@ -33,7 +34,7 @@ std::optional<DeviceSettings> readSettingsFile(const std::string& path) {
 
 std::string settingsFileProblem(std::string_view bytes) {
   if (bytes.size() != kSettingsFileSize)
-    return std::to_string(bytes.size()) + (bytes.size() == 1 ? " byte" : " bytes") + " long, not 5";
+    return counted(bytes.size(), "byte", "bytes") + " long, not 5";
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
     if (byte > 1) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "model/held_step.h"
+#include "model/number_text.h"
 
 namespace quintava {
 
@@ -30,6 +31,6 @@ std::string durationText(long tenths, bool fast) {
   return text;
 }
 
-std::string stepsText(int n) { return std::to_string(n) + (n == 1 ? " step" : " steps"); }
+std::string stepsText(int n) { return counted(static_cast<std::size_t>(n), "step", "steps"); }
 
 }  // namespace quintava
