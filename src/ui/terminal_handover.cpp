@@ -51,10 +51,13 @@ void flushFramework() {
 bool changesPalette() { return FStartOptions::getInstance().color_change && FTerm::canChangeColorPalette(); }
 
 // The bytes that give the screen back: no mouse reports, plain colours, the cursor shown, the
-// keypad and the normal screen as the shell had them.
+// keypad and the normal screen as the shell had them, the cursor where the shell left it. The
+// framework saves the cursor before it takes the screen and restores it after giving it back, in a
+// slot of its own on some terminals (tmux); a resume saves it again, or the end after a Ctrl-Z and
+// fg puts the shell's prompt back where the program first started, over what the shell wrote since.
 std::string leaveBytes() {
   return std::string(kMouseOff) + "\033[0m" + capability("ve", "\033[?25h") + capability("ke", "") +
-         capability("te", "\033[?1049l");
+         capability("te", "\033[?1049l") + capability("rc", "\0338");
 }
 
 // What a crash gives back, kept beforehand: a handler may not build strings or ask the framework.
@@ -113,7 +116,8 @@ void reenterTerminal() {
   // hidden as the framework hides it, and the framework told, so that it shows it again on the
   // focused item.
   const bool mouse = FStartOptions::getInstance().mouse_support;
-  writeTerminal(capability("ti", "\033[?1049h") + capability("ks", "") + (mouse ? kMouseOn : "") + capability("vi", ""));
+  writeTerminal(capability("sc", "\0337") + capability("ti", "\033[?1049h") + capability("ks", "") +
+                (mouse ? kMouseOn : "") + capability("vi", ""));
   if (FTerm::isCursorHideable()) FTermData::getInstance().setCursorHidden(true);
   if (changesPalette()) FColorPalette::getInstance()->setColorPalette();
   if (auto out = FVTerm::getFOutput()) out->clearTerm();

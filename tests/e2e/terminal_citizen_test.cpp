@@ -105,6 +105,28 @@ TEST_F(FromAShell, CtrlZSuspendsAndFgResumesWithTheWholeScreen) {
   ASSERT_TRUE(shell_->waitForNoText("Step 1"));
   shell_->pressF(4);
   EXPECT_TRUE(shell_->waitForText("Step 1")) << shell_->screen();
+
+  // Quit after the resume: the shell goes on below what it wrote while the program was stopped,
+  // not over it from where the program first started.
+  shell_->press(Key::Escape);
+  ASSERT_TRUE(shell_->waitForNoText("Step 1"));
+  shell_->pressF(10);
+  ASSERT_TRUE(shell_->waitFor([&] { return !shell_->altScreen(); })) << shell_->screen();
+  program_ = -1;
+  ASSERT_TRUE(shellSays("echo after=quit", "after=quit")) << shell_->screen();
+  const auto stopped = shell_->find("Stopped"), after = shell_->find("after=quit");
+  ASSERT_TRUE(stopped && after) << shell_->screen();
+  EXPECT_GT(after->second, stopped->second) << shell_->screen();
+  // libvterm keeps one saved cursor for both, tmux one for each: the cursor is saved at each taking
+  // of the screen (start and resume) and restored at each giving back (Ctrl-Z and the end).
+  const std::string& out = shell_->output();
+  const auto count = [&out](const std::string& needle) {
+    std::size_t n = 0;
+    for (auto at = out.find(needle); at != std::string::npos; at = out.find(needle, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\0337\033[?1049h"), 2u);
+  EXPECT_EQ(count("\0338"), 2u);
 }
 
 TEST_F(FromAShell, SigtermWritesUnsavedEditsRestoresTheTerminalAndExits143) {
