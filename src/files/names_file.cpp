@@ -21,7 +21,7 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-std::string namesFilePath(const std::string& programPath) { return besideProgram(programPath, ".names"); }
+std::string namesFilePath(const std::string& programPath) { return besideProgram(programPath, kNamesFileEnding); }
 
 std::string namesFileText(const OutputNames& names) {
   std::string text;

@@ -13,6 +13,9 @@ namespace quintava {
 // Reading gives up past this size: eight names take under 200 bytes.
 constexpr std::size_t kNamesFileReadLimit = 4096;
 
+// The names file's ending beside its program's name.
+constexpr const char* kNamesFileEnding = ".names";
+
 // prog.dat -> prog.names: a ".dat" ending (any letter case) replaced, any other name extended.
 std::string namesFilePath(const std::string& programPath);
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "files/names_file.h"
 #include "model/output_names.h"
 #include "model/step_program.h"
 
@@ -17,9 +18,9 @@ constexpr std::size_t kRescueNameSize = 32;
 // What the user is told once the terminal is back, followed by the file's name.
 constexpr const char* kRescuedNote = "quintava: unsaved edits written to ";
 
-// The endings of a rescued program and of the outputs' names beside it (files/names_file.h).
+// The endings of a rescued program and of the outputs' names beside it.
 constexpr const char* kRescueProgramEnding = ".dat";
-constexpr const char* kRescueNamesEnding = ".names";
+constexpr const char* kRescueNamesEnding = kNamesFileEnding;
 
 // The n-th name a rescue file may take (1: quintava-unsaved.dat, 2: quintava-unsaved-2.dat, ...,
 // up to kMaxRescueFiles) with `ending`, written to `out` with its terminating zero; false for an n
